@@ -1,0 +1,75 @@
+#include "Prompter.h"
+
+#include <cstdio>
+
+namespace {
+NonInteractivePrompter &defaultPrompter()
+{
+    static NonInteractivePrompter p;
+    return p;
+}
+Prompter *g_prompter = nullptr;
+} // namespace
+
+PromptButton NonInteractivePrompter::ask(PromptKind kind, const QString &text, PromptButtons buttons)
+{
+    QString shown = text;
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    std::fprintf(stderr, "%s: %s\n", qPrintable(promptKindName(kind)), qPrintable(shown));
+    if (m_answerYes) {
+        for (PromptButton b : {Yes, Ok, Retry})
+            if (buttons.testFlag(b))
+                return b;
+    }
+    for (PromptButton b : {No, Cancel, Abort, Ok})
+        if (buttons.testFlag(b))
+            return b;
+    return NoButton;
+}
+
+Prompter &prompter()
+{
+    return g_prompter ? *g_prompter : defaultPrompter();
+}
+
+void setPrompter(Prompter *p)
+{
+    g_prompter = p;
+}
+
+PromptButton ShowMessage(PromptKind kind, const QString &text, PromptButtons buttons)
+{
+    return prompter().ask(kind, text, buttons);
+}
+
+bool AskYesNo(const QString &text, PromptKind kind)
+{
+    return prompter().ask(kind, text, Yes | No) == Yes;
+}
+
+QString promptKindName(PromptKind kind)
+{
+    switch (kind) {
+    case PromptKind::Information: return QStringLiteral("Information");
+    case PromptKind::Warning: return QStringLiteral("Warning");
+    case PromptKind::Error: return QStringLiteral("Error");
+    case PromptKind::Confirmation: return QStringLiteral("Confirm");
+    case PromptKind::Plain: return QStringLiteral("Message");
+    }
+    return {};
+}
+
+QString promptButtonName(PromptButton button)
+{
+    switch (button) {
+    case NoButton: return QStringLiteral("none");
+    case Ok: return QStringLiteral("OK");
+    case Cancel: return QStringLiteral("Cancel");
+    case Yes: return QStringLiteral("Yes");
+    case No: return QStringLiteral("No");
+    case Abort: return QStringLiteral("Abort");
+    case Retry: return QStringLiteral("Retry");
+    case Ignore: return QStringLiteral("Ignore");
+    }
+    return {};
+}

@@ -1,0 +1,90 @@
+#include "Application.h"
+
+#include "GuiServices.h"
+#include "MainForm.h"
+#include "app/AppState.h"
+#include "app/Startup.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QIcon>
+#include <QMessageBox>
+
+#include <exception>
+
+namespace {
+
+// Every exception that reaches the top ends the program with its message.
+class QzApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception &e) {
+            BDVEXEP(QString::fromLocal8Bit(e.what()));
+        } catch (...) {
+            BDVEXEP(QStringLiteral("Unknown exception"));
+        }
+        return false;
+    }
+};
+
+std::function<void(const QString &)> &unhandledExceptionHandler()
+{
+    static std::function<void(const QString &)> handler;
+    return handler;
+}
+
+} // namespace
+
+void setUnhandledExceptionHandler(std::function<void(const QString &)> handler)
+{
+    unhandledExceptionHandler() = std::move(handler);
+}
+
+void BDVEXEP(const QString &message)
+{
+    if (unhandledExceptionHandler()) {
+        unhandledExceptionHandler()(message);
+        return;
+    }
+    appState().AppRunning = false;
+    QMessageBox::critical(nullptr, QString::fromLatin1(kAppTitle),
+                          QStringLiteral("EXCEPTION ERROR : ") + message + QStringLiteral(" Program Aborted!"));
+    std::_Exit(1);
+}
+
+QString StartupFileNameFromArguments(const QStringList &arguments)
+{
+    // Arguments after the program name, joined with single blanks: a file
+    // name with a blank arrives split in two.
+    const QString joined = arguments.mid(1).join(QLatin1Char(' '));
+    if (joined.isEmpty() || !QFileInfo(joined).isFile())
+        return {};
+    return joined;
+}
+
+int runQzLink(int argc, char *argv[])
+{
+    QzApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("QZ Link"));
+    QApplication::setOrganizationName(QStringLiteral("ZAVO"));
+    QApplication::setApplicationVersion(QString::fromLatin1(kProgramVersion));
+    QApplication::setApplicationDisplayName(QString::fromLatin1(kAppTitle));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
+
+    installGuiServices();
+    InitialiseProgramState();
+    AppState &st = appState();
+
+    QStringList args = QApplication::arguments();
+    st.StartupFileName = StartupFileNameFromArguments(args);
+
+    TMainForm mainForm;
+    st.AppRunning = true;
+    mainForm.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The program start: initial state, tables, splash, windows, message loop.
+int runQzLink(int argc, char *argv[]);
+
+// The top-level exception handler: "EXCEPTION ERROR : " ... " Program Aborted!"
+// and the process ends. The about window installs its own for the rest of the run.
+void BDVEXEP(const QString &message);
+void setUnhandledExceptionHandler(std::function<void(const QString &)> handler);
+
+// The command line's arguments joined with single blanks, when that file exists.
+QString StartupFileNameFromArguments(const QStringList &arguments);

@@ -1,0 +1,7 @@
+#include "ProjectInfo.h"
+
+ProjectInfo &projectInfo()
+{
+    static ProjectInfo info;
+    return info;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// A prompter that expects an exact sequence of texts and answers each from a
+// queue. Any prompt it was not told about fails the running test.
+
+#include "app/Prompter.h"
+
+#include <QList>
+#include <QStringList>
+#include <optional>
+
+class ScriptedPrompter : public Prompter
+{
+public:
+    struct Expectation
+    {
+        QString text;
+        PromptButton answer;
+        std::optional<PromptKind> kind;
+        std::optional<PromptButtons> buttons;
+    };
+
+    ScriptedPrompter(); // installs itself
+    ~ScriptedPrompter() override; // restores the default
+
+    ScriptedPrompter &expect(const QString &text, PromptButton answer);
+    ScriptedPrompter &expect(const QString &text, PromptButton answer, PromptKind kind);
+    ScriptedPrompter &expect(const QString &text, PromptButton answer, PromptKind kind, PromptButtons buttons);
+
+    PromptButton ask(PromptKind kind, const QString &text, PromptButtons buttons) override;
+
+    // True when every expected prompt was asked; fails the test otherwise.
+    bool verifyAllAsked(const char *file, int line) const;
+    const QStringList &asked() const { return m_asked; }
+    bool failed() const { return m_failed; }
+
+private:
+    QList<Expectation> m_queue;
+    QStringList m_asked;
+    bool m_failed = false;
+};
+
+#define VERIFY_PROMPTS_DONE(p)                                                                                         \
+    do {                                                                                                               \
+        if (!(p).verifyAllAsked(__FILE__, __LINE__))                                                                   \
+            return;                                                                                                    \
+    } while (false)

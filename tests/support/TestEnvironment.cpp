@@ -1,0 +1,41 @@
+#include "TestEnvironment.h"
+
+#include "app/AppState.h"
+#include "app/EventLog.h"
+#include "app/TReg.h"
+#include "transfer/ProjectInfo.h"
+
+#include <QFile>
+
+TestEnvironment::TestEnvironment()
+{
+    TReg::setStorageFile(settingsFile());
+    resetAppState();
+    projectInfo().clear();
+    eventLog().replace({});
+    appState().ProgramFolder = m_dir.path();
+    appState().TempFolder = m_dir.path();
+}
+
+TestEnvironment::~TestEnvironment()
+{
+    TReg::setStorageFile(QString());
+}
+
+QString TestEnvironment::settingsFile() const
+{
+    return m_dir.filePath(QStringLiteral("settings.ini"));
+}
+
+QString TestEnvironment::readSettingsFile() const
+{
+    QFile f(settingsFile());
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+QString fixturePath(const QString &name)
+{
+    return qEnvironmentVariable("QZ_TEST_FIXTURES") + QLatin1Char('/') + name;
+}
