@@ -2,6 +2,13 @@
 // The GUI-free steps of the program start, shared by the windows, the
 // command-line tool and the tests.
 
+#include <QString>
+#include <QStringList>
+
+// The command line's arguments after the program name joined with single
+// blanks (a file name with a blank arrives split); empty unless that file exists.
+QString StartupFileNameFromArguments(const QStringList &arguments);
+
 // Step 1 of the start: AppState at its initial values, program and temporary
 // folders, then the built-in tables for model 0 and the 60 Hz class.
 void InitialiseProgramState();
@@ -13,3 +20,15 @@ void BuildBuiltInTables();
 // of the application state (constants, parameter and signal tables in reset
 // mode, selection lists).
 void RebuildTablesForAppState();
+
+// Communication settings of the link, loaded when the main window is first
+// shown and saved when it closes. Filled by the communication setup.
+void LoadCommunicationSettings();
+void SaveCommunicationSettings();
+
+// Closes the drive link at exit when it is open. Filled by the drive access layer.
+void CloseDriveLinkAtExit();
+
+// The automatic update check at start-up; true when an update is available.
+// Filled by the update check.
+bool RunAutomaticUpdateCheck();

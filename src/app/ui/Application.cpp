@@ -4,6 +4,7 @@
 #include "MainForm.h"
 #include "app/AppState.h"
 #include "app/Startup.h"
+#include "app/TReg.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -57,16 +58,6 @@ void BDVEXEP(const QString &message)
     std::_Exit(1);
 }
 
-QString StartupFileNameFromArguments(const QStringList &arguments)
-{
-    // Arguments after the program name, joined with single blanks: a file
-    // name with a blank arrives split in two.
-    const QString joined = arguments.mid(1).join(QLatin1Char(' '));
-    if (joined.isEmpty() || !QFileInfo(joined).isFile())
-        return {};
-    return joined;
-}
-
 int runQzLink(int argc, char *argv[])
 {
     QzApplication app(argc, argv);
@@ -79,8 +70,13 @@ int runQzLink(int argc, char *argv[])
     installGuiServices();
     InitialiseProgramState();
     AppState &st = appState();
+    // The voltage class option is read with the other program options when
+    // the windows are created.
+    st.DefaultClass50Hz = TReg(QString::fromLatin1(kSetupPath)).ReadBool(QStringLiteral("PRG"), QStringLiteral("L24"), false);
 
     QStringList args = QApplication::arguments();
+    const bool demo = args.removeAll(QStringLiteral("--demo")) > 0;
+    Q_UNUSED(demo) // the simulated drive network hooks in here
     st.StartupFileName = StartupFileNameFromArguments(args);
 
     TMainForm mainForm;

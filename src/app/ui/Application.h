@@ -11,6 +11,3 @@ int runQzLink(int argc, char *argv[]);
 // and the process ends. The about window installs its own for the rest of the run.
 void BDVEXEP(const QString &message);
 void setUnhandledExceptionHandler(std::function<void(const QString &)> handler);
-
-// The command line's arguments joined with single blanks, when that file exists.
-QString StartupFileNameFromArguments(const QStringList &arguments);

@@ -1,10 +1,134 @@
 #pragma once
+// The main window: menus, the four bars, the picture area, the event log
+// panel and the status bar. Commands live in MainFormCommands.cpp.
 
 #include <QMainWindow>
+#include <QHash>
+
+class EventLogPanel;
+class StatusPanel;
+class QComboBox;
+class QTimer;
+class QToolBar;
+class QToolButton;
 
 class TMainForm : public QMainWindow
 {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    void RefreshStatusPanels();
+    void RefreshFileHistoryItems();
+    void setNetworkBarVisible(bool visible);
+    void setEventLogVisible(bool visible);
+
+    // Actions by object name ("New", "ReadAll", ...); tests and later
+    // windows find commands here.
+    QAction *command(const QString &name) const { return m_actions.value(name); }
+    EventLogPanel *eventLogPanel() const { return m_eventLog; }
+    QToolBar *networkBar() const { return m_networkBar; }
+
+    // Set when the close questions were answered and the window may close.
+    bool closeConfirmed() const { return m_closeConfirmed; }
+
+public Q_SLOTS:
+    // File
+    void NewClick();
+    void OpenClick();
+    void OpenBackupClick();
+    void SaveClick();
+    void SaveAsClick();
+    void ProjectInformationClick();
+    void ProgramSetupClick();
+    void ReopenClick(int item);
+    void ExitClick();
+    // Drive
+    void OLNClick();
+    void DriveSelectionClick();
+    void CommunicationsSetupClick();
+    void ReadAllClick();
+    void WriteAllClick();
+    void RestoreDefaultsClick();
+    void InitializeDriveClick();
+    void BasicParametersClick();
+    void AdvancedParametersClick();
+    void OverviewMemoryClick();
+    void OverviewDriveClick();
+    void ModifiedListClick();
+    void SearchClick();
+    void CompareMemoryClick();
+    void CompareFileClick();
+    void QuickSetupClick();
+    void VisualSetupClick();
+    // Startup
+    void KeypadClick();
+    void MonitorClick();
+    void DiagnosticsClick();
+    void TrendingClick();
+    // Help
+    void HelpContentsClick();
+    void ManualClick();
+    void WebClick();
+    void CheckUpdatesClick();
+    void AboutClick();
+    // Network bar
+    void NetworkGoClick();
+    void ScanNetworkClick();
+    // Status bar
+    void ShowEventLogClick();
+
+    void OpenParameterFileByName(const QString &fileName);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createActions();
+    void createMenus();
+    void createToolBars();
+    void createCentralArea();
+    void createStatusBar();
+    void FormShow();
+    void FormClose();
+    void Timer1Timer();
+    void WelcomeTimerTimer();
+    void saveBarLayout();
+    void restoreBarLayout();
+    QAction *addCommand(const QString &name, const QString &text, const QString &icon, const QKeySequence &key,
+                        void (TMainForm::*slot)(), bool available);
+
+    QHash<QString, QAction *> m_actions;
+    QList<QAction *> m_reopenActions;
+    QAction *m_reopenSeparator = nullptr;
+    QToolBar *m_menuBarBar = nullptr;
+    QToolBar *m_mainBar = nullptr;
+    QToolBar *m_parametersBar = nullptr;
+    QToolBar *m_networkBar = nullptr;
+    QToolButton *m_onlineButton = nullptr;
+    QComboBox *m_networkCombo = nullptr;
+    EventLogPanel *m_eventLog = nullptr;
+
+    StatusPanel *m_panel1 = nullptr;
+    StatusPanel *m_panel2 = nullptr;
+    StatusPanel *m_panelClass = nullptr;
+    StatusPanel *m_panel3 = nullptr;
+    StatusPanel *m_panel4 = nullptr;
+    QWidget *m_heartbeat = nullptr;
+    QToolButton *m_logToggle = nullptr;
+    QToolButton *m_searchButton = nullptr;
+
+    QTimer *m_timer1 = nullptr;
+    QTimer *m_welcomeTimer = nullptr;
+    bool m_shownOnce = false;
+    bool m_timer1Used = false;
+    bool m_welcomeUsed = false;
+    bool m_closeConfirmed = false;
+    bool m_eventLogShown = false;
+    QString m_manualFile;
 };
+
+// The main window, once created.
+TMainForm *mainForm();

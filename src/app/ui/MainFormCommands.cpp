@@ -1,0 +1,206 @@
+// The main window's commands and its start-up and exit sequences.
+
+#include "EventLogPanel.h"
+#include "Help.h"
+#include "MainForm.h"
+#include "PictureArea.h"
+#include "app/AppState.h"
+#include "app/EventLog.h"
+#include "app/MainCommands.h"
+#include "app/Prompter.h"
+#include "app/Startup.h"
+#include "app/TReg.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+TReg setupReg()
+{
+    return TReg(QString::fromLatin1(kSetupPath));
+}
+const QString kPrg = QStringLiteral("PRG");
+} // namespace
+
+void TMainForm::FormShow()
+{
+    AppState &st = appState();
+    RefreshStatusPanels();
+    setWindowTitle(QString::fromLatin1(kAppTitle));
+    eventLog().clear();
+
+    LoadCommunicationSettings();
+    findChild<QWidget *>(QStringLiteral("STATUSPANEL4"))->setVisible(RunAutomaticUpdateCheck());
+    setNetworkBarVisible(st.ConnectionKind != 0);
+
+    TReg reg = setupReg();
+    reg.OpenPathKey();
+    st.FirstRun = reg.ReadBool(kPrg, QStringLiteral("QZ1PNDR"), true);
+    st.LastSearchText = reg.ReadString(QStringLiteral("FHIS"), QStringLiteral("SF"), QString());
+    reg.WriteString(QStringLiteral("PROGRAM"), QStringLiteral("INSTALLPATH"), st.ProgramFolder);
+    reg.WriteString(QStringLiteral("PROGRAM"), QStringLiteral("VERSION"), QString::fromLatin1(kProgramVersion));
+    LoadFileHistory();
+    st.StandardSoftware = reg.ReadBool(kPrg, QStringLiteral("L1"), true);
+    st.TransparentSoftware = reg.ReadBool(kPrg, QStringLiteral("L9"), false);
+    m_manualFile = reg.ReadString(QStringLiteral("PDF"), QStringLiteral("MANUAL"), QStringLiteral("QZM.PDF"));
+    setEventLogVisible(reg.ReadBool(kPrg, QStringLiteral("L11"), false));
+
+    st.FlashIndex = st.FlashNumber = (st.StandardSoftware && st.TransparentSoftware) ? 1 : 0;
+    st.Modified = false;
+    RebuildTablesForAppState();
+    RefreshStatusPanels();
+    reg.ClosePathKey();
+
+    if (!st.StartupFileName.isEmpty() && QFileInfo(st.StartupFileName).isFile() && !st.FirstRun) {
+        OpenParameterFileByName(st.StartupFileName);
+        RefreshStatusPanels();
+    } else if (reg.ReadBool(kPrg, QStringLiteral("L4"), true) || st.FirstRun) {
+        if (!m_welcomeUsed)
+            m_welcomeTimer->start();
+    } else if (!m_timer1Used) {
+        m_timer1->start();
+    }
+    RefreshFileHistoryItems();
+}
+
+void TMainForm::Timer1Timer()
+{
+    if (m_timer1Used)
+        return;
+    m_timer1Used = true;
+    AppState &st = appState();
+    const TReg reg = setupReg();
+    const bool l3 = reg.ReadBool(kPrg, QStringLiteral("L3"), false);
+    const bool l5 = reg.ReadBool(kPrg, QStringLiteral("L5"), false);
+    const bool l6 = reg.ReadBool(kPrg, QStringLiteral("L6"), false);
+
+    if (l5 && AskYesNo(QString::fromLatin1(kDriveConnectedQuestion))) {
+        CommunicationsSetupClick();
+        if (!l3 && st.Online) {
+            if (st.ConnectionKind == 0) {
+                // The connect follow-up belongs to the drive identification.
+            } else if (!st.NetworkScanned &&
+                       prompter().ask(PromptKind::Information, QString::fromLatin1(kNetworkNotScannedQuestion),
+                                      Yes | No) == Yes) {
+                ScanNetworkClick();
+            }
+        }
+    }
+    RefreshStatusPanels();
+    if (st.ConnectionKind == 0 || st.NetworkScanned) {
+        if (l6) {
+            VisualSetupClick();
+        } else if (l5) {
+            if (AskYesNo(QStringLiteral("Open the QZ Quick setup screen?")))
+                QuickSetupClick();
+            else if (AskYesNo(QStringLiteral("Open visual setup screen?")))
+                VisualSetupClick();
+        }
+    }
+    RefreshStatusPanels();
+}
+
+void TMainForm::WelcomeTimerTimer()
+{
+    if (m_welcomeUsed)
+        return;
+    m_welcomeUsed = true;
+    // The welcome window and its choices arrive with the auxiliary windows.
+}
+
+void TMainForm::FormClose()
+{
+    SaveCommunicationSettings();
+    setupReg().WriteString(QStringLiteral("FHIS"), QStringLiteral("SF"), appState().LastSearchText);
+    if (appState().LinkOpen)
+        CloseDriveLinkAtExit();
+    saveBarLayout();
+}
+
+void TMainForm::ExitClick()
+{
+    close();
+}
+
+void TMainForm::ShowEventLogClick()
+{
+    const bool shown = !m_eventLogShown;
+    setupReg().WriteBool(kPrg, QStringLiteral("L11"), shown);
+    setEventLogVisible(shown);
+    update();
+}
+
+void TMainForm::ReopenClick(int item)
+{
+    const QString name = appState().FileHistory[std::size_t(item)];
+    if (!QFileInfo(name).isFile()) {
+        ShowMessage(PromptKind::Error, QStringLiteral("File does not exist!"));
+        return;
+    }
+    OpenParameterFileByName(name);
+}
+
+void TMainForm::HelpContentsClick()
+{
+    Get_Help(QStringLiteral("contents"));
+}
+
+void TMainForm::ManualClick()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()) {
+        ShowMessage(PromptKind::Information, QStringLiteral("This option requires a PDF viewer to be installed on your PC."));
+        return;
+    }
+    const QString path = appState().ProgramFolder + QLatin1Char('/') + m_manualFile;
+    if (!QFileInfo(path).isFile()) {
+        ShowMessage(PromptKind::Error, QStringLiteral("PDF File not found!"));
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    AppendEventLog(QStringLiteral("PDF File opened: ") + path);
+}
+
+void TMainForm::WebClick()
+{
+    QDesktopServices::openUrl(QUrl(QString::fromLatin1(kMakerWebSite)));
+}
+
+// Commands whose windows come with later parts of the program. Their actions
+// stay disabled until then.
+void TMainForm::NewClick() {}
+void TMainForm::OpenClick() {}
+void TMainForm::OpenBackupClick() {}
+void TMainForm::SaveClick() {}
+void TMainForm::SaveAsClick() {}
+void TMainForm::ProjectInformationClick() {}
+void TMainForm::ProgramSetupClick() {}
+void TMainForm::OLNClick() {}
+void TMainForm::DriveSelectionClick() {}
+void TMainForm::CommunicationsSetupClick() {}
+void TMainForm::ReadAllClick() {}
+void TMainForm::WriteAllClick() {}
+void TMainForm::RestoreDefaultsClick() {}
+void TMainForm::InitializeDriveClick() {}
+void TMainForm::BasicParametersClick() {}
+void TMainForm::AdvancedParametersClick() {}
+void TMainForm::OverviewMemoryClick() {}
+void TMainForm::OverviewDriveClick() {}
+void TMainForm::ModifiedListClick() {}
+void TMainForm::SearchClick() {}
+void TMainForm::CompareMemoryClick() {}
+void TMainForm::CompareFileClick() {}
+void TMainForm::QuickSetupClick() {}
+void TMainForm::VisualSetupClick() {}
+void TMainForm::KeypadClick() {}
+void TMainForm::MonitorClick() {}
+void TMainForm::DiagnosticsClick() {}
+void TMainForm::TrendingClick() {}
+void TMainForm::CheckUpdatesClick() {}
+void TMainForm::AboutClick() {}
+void TMainForm::NetworkGoClick() {}
+void TMainForm::ScanNetworkClick() {}
+void TMainForm::OpenParameterFileByName(const QString &) {}

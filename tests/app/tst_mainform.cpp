@@ -1,0 +1,169 @@
+#include "ScriptedPrompter.h"
+#include "TestEnvironment.h"
+#include "app/AppState.h"
+#include "app/EventLog.h"
+#include "app/TReg.h"
+#include "app/ui/EventLogPanel.h"
+#include "app/ui/MainForm.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+static QStringList menuTexts(QMenu *menu)
+{
+    QStringList texts;
+    for (QAction *a : menu->actions())
+        texts << (a->isSeparator() ? QStringLiteral("|") : a->text());
+    return texts;
+}
+
+class TestMainForm : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { Q_INIT_RESOURCE(resources); }
+
+    void shownWindowState()
+    {
+        TestEnvironment env;
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+        QCOMPARE(form.windowTitle(), QStringLiteral("ZAVO QZ Link Software"));
+        QStringList bars;
+        for (QToolBar *b : form.findChildren<QToolBar *>())
+            bars << b->windowTitle();
+        bars.sort();
+        QCOMPARE(bars, QStringList({"Main", "Menu Bar", "Networking Menu", "Parameters"}));
+        QVERIFY(!form.networkBar()->isVisible()); // single-drive connection
+
+        QCOMPARE(form.findChild<QLabel *>(QStringLiteral("StatusPanel1"))->text(), QStringLiteral(" OFFLINE, SINGLE"));
+        QCOMPARE(form.findChild<QLabel *>(QStringLiteral("StatusPanelClass"))->text(),
+                 QStringLiteral(" 230V/460V/60Hz"));
+        QVERIFY(!form.findChild<QLabel *>(QStringLiteral("StatusPanel2"))->text().trimmed().isEmpty());
+        QVERIFY(!form.findChild<QLabel *>(QStringLiteral("StatusPanel3"))->isVisible());
+        QVERIFY(!form.findChild<QLabel *>(QStringLiteral("STATUSPANEL4"))->isVisible());
+
+        QCOMPARE(eventLog().lines().size(), 1);
+        QVERIFY(eventLog().lines().first().endsWith(QStringLiteral(" > > Welcome to the QZ Link Software")));
+        auto *view = form.findChild<QPlainTextEdit *>(QStringLiteral("InfoCenter"));
+        QCOMPARE(view->toPlainText(), eventLog().lines().first());
+        AppendEventLog(QStringLiteral("Communication ONLINE"));
+        QVERIFY(view->toPlainText().endsWith(QStringLiteral(" > Communication ONLINE")));
+
+        // Written at every start.
+        TReg reg(QStringLiteral("SOFTWARE\\ZAVO\\QZ\\SETUP"));
+        QCOMPARE(reg.ReadString(QStringLiteral("PROGRAM"), QStringLiteral("VERSION"), {}), QStringLiteral("1.5.0.0"));
+
+        ScriptedPrompter prompts;
+        prompts.expect(QStringLiteral("End QZ Link Software?"), Ok);
+        form.close();
+    }
+
+    void menuTree()
+    {
+        TestEnvironment env;
+        TMainForm form;
+        auto *bar = form.findChild<QMenuBar *>(QStringLiteral("MainMenuBar"));
+        QStringList titles;
+        for (QAction *a : bar->actions())
+            titles << a->text();
+        QCOMPARE(titles, QStringList({"&File", "&QZ Drive ", "&Startup", "&Help"}));
+        QCOMPARE(menuTexts(form.findChild<QMenu *>(QStringLiteral("StartupMenu"))),
+                 QStringList({"Keypad", "Monitor", "Diagnostics", "Trending"}));
+        QCOMPARE(menuTexts(form.findChild<QMenu *>(QStringLiteral("HelpMenu"))),
+                 QStringList({"Help Contents", "|", "User manual (PDF)", "|", "Visit us on the web", "|",
+                              "Check for updates", "|", "About"}));
+        const QStringList drive = menuTexts(form.findChild<QMenu *>(QStringLiteral("DriveMenu")));
+        QCOMPARE(drive.first(), QStringLiteral("Go Online/Offline"));
+        QCOMPARE(drive.last(), QStringLiteral("Visual setup"));
+        QCOMPARE(drive.count(QStringLiteral("|")), 8);
+        QCOMPARE(form.command(QStringLiteral("ReadAll"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+R")));
+        QCOMPARE(form.command(QStringLiteral("OverviewDrive"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+V")));
+        QCOMPARE(form.command(QStringLiteral("Exit"))->shortcut(), QKeySequence(QStringLiteral("Alt+X")));
+        QCOMPARE(form.command(QStringLiteral("Open"))->shortcut(), QKeySequence(Qt::Key_F3));
+    }
+
+    void closeCancelledKeepsWindow()
+    {
+        TestEnvironment env;
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        ScriptedPrompter prompts;
+        prompts.expect(QStringLiteral("End QZ Link Software?"), Cancel);
+        QVERIFY(!form.close());
+        QVERIFY(form.isVisible());
+        VERIFY_PROMPTS_DONE(prompts);
+        prompts.expect(QStringLiteral("End QZ Link Software?"), Ok);
+        QVERIFY(form.close());
+    }
+
+    void eventLogToggleIsRemembered_data()
+    {
+        QTest::addColumn<QString>("stored"); // empty: absent
+        QTest::addColumn<bool>("shownAtStart");
+        QTest::newRow("absent is hidden") << "" << false;
+        QTest::newRow("stored shown") << "1" << true;
+        QTest::newRow("stored hidden") << "0" << false;
+    }
+    void eventLogToggleIsRemembered()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, shownAtStart);
+        TestEnvironment env;
+        TReg reg(QStringLiteral("SOFTWARE\\ZAVO\\QZ\\SETUP"));
+        if (!stored.isEmpty())
+            reg.WriteString(QStringLiteral("PRG"), QStringLiteral("L11"), stored);
+        {
+            TMainForm form;
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            QCOMPARE(form.eventLogPanel()->isVisible(), shownAtStart);
+            auto *toggle = form.findChild<QToolButton *>(QStringLiteral("ShowEventLog"));
+            QCOMPARE(toggle->toolTip(), shownAtStart ? QStringLiteral("Hide event log") : QStringLiteral("Show event log"));
+            toggle->click();
+            QCOMPARE(form.eventLogPanel()->isVisible(), !shownAtStart);
+            QCOMPARE(reg.ReadString(QStringLiteral("PRG"), QStringLiteral("L11"), {}),
+                     shownAtStart ? QStringLiteral("0") : QStringLiteral("1"));
+            ScriptedPrompter prompts;
+            prompts.expect(QStringLiteral("End QZ Link Software?"), Ok);
+            form.close();
+        }
+        TMainForm again;
+        again.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&again));
+        QCOMPARE(again.eventLogPanel()->isVisible(), !shownAtStart);
+        ScriptedPrompter prompts;
+        prompts.expect(QStringLiteral("End QZ Link Software?"), Ok);
+        again.close();
+    }
+
+    void typingIntoLogChangesNothing()
+    {
+        TestEnvironment env;
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto *view = form.findChild<QPlainTextEdit *>(QStringLiteral("InfoCenter"));
+        const QString before = view->toPlainText();
+        view->setFocus();
+        QTest::keyClicks(view, QStringLiteral("typed text"));
+        QTest::keyClick(view, Qt::Key_Backspace);
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(view->toPlainText(), before);
+        ScriptedPrompter prompts;
+        prompts.expect(QStringLiteral("End QZ Link Software?"), Ok);
+        form.close();
+    }
+};
+
+QTEST_MAIN(TestMainForm)
+#include "tst_mainform.moc"
