@@ -2,6 +2,7 @@
 
 #include "GuiServices.h"
 #include "MainForm.h"
+#include "Theme.h"
 #include "app/AppState.h"
 #include "app/Startup.h"
 #include "app/TReg.h"
@@ -66,6 +67,7 @@ int runQzLink(int argc, char *argv[])
     QApplication::setApplicationVersion(QString::fromLatin1(kProgramVersion));
     QApplication::setApplicationDisplayName(QString::fromLatin1(kAppTitle));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
+    applyTheme(app);
 
     installGuiServices();
     InitialiseProgramState();

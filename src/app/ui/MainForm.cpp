@@ -16,7 +16,9 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSplitter>
+#include <QGuiApplication>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTimer>
@@ -64,6 +66,8 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     connect(m_welcomeTimer, &QTimer::timeout, this, &TMainForm::WelcomeTimerTimer);
 
     resize(1000, 700);
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
     restoreBarLayout();
     raise();
 }

@@ -1,0 +1,7 @@
+#pragma once
+
+class QApplication;
+
+// The program's look: Fusion with a light palette and a few style rules for
+// the main window's own parts.
+void applyTheme(QApplication &app);
