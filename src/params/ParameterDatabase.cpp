@@ -1,0 +1,351 @@
+#include "ParameterDatabase.h"
+
+#include "app/AppState.h"
+#include "app/FatalError.h"
+#include "params/ListCatalogue.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+ParameterDatabase::ParameterDatabase()
+{
+    ParameterTable.reserve(kParameterCapacity);
+    SignalTable.reserve(kSignalCapacity);
+}
+
+namespace {
+std::unique_ptr<ParameterDatabase> &instance()
+{
+    static std::unique_ptr<ParameterDatabase> db = std::make_unique<ParameterDatabase>();
+    return db;
+}
+
+QString number(int n)
+{
+    return QString::number(n);
+}
+
+QString displayCode(char groupLetter, quint16 number)
+{
+    return (QLatin1Char(groupLetter) + QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'))).left(kCodeLength);
+}
+
+bool outside(float value, float minimum, float maximum)
+{
+    return value < minimum || value > maximum;
+}
+
+// The record a row of the current build fills: a new one in build mode, the
+// existing one in reset mode (or a new one if none was built yet).
+ParameterRecord &recordForRow(std::vector<ParameterRecord> &table, int counter, bool allocate, int capacity,
+                              const char *capacityText)
+{
+    if (allocate || counter > int(table.size())) {
+        if (int(table.size()) + 1 > capacity)
+            ReportFatalError(QString::fromLatin1(capacityText));
+        table.emplace_back();
+    }
+    return table[counter - 1];
+}
+
+// Nearest integer, halves to the even neighbour.
+double nearest(double x)
+{
+    return std::nearbyint(x);
+}
+} // namespace
+
+ParameterDatabase &parameterDatabase()
+{
+    return *instance();
+}
+
+void resetParameterDatabase()
+{
+    instance() = std::make_unique<ParameterDatabase>();
+}
+
+int ListItemCode(const QString &text)
+{
+    if (text.size() < 2 || !text.at(0).isDigit() || !text.at(1).isDigit())
+        return -1;
+    const int tens = text.at(0).digitValue();
+    const int ones = text.at(1).digitValue();
+    if (tens < 0 || tens > 9 || ones < 0 || ones > 9)
+        return -1;
+    return tens * 10 + ones;
+}
+
+int currentModeSlot()
+{
+    return std::clamp(appState().ControlMode, 0, kControlModeCount - 1);
+}
+
+void AddParameter(TableBuildMode mode, const ParameterDefinition &d)
+{
+    ParameterDatabase &db = parameterDatabase();
+    const int counter = ++db.parameterCounter;
+    if (mode == BuildMode) {
+        if (counter != db.parameterLastBuilt + 1)
+            ReportFatalError(QStringLiteral("Parameter list should be an ascending order with stepsize of 1! ")
+                             + number(counter));
+        db.parameterLastBuilt = counter;
+    }
+    ParameterRecord &r = recordForRow(db.ParameterTable, counter, mode == BuildMode, kParameterCapacity,
+                                      "Maximum number of parameters exceeded!");
+
+    const QString n = number(counter);
+    if (d.minimum >= d.maximum)
+        ReportFatalError(QStringLiteral("PARAMETER LIST ERROR MIN>=MAX LIST NO. :") + n);
+    if (d.rangeStep == 0)
+        ReportFatalError(QStringLiteral("RANGE STEP LIST ERROR LIST NO. :") + n);
+    if (d.rangeStep < 0)
+        ReportFatalError(QStringLiteral("RANGE STEP LIST ERROR LIST < 0 NO. :") + n);
+    static const char *const modeNames[kControlModeCount] = {"VF", "PG", "FL", "FLPG"};
+    for (int m = 0; m < kControlModeCount; ++m) {
+        if (outside(d.defaults[m], d.minimum, d.maximum))
+            ReportFatalError(QStringLiteral("DEFAULT VALUE %1 not in Range LIST NO :").arg(QLatin1String(modeNames[m]))
+                             + n);
+    }
+    if (d.editType > 2)
+        ReportFatalError(QStringLiteral("EDIT TYPE is not 0/1 LIST NO :") + n);
+
+    r.pageIndex = d.pageIndex;
+    r.listNumber = quint16(counter);
+    r.groupLetter = d.groupLetter;
+    r.subGroup = d.subGroup;
+    r.number = d.number;
+    r.serialAddress = d.serialAddress;
+    r.code = displayCode(d.groupLetter, d.number);
+    r.title = d.title.left(kTitleLength);
+    r.unit = d.unit.left(kUnitLength);
+    r.values = d.defaults;
+    r.minimum = d.minimum;
+    r.maximum = d.maximum;
+    r.rangeStep = d.rangeStep;
+    r.modeEnabled = d.modeEnabled;
+    r.editType = d.editType;
+    r.spareByte = d.spareByte;
+    r.flashSet = d.flashSet;
+    r.runEditable = d.runEditable;
+    r.sizeDependent = d.sizeDependent;
+    r.voltageDependent = d.voltageDependent;
+    r.excluded = d.excluded;
+    r.accessLevel = d.accessLevel;
+    r.modelSet = fullIndexSet();
+
+    const int slot = currentModeSlot();
+    if (mode == ResetMode)
+        r.driveValue = r.values[slot];
+    r.defaultValue = r.values[slot];
+}
+
+void AddSignal(TableBuildMode mode, const SignalDefinition &d)
+{
+    ParameterDatabase &db = parameterDatabase();
+    const int counter = ++db.signalCounter;
+    if (mode == BuildMode) {
+        if (counter != db.signalLastBuilt + 1)
+            ReportFatalError(QStringLiteral("Oscilloscope list should be an ascending order with stepsize of 1!"));
+        db.signalLastBuilt = counter;
+    }
+    ParameterRecord &r = recordForRow(db.SignalTable, counter, mode == BuildMode, kSignalCapacity,
+                                      "Maximum number of oscilloscope U1/U2 parameters exceeded!");
+
+    const QString n = number(counter);
+    if (d.minimum >= d.maximum)
+        ReportFatalError(QStringLiteral("OSCILLOSCOPE LIST ERROR MIN>=MAX LIST NO. :") + n);
+    // A negative step is allowed: it marks a signal that is never polled.
+    if (d.rangeStep == 0)
+        ReportFatalError(QStringLiteral("OSCILLOSCOPE RANGE STEP LIST ERROR LIST NO. :") + n);
+    static const char *const modeNames[kControlModeCount] = {"VF", "PG", "FL", "FLPG"};
+    for (int m = 0; m < kControlModeCount; ++m) {
+        if (outside(d.values[m], d.minimum, d.maximum))
+            ReportFatalError(QStringLiteral("OSCILLOSCOPE DEFAULT VALUE %1 not in Range LIST NO :")
+                                 .arg(QLatin1String(modeNames[m]))
+                             + n);
+    }
+    if (d.editType > 35)
+        ReportFatalError(QStringLiteral("OSCILLOSCOPE EDIT TYPE is not of 0..15 LIST NO :") + n);
+
+    r.listNumber = quint16(counter);
+    r.groupLetter = d.groupLetter;
+    r.subGroup = d.subGroup;
+    r.number = d.number;
+    r.serialAddress = d.serialAddress;
+    r.code = displayCode(d.groupLetter, d.number);
+    r.title = d.title.left(kTitleLength);
+    r.unit = d.unit.left(kUnitLength);
+    r.values = d.values;
+    r.minimum = d.minimum;
+    r.maximum = d.maximum;
+    r.rangeStep = d.rangeStep;
+    r.modeEnabled = d.modeEnabled;
+    r.editType = d.editType;
+    r.spareByte = d.spareByte;
+    r.flashSet = d.flashSet;
+    r.modelSet = fullIndexSet();
+}
+
+bool AddFlashEntry(int index, quint16 flashNumber, const QString &name)
+{
+    ParameterDatabase &db = parameterDatabase();
+    if (index < 1 || index > kFlashCapacity || db.FlashCount >= kFlashCapacity)
+        return false;
+    db.FlashTable[index - 1] = FlashEntry{quint16(index), flashNumber, name.left(kFlashNameLength)};
+    ++db.FlashCount;
+    return true;
+}
+
+bool AddDriveModel(int index, qint32 modelCode, const QString &name)
+{
+    ParameterDatabase &db = parameterDatabase();
+    if (index < 1 || index > kDriveModelCapacity || db.DriveModelCount >= kDriveModelCapacity)
+        return false;
+    db.DriveModelTable[index - 1] = DriveModelEntry{quint16(index), modelCode, name.left(kModelNameLength)};
+    ++db.DriveModelCount;
+    return true;
+}
+
+void AddListItem(ParameterRecord &record, const QString &text)
+{
+    if (record.editType != 1)
+        ReportFatalError(QStringLiteral("Error in list, Address:") + number(record.serialAddress));
+    if (record.listItems.size() >= kBuiltInListItemLimit)
+        ReportFatalError(QStringLiteral("Parameter String list to long, max.=60!"));
+    ListItem item;
+    item.text = text.left(kListItemTextLength);
+    item.modeEnabled = {1, 1, 1, 1};
+    item.value = quint16(record.listItems.size());
+    record.listItems.append(item);
+}
+
+void BuildListItems(ParameterRecord &record)
+{
+    record.listItems.clear();
+    const QList<QLatin1String> texts = BuiltInListTexts(record.serialAddress);
+    if (texts.isEmpty()) {
+        if (record.editType != 0 && record.editType != 2)
+            ReportFatalError(QStringLiteral("Edit Type <> 0 but no list found! Address :")
+                             + number(record.serialAddress));
+        return;
+    }
+    for (const QLatin1String &text : texts)
+        AddListItem(record, text);
+}
+
+void BuildAllLists()
+{
+    auto &table = parameterDatabase().ParameterTable;
+    for (ParameterRecord &r : table)
+        r.listItems.clear();
+    for (ParameterRecord &r : table)
+        BuildListItems(r);
+}
+
+void RebuildAllLists()
+{
+    for (ParameterRecord &r : parameterDatabase().ParameterTable) {
+        if (r.editType == 1)
+            r.listItems.clear();
+        BuildListItems(r);
+    }
+}
+
+bool IsAvailable(const ParameterRecord &record)
+{
+    const int flashIndex = appState().FlashIndex;
+    if (record.modeEnabled[currentModeSlot()] == 0)
+        return false;
+    return flashIndex >= 0 && flashIndex < int(record.flashSet.size()) && record.flashSet.test(size_t(flashIndex));
+}
+
+quint16 ToRegister(const ParameterRecord &record, float value)
+{
+    // Beyond 16 bits a value is held at the nearest word instead of wrapping
+    // round to an unrelated number.
+    const double scaled = nearest(double(value) * double(record.rangeStep));
+    switch (record.editType) {
+    case 0:
+        if (value < 0) {
+            const double magnitude = std::min(nearest(-double(value) * double(record.rangeStep)), 32768.0);
+            return magnitude <= 0 ? 0 : quint16(65536 - int(magnitude));
+        }
+        return quint16(std::clamp(scaled, 0.0, 65535.0));
+    case 1:
+    case 2:
+        return quint16(std::clamp(scaled, 0.0, 65535.0));
+    default:
+        return 0;
+    }
+}
+
+float FromRegister(const ParameterRecord &record, quint16 word)
+{
+    const double step = record.rangeStep;
+    switch (record.editType) {
+    case 0:
+        if (step == 0)
+            return 0; // a table error; callers report it before converting
+        if (word >= 32768 && record.minimum < 0)
+            return float(-(65536.0 - word) / step);
+        return float(word / step);
+    case 2:
+        if (step == 0)
+            return 0;
+        return float(word / step);
+    case 1:
+        return float(word);
+    default:
+        return 0;
+    }
+}
+
+void SaveModeValues()
+{
+    const int slot = currentModeSlot();
+    for (ParameterRecord &r : parameterDatabase().ParameterTable)
+        r.driveValue = r.values[slot];
+}
+
+void RestoreModeValues()
+{
+    const int slot = currentModeSlot();
+    for (ParameterRecord &r : parameterDatabase().ParameterTable)
+        r.values[slot] = r.driveValue;
+}
+
+void AdoptDriveValues()
+{
+    const int slot = currentModeSlot();
+    bool copied = false;
+    for (ParameterRecord &r : parameterDatabase().ParameterTable) {
+        if (r.modeEnabled[slot] == 0)
+            continue;
+        r.values[slot] = r.driveValue;
+        copied = true;
+    }
+    if (copied)
+        appState().Modified = true;
+}
+
+ParameterRecord *FindParameterByTag(int tag)
+{
+    auto &table = parameterDatabase().ParameterTable;
+    if (tag < 1 || tag > int(table.size()))
+        return nullptr;
+    return &table[size_t(tag - 1)];
+}
+
+QString GroupName(char groupLetter)
+{
+    switch (groupLetter) {
+    case 'C':
+        return QStringLiteral("Advanced Parameters");
+    case 'F':
+        return QStringLiteral("Basic Parameters");
+    default:
+        return QStringLiteral("<->");
+    }
+}
