@@ -1,0 +1,419 @@
+#include "KelModbus.h"
+
+#include "SerialTransport.h"
+#include "TcpTransport.h"
+#include "app/Wait.h"
+
+#include <cstring>
+
+Q_LOGGING_CATEGORY(lcKelModbus, "qz.comm.modbus")
+
+namespace {
+TKelModbus::TransportFactory &transportFactory()
+{
+    static TKelModbus::TransportFactory factory;
+    return factory;
+}
+
+std::unique_ptr<TKelModbus> &masterSlot()
+{
+    static std::unique_ptr<TKelModbus> master;
+    return master;
+}
+
+template <typename T>
+void setFromNumber(T &field, const QString &text, bool (*convert)(const QString &, T &))
+{
+    T value{};
+    if (convert(text.trimmed(), value))
+        field = value;
+}
+
+bool toU16(const QString &text, quint16 &value)
+{
+    bool ok = false;
+    value = text.toUShort(&ok);
+    return ok;
+}
+
+bool toU32(const QString &text, quint32 &value)
+{
+    bool ok = false;
+    value = text.toUInt(&ok);
+    return ok;
+}
+
+bool isAborted(const bool *flag)
+{
+    return flag && *flag;
+}
+} // namespace
+
+void InitSettings(TKelModbus_Settings &settings)
+{
+    settings = TKelModbus_Settings{};
+}
+
+void SetBaudRateFromText(TKelModbus_Settings &settings, const QString &text)
+{
+    setFromNumber(settings.BaudRate, text, toU32);
+}
+
+void SetTransmitDelayFromText(TKelModbus_Settings &settings, const QString &text)
+{
+    setFromNumber(settings.TransmitDelay, text, toU16);
+}
+
+void SetPortFromText(TKelModbus_Settings &settings, const QString &text)
+{
+    setFromNumber(settings.Port, text, toU16);
+}
+
+void SetResponseTimeoutFromText(TKelModbus_Settings &settings, const QString &text)
+{
+    setFromNumber(settings.ResponseTimeout, text, toU16);
+}
+
+void SetParityFromText(TKelModbus_Settings &settings, const QString &text)
+{
+    // Order matters: the first name the text contains wins.
+    static const struct
+    {
+        const char *name;
+        quint8 parity;
+    } names[] = {{"even", 1}, {"mark", 2}, {"no", 0}, {"odd", 3}, {"space", 4}};
+    for (const auto &n : names) {
+        if (text.contains(QLatin1String(n.name), Qt::CaseInsensitive)) {
+            settings.Parity = n.parity;
+            return;
+        }
+    }
+}
+
+void SetStopBitsFromText(TKelModbus_Settings &settings, const QString &text)
+{
+    // "1.5" before "1", or one and a half would read as one.
+    if (text.contains(QLatin1String("1.5")))
+        settings.StopBits = 1;
+    else if (text.contains(QLatin1Char('1')))
+        settings.StopBits = 0;
+    else if (text.contains(QLatin1Char('2')))
+        settings.StopBits = 2;
+}
+
+QString KelErrorText(int code)
+{
+    static const char *const texts[] = {
+        "",
+        "Invalid checksum in response.",
+        "Not enough data in response.",
+        "Improperly formatted response.",
+        "Unable to format request.",
+        "Unknown error in response.",
+        "Incorrect function code in response.",
+        "Illegal data address.",
+        "Illegal data value.",
+        "Illegal function.",
+        "Invalid medium selected.",
+        "Invalid checksum in response.",
+        "Incorrect device address in response.",
+        "Unable to send request.",
+        "Device failure.",
+        "Incorrect length in response.",
+        "Incorrect protocol identifier in response.",
+        "Incorrect unit identifier in response.",
+        "Gateway path unavailable.",
+        "Gateway target device failed to respond.",
+        "Memory parity error.",
+        "Negative acknowledge.",
+        "No response received.",
+        "Device busy.",
+        "Incorrect transaction identifier in response.",
+    };
+    static_assert(std::size(texts) == KelError::Last + 1);
+    if (code < 0 || code > KelError::Last)
+        return QString();
+    return QString::fromLatin1(texts[code]);
+}
+
+TKelModbus::TKelModbus()
+{
+    m_frame.reserve(kMaxResponseFrame);
+    m_data.reserve(256);
+}
+
+TKelModbus::~TKelModbus()
+{
+    Close();
+}
+
+void TKelModbus::setTransportFactory(TransportFactory factory)
+{
+    transportFactory() = std::move(factory);
+}
+
+std::unique_ptr<Transport> TKelModbus::createDefaultTransport(const TKelModbus_Settings &settings)
+{
+    if (IsSerialMedium(settings.Medium))
+        return std::make_unique<SerialTransport>(settings);
+    if (IsTcpMedium(settings.Medium))
+        return std::make_unique<TcpTransport>(settings);
+    return std::make_unique<NullTransport>();
+}
+
+bool TKelModbus::Open(const TKelModbus_Settings &settings)
+{
+    Close();
+    Settings = settings;
+    std::unique_ptr<Transport> t = transportFactory() ? transportFactory()(Settings) : createDefaultTransport(Settings);
+    if (t && t->open()) {
+        m_transport = std::move(t);
+        Connected = true;
+    }
+    TransactionId = 0;
+    return Connected;
+}
+
+bool TKelModbus::Close()
+{
+    bool ok = true;
+    if (m_transport) {
+        ok = m_transport->close();
+        m_transport.reset();
+    }
+    Connected = false;
+    return ok;
+}
+
+void TKelModbus::trace(bool enabled, const QString &line) const
+{
+    if (enabled)
+        qCInfo(lcKelModbus).noquote() << line;
+}
+
+KelAnswer TKelModbus::consult(int code, KelOptions options, bool &ignored)
+{
+    if (options.testFlag(KelOption::IgnoreSilently)) {
+        ignored = true;
+        return KelAnswer::Ignore;
+    }
+    if (!OnError)
+        return KelAnswer::Abort;
+    const KelAnswer answer = OnError(code, KelErrorText(code), options.testFlag(KelOption::MayIgnore));
+    if (answer == KelAnswer::Ignore)
+        ignored = true;
+    else if (answer != KelAnswer::Retry)
+        return KelAnswer::Abort;
+    return answer;
+}
+
+int TKelModbus::attempt(const ResponseExpectation &expect, const bool *abortFlag, bool &abortedBeforeSend,
+                        QByteArray &responseData)
+{
+    PauseMs(Settings.TransmitDelay, abortFlag);
+    if (isAborted(abortFlag)) {
+        abortedBeforeSend = true;
+        return KelError::None;
+    }
+    if (!m_transport)
+        return KelError::SendFailed;
+
+    // A late answer to an earlier attempt must not pass for this one's.
+    if (m_transport->bytesAvailable() > 0)
+        m_transport->discardInput();
+    if (!m_transport->write(m_frame.constData(), m_frame.size())) {
+        if (m_transport->isStream())
+            m_transport->reconnect(abortFlag);
+        return KelError::SendFailed;
+    }
+    if (OnSend)
+        OnSend(m_frame);
+
+    const bool stream = m_transport->isStream();
+    const qsizetype echo = (Settings.EchoSuppression && IsSerialMedium(Settings.Medium)) ? m_frame.size() : 0;
+    const qint64 expected = ExpectedResponseLength(expect.medium, expect.expectedDataLength);
+
+    // Wake on every arrival and stop as soon as the frame is complete; an
+    // exception frame is shorter, so the length is re-judged as bytes come.
+    WaitEnvironment &env = waitEnvironment();
+    const qint64 deadline = env.nowMs() + Settings.ResponseTimeout;
+    qint64 needed = echo + expected;
+    qint64 judgedAt = -1;
+    for (;;) {
+        const qint64 available = m_transport->bytesAvailable();
+        if (available > echo && available != judgedAt && available < needed) {
+            judgedAt = available;
+            const qint64 head = qMin<qint64>(available, echo + 16);
+            m_transport->peek(m_rx.data(), head);
+            needed = echo + ResponseBytesNeeded(expect.medium, m_rx.data() + echo, head - echo,
+                                                expect.expectedDataLength);
+        }
+        if (available >= needed || isAborted(abortFlag))
+            break;
+        const qint64 left = deadline - env.nowMs();
+        if (left <= 0)
+            break;
+        env.waitForEvents(int(qMin<qint64>(left, 1000)));
+    }
+
+    qint64 size = m_transport->read(m_rx.data(), qint64(m_rx.size()));
+    if (size < 0)
+        size = 0;
+    const char *response = m_rx.data();
+    if (stream) {
+        // Keep only the newest expected-length bytes of a stream.
+        while (m_transport->bytesAvailable() > 0) {
+            if (size > expected) {
+                std::memmove(m_rx.data(), m_rx.data() + size - expected, size_t(expected));
+                size = expected;
+            }
+            const qint64 got = m_transport->read(m_rx.data() + size, qint64(m_rx.size()) - size);
+            if (got <= 0)
+                break;
+            size += got;
+        }
+        if (size > expected) {
+            response += size - expected;
+            size = expected;
+        }
+    } else if (echo) {
+        const qint64 drop = qMin<qint64>(echo, size);
+        response += drop;
+        size -= drop;
+    }
+    if (size <= 0)
+        return KelError::NoResponse;
+    if (OnReceive)
+        OnReceive(QByteArray(response, size));
+    return CheckResponse(expect, response, size, responseData);
+}
+
+int TKelModbus::transact(quint8 address, quint8 functionCode, TKelModbus_RequestOptions *options,
+                         const char *request, qsizetype requestSize, int expectedDataLength,
+                         QByteArray &responseData)
+{
+    responseData.resize(0);
+    KelOptions flags = Settings.Options;
+    const bool *abortFlag = nullptr;
+    bool traceOn = Settings.TraceEnabled;
+    int limit = Settings.Retries;
+    if (options) {
+        options->Ignored = false;
+        flags |= options->Options;
+        abortFlag = options->AbortFlag;
+        traceOn = traceOn || options->Trace;
+        if (options->FunctionCode >= 1 && options->FunctionCode <= 127)
+            functionCode = options->FunctionCode;
+        if (options->Retries > 0)
+            limit = options->Retries;
+    }
+
+    ResponseExpectation expect;
+    expect.medium = Settings.Medium;
+    expect.address = address;
+    expect.function = functionCode;
+    expect.transactionId = TransactionId;
+    expect.expectedDataLength = expectedDataLength;
+    expect.crcHighByteFirst = flags.testFlag(KelOption::CrcHighByteFirst);
+    int buildCode = BuildRequestFrame(expect.medium, address, functionCode, request, requestSize, TransactionId,
+                                      expect.crcHighByteFirst, m_frame);
+    if (buildCode == KelError::None && (expectedDataLength < 0 || expectedDataLength > kMaxRequestData + 1))
+        buildCode = KelError::CannotFormatRequest;
+
+    bool ignored = false;
+    int code = KelError::None;
+    int counter = 0;
+    for (;;) {
+        bool abortedBeforeSend = false;
+        code = buildCode != KelError::None ? buildCode : attempt(expect, abortFlag, abortedBeforeSend, responseData);
+        if (code == KelError::None || isAborted(abortFlag))
+            break;
+        if (code <= KelError::WrongUnit) {
+            // Something answered, but wrongly: the user decides at once.
+            if (consult(code, flags, ignored) != KelAnswer::Retry)
+                break;
+            counter = 0;
+        }
+        ++counter;
+        trace(traceOn, QStringLiteral("*** Retry attempt %1 of %2 for error: %3")
+                           .arg(counter)
+                           .arg(limit)
+                           .arg(KelErrorText(code)));
+        if (counter >= limit) {
+            if (consult(code, flags, ignored) != KelAnswer::Retry)
+                break;
+            counter = 0;
+        }
+        PauseMs(Settings.RetryDelay, abortFlag);
+        if (isAborted(abortFlag))
+            break;
+    }
+
+    if (Settings.Medium == KelMedium::Tcp)
+        ++TransactionId;
+    if (code != KelError::None) {
+        responseData.resize(0);
+        trace(traceOn, (ignored ? QStringLiteral("+++ Error (Ignored): ") : QStringLiteral("+++ Error: "))
+                           + KelErrorText(code));
+    }
+    if (options && ignored)
+        options->Ignored = true;
+    return code;
+}
+
+int TKelModbus::Transact(quint8 address, quint8 functionCode, TKelModbus_RequestOptions *options,
+                         const QByteArray &requestData, int expectedDataLength, QByteArray &responseData)
+{
+    return transact(address, functionCode, options, requestData.constData(), requestData.size(),
+                    expectedDataLength, responseData);
+}
+
+bool TKelModbus::ReadHoldingRegisters(quint8 address, quint16 startRegister, TKelModbus_RequestOptions *options,
+                                      std::span<quint16> values)
+{
+    const qsizetype count = qsizetype(values.size());
+    if (count < 1 || count > 125)
+        return false;
+    const char request[4] = {char(startRegister >> 8), char(startRegister & 0xFF), char(count >> 8),
+                             char(count & 0xFF)};
+    const int expected = 1 + 2 * int(count);
+    if (transact(address, 3, options, request, 4, expected, m_data) != KelError::None)
+        return false;
+    if (m_data.size() != expected || quint8(m_data[0]) != 2 * count)
+        return false;
+    const char *p = m_data.constData() + 1;
+    for (qsizetype i = 0; i < count; ++i)
+        values[size_t(i)] = quint16((quint8(p[2 * i]) << 8) | quint8(p[2 * i + 1]));
+    return true;
+}
+
+bool TKelModbus::ReadHoldingRegister(quint8 address, quint16 reg, TKelModbus_RequestOptions *options,
+                                     quint16 &value)
+{
+    quint16 v = 0;
+    const bool ok = ReadHoldingRegisters(address, reg, options, std::span<quint16>(&v, 1));
+    value = ok ? v : 0;
+    return ok;
+}
+
+bool TKelModbus::WriteSingleRegister(quint8 address, quint16 reg, TKelModbus_RequestOptions *options,
+                                     quint16 value)
+{
+    const char request[4] = {char(reg >> 8), char(reg & 0xFF), char(value >> 8), char(value & 0xFF)};
+    if (transact(address, 6, options, request, 4, 4, m_data) != KelError::None)
+        return false;
+    return m_data.size() == 4 && std::memcmp(m_data.constData(), request, 4) == 0;
+}
+
+TKelModbus &kelModbus()
+{
+    auto &slot = masterSlot();
+    if (!slot)
+        slot = std::make_unique<TKelModbus>();
+    return *slot;
+}
+
+void resetKelModbus()
+{
+    masterSlot().reset();
+}

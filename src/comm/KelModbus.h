@@ -1,0 +1,137 @@
+#pragma once
+// The program's one Modbus master: frames requests, sends them over the
+// transport chosen by the medium, checks the answers, repeats failed
+// requests and asks the error handler when a request keeps failing.
+
+#include "ModbusFraming.h"
+#include "Transport.h"
+
+#include <QByteArray>
+#include <QFlags>
+#include <QLoggingCategory>
+#include <QString>
+#include <array>
+#include <functional>
+#include <memory>
+#include <span>
+
+Q_DECLARE_LOGGING_CATEGORY(lcKelModbus)
+
+enum class KelOption : quint8 {
+    MayIgnore = 0x01,
+    IgnoreSilently = 0x02,
+    CrcHighByteFirst = 0x04,
+};
+Q_DECLARE_FLAGS(KelOptions, KelOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(KelOptions)
+
+// Answers of the error handler.
+enum class KelAnswer : int { Abort = 0, Ignore = 1, Retry = 2 };
+
+struct TKelModbus_Settings
+{
+    bool TraceEnabled = false;
+    quint16 TransmitDelay = 50; // ms before every transmission
+    quint16 RetryDelay = 100; // ms after every failed attempt
+    quint8 Retries = 5; // attempts before the error handler is asked
+    quint8 Medium = KelMedium::Rtu;
+    KelOptions Options;
+    quint32 BaudRate = 9600;
+    bool EchoSuppression = false;
+    quint8 LineMode = 0; // 2 = RS485, RTS raised while transmitting
+    quint8 Parity = 0; // 0 none, 1 even, 2 mark, 3 odd, 4 space
+    quint8 PortNumber = 1; // 1 = first port
+    quint8 StopBits = 0; // 0 one, 1 one and a half, 2 two
+    QString Host = QStringLiteral("127.0.0.1");
+    quint16 Port = 502;
+    quint16 ConnectTimeout = 5000; // ms
+    quint16 ResponseTimeout = 100; // ms
+    // Device path ("/dev/ttyUSB0"); when set it wins over PortNumber, since
+    // port numbers mean little outside Windows.
+    QString PortName;
+};
+
+void InitSettings(TKelModbus_Settings &settings);
+
+// Fill a settings record from the texts of the setup controls; a text that is
+// not a number (or names nothing) leaves the field as it was.
+void SetBaudRateFromText(TKelModbus_Settings &settings, const QString &text);
+void SetTransmitDelayFromText(TKelModbus_Settings &settings, const QString &text);
+void SetPortFromText(TKelModbus_Settings &settings, const QString &text);
+void SetResponseTimeoutFromText(TKelModbus_Settings &settings, const QString &text);
+void SetParityFromText(TKelModbus_Settings &settings, const QString &text);
+void SetStopBitsFromText(TKelModbus_Settings &settings, const QString &text);
+
+// Per-request overrides; a default-constructed record overrides nothing.
+struct TKelModbus_RequestOptions
+{
+    bool Trace = false;
+    bool *AbortFlag = nullptr; // caller-owned; true ends every wait of the request
+    bool Ignored = false; // out: the failure was ignored
+    quint8 FunctionCode = 0; // 1..127 replaces the request's function code
+    quint8 Retries = 0; // above 0 replaces Settings.Retries
+    KelOptions Options; // added to Settings.Options
+};
+
+QString KelErrorText(int code);
+
+class TKelModbus
+{
+public:
+    using ErrorHandler = std::function<KelAnswer(int code, const QString &text, bool mayIgnore)>;
+    using Observer = std::function<void(const QByteArray &bytes)>;
+    using TransportFactory = std::function<std::unique_ptr<Transport>(const TKelModbus_Settings &)>;
+
+    TKelModbus();
+    ~TKelModbus();
+    TKelModbus(const TKelModbus &) = delete;
+    TKelModbus &operator=(const TKelModbus &) = delete;
+
+    bool Connected = false;
+    TKelModbus_Settings Settings;
+    ErrorHandler OnError;
+    Observer OnReceive; // each response after echo removal
+    Observer OnSend; // each frame sent
+    quint16 TransactionId = 0;
+
+    bool Open(const TKelModbus_Settings &settings);
+    bool Close();
+
+    // The single request primitive. Returns an error code; on 0 the response
+    // data hold exactly expectedDataLength bytes, or none when the request was
+    // aborted before anything was sent.
+    int Transact(quint8 address, quint8 functionCode, TKelModbus_RequestOptions *options,
+                 const QByteArray &requestData, int expectedDataLength, QByteArray &responseData);
+
+    // Function 3; the number of registers is values.size(), 1..125.
+    bool ReadHoldingRegisters(quint8 address, quint16 startRegister, TKelModbus_RequestOptions *options,
+                              std::span<quint16> values);
+    bool ReadHoldingRegister(quint8 address, quint16 reg, TKelModbus_RequestOptions *options, quint16 &value);
+    // Function 6; true only when the echo equals the request.
+    bool WriteSingleRegister(quint8 address, quint16 reg, TKelModbus_RequestOptions *options, quint16 value);
+
+    Transport *transport() const { return m_transport.get(); }
+
+    // Chooses the transport for a medium at Open. Tests and in-process peers
+    // install their own; nullptr restores serial / TCP / none.
+    static void setTransportFactory(TransportFactory factory);
+    static std::unique_ptr<Transport> createDefaultTransport(const TKelModbus_Settings &settings);
+
+private:
+    int transact(quint8 address, quint8 functionCode, TKelModbus_RequestOptions *options, const char *request,
+                 qsizetype requestSize, int expectedDataLength, QByteArray &responseData);
+    int attempt(const ResponseExpectation &expect, const bool *abortFlag, bool &abortedBeforeSend,
+                QByteArray &responseData);
+    KelAnswer consult(int code, KelOptions options, bool &ignored);
+    void trace(bool enabled, const QString &line) const;
+
+    std::unique_ptr<Transport> m_transport;
+    QByteArray m_frame; // built once per request, resent unchanged
+    QByteArray m_data; // response data of the register operations
+    std::array<char, 1027> m_rx; // a read takes at most this many bytes
+};
+
+// The program-wide master.
+TKelModbus &kelModbus();
+// Closes it and starts afresh (tests).
+void resetKelModbus();

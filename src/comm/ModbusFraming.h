@@ -1,0 +1,98 @@
+#pragma once
+// Modbus frames as plain bytes: request building, expected response lengths
+// and the response checks. Free functions so that every medium can be tested
+// with golden frames, without a link.
+
+#include <QByteArray>
+#include <QtGlobal>
+
+namespace KelMedium {
+enum : quint8 {
+    Ascii = 0,
+    Rtu = 1,
+    Tcp = 2, // MBAP header, no checksum
+    None = 3, // function code and data only
+    RtuOverTcp = 4,
+};
+}
+
+// Error codes of a request; texts in KelErrorText().
+namespace KelError {
+enum Code : int {
+    None = 0,
+    AsciiChecksum = 1,
+    NotEnoughData = 2,
+    BadFormat = 3,
+    CannotFormatRequest = 4,
+    UnknownResponse = 5,
+    WrongFunction = 6,
+    IllegalDataAddress = 7,
+    IllegalDataValue = 8,
+    IllegalFunction = 9,
+    InvalidMedium = 10,
+    RtuChecksum = 11,
+    WrongAddress = 12,
+    SendFailed = 13,
+    DeviceFailure = 14,
+    WrongLength = 15,
+    WrongProtocol = 16,
+    WrongUnit = 17,
+    GatewayPath = 18,
+    GatewayTarget = 19,
+    MemoryParity = 20,
+    NegativeAck = 21,
+    NoResponse = 22,
+    DeviceBusy = 23,
+    WrongTransaction = 24,
+};
+constexpr int Last = WrongTransaction;
+} // namespace KelError
+
+// A PDU holds at most 253 bytes: function code plus 252 data bytes.
+constexpr int kMaxRequestData = 252;
+// The largest response frame of any medium (ASCII, 253-byte PDU).
+constexpr int kMaxResponseFrame = 1 + 2 * (1 + 253 + 1) + 2;
+
+bool IsValidMedium(quint8 medium);
+bool IsTcpMedium(quint8 medium); // 2 and 4 run on a TCP connection
+bool IsSerialMedium(quint8 medium); // 0 and 1
+
+// Builds the frame sent on the wire. Returns 0, InvalidMedium or
+// CannotFormatRequest; frame is replaced (its capacity is reused).
+int BuildRequestFrame(quint8 medium, quint8 address, quint8 function, const char *data, qsizetype size,
+                      quint16 transactionId, bool crcHighByteFirst, QByteArray &frame);
+QByteArray BuildRequestFrame(quint8 medium, quint8 address, quint8 function, const QByteArray &data,
+                             quint16 transactionId = 0, bool crcHighByteFirst = false);
+
+// Length of a normal response carrying expectedDataLength bytes after the
+// function code (echo not included).
+int ExpectedResponseLength(quint8 medium, int expectedDataLength);
+
+// How many bytes the response needs in total, judged from what has arrived
+// so far: an exception response is shorter than a normal one. head points at
+// the first response byte (after any echo).
+int ResponseBytesNeeded(quint8 medium, const char *head, qsizetype available, int expectedDataLength);
+
+// ":" + upper-case hex pairs + CR LF.
+void AsciiEncode(const char *bytes, qsizetype size, QByteArray &out);
+// Hex pairs to bytes; a pair that is not hexadecimal gives 0.
+qsizetype AsciiDecodePairs(const char *text, qsizetype size, char *out);
+
+struct ResponseExpectation
+{
+    quint8 medium = KelMedium::Rtu;
+    quint8 address = 1;
+    quint8 function = 3;
+    quint16 transactionId = 0;
+    int expectedDataLength = 0;
+    bool crcHighByteFirst = false;
+};
+
+// Runs the response checks in order; the first failing one gives the code.
+// On 0, data holds exactly expectedDataLength bytes.
+int CheckResponse(const ResponseExpectation &e, const char *response, qsizetype size, QByteArray &data);
+int CheckResponse(const ResponseExpectation &e, const QByteArray &response, QByteArray &data);
+
+// Modbus exception code to error code (5, acknowledge, is not an error and
+// is handled by CheckResponse).
+int ExceptionToError(int exceptionCode);

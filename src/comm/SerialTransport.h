@@ -1,0 +1,40 @@
+#pragma once
+// Serial RTU and ASCII links through QSerialPort.
+
+#include "Transport.h"
+
+#include <memory>
+
+class QSerialPort;
+struct TKelModbus_Settings;
+
+class SerialTransport : public Transport
+{
+public:
+    // dataBits 0 takes the medium's own: 7 for ASCII, 8 for RTU. A pty refuses
+    // 7 data bits, so tests of ASCII on a pty pass 8.
+    explicit SerialTransport(const TKelModbus_Settings &settings, int dataBits = 0);
+    ~SerialTransport() override;
+
+    bool open() override;
+    bool close() override;
+    bool write(const char *data, qsizetype size) override;
+    qint64 bytesAvailable() override;
+    qint64 peek(char *data, qint64 maxSize) override;
+    qint64 read(char *data, qint64 maxSize) override;
+    void discardInput() override;
+
+    // The device a settings record names: PortName, else the PortNumber-th port.
+    static QString portNameFor(const TKelModbus_Settings &settings);
+
+private:
+    void finishTransmission();
+
+    QString m_portName;
+    quint32 m_baudRate;
+    quint8 m_parity;
+    quint8 m_stopBits;
+    int m_dataBits;
+    bool m_rs485;
+    std::unique_ptr<QSerialPort> m_port;
+};
