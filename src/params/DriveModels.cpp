@@ -114,7 +114,7 @@ void resolveField(float &field, const ModelConstants &c, Resolver resolve)
 {
     const double rounded = std::nearbyint(double(field));
     // Codes are near a million; anything far off is a plain number.
-    if (std::fabs(rounded) > 2.0e6)
+    if (!std::isfinite(rounded) || std::fabs(rounded) > 2.0e6)
         return;
     float resolved = 0;
     if (resolve(long(rounded), c, resolved))

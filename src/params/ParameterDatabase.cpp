@@ -36,17 +36,17 @@ bool outside(float value, float minimum, float maximum)
     return value < minimum || value > maximum;
 }
 
-// The record a row of the current build fills: a new one in build mode, the
-// existing one in reset mode (or a new one if none was built yet).
-ParameterRecord &recordForRow(std::vector<ParameterRecord> &table, int counter, bool allocate, int capacity,
+// The record a row fills: position counter - 1, allocated when the table
+// does not reach it yet (always so in a start-up build).
+ParameterRecord &recordForRow(std::vector<ParameterRecord> &table, int counter, int capacity,
                               const char *capacityText)
 {
-    if (allocate || counter > int(table.size())) {
+    if (counter > int(table.size())) {
         if (int(table.size()) + 1 > capacity)
             ReportFatalError(QString::fromLatin1(capacityText));
         table.emplace_back();
     }
-    return table[counter - 1];
+    return table[size_t(counter - 1)];
 }
 
 // Nearest integer, halves to the even neighbour.
@@ -92,7 +92,7 @@ void AddParameter(TableBuildMode mode, const ParameterDefinition &d)
                              + number(counter));
         db.parameterLastBuilt = counter;
     }
-    ParameterRecord &r = recordForRow(db.ParameterTable, counter, mode == BuildMode, kParameterCapacity,
+    ParameterRecord &r = recordForRow(db.ParameterTable, counter, kParameterCapacity,
                                       "Maximum number of parameters exceeded!");
 
     const QString n = number(counter);
@@ -150,7 +150,7 @@ void AddSignal(TableBuildMode mode, const SignalDefinition &d)
             ReportFatalError(QStringLiteral("Oscilloscope list should be an ascending order with stepsize of 1!"));
         db.signalLastBuilt = counter;
     }
-    ParameterRecord &r = recordForRow(db.SignalTable, counter, mode == BuildMode, kSignalCapacity,
+    ParameterRecord &r = recordForRow(db.SignalTable, counter, kSignalCapacity,
                                       "Maximum number of oscilloscope U1/U2 parameters exceeded!");
 
     const QString n = number(counter);
@@ -263,6 +263,8 @@ bool IsAvailable(const ParameterRecord &record)
 
 quint16 ToRegister(const ParameterRecord &record, float value)
 {
+    if (std::isnan(value))
+        return 0;
     // Beyond 16 bits a value is held at the nearest word instead of wrapping
     // round to an unrelated number.
     const double scaled = nearest(double(value) * double(record.rangeStep));

@@ -4,6 +4,7 @@
 #include "params/ParameterDatabase.h"
 
 #include <QTest>
+#include <QtNumeric>
 #include <optional>
 
 using FloatArray = std::array<float, kControlModeCount>;
@@ -447,6 +448,7 @@ private Q_SLOTS:
         QTest::newRow("unsigned beyond the word") << 2 << 10.f << 7000.f << 65535;
         QTest::newRow("unsigned negative") << 2 << 1.f << -3.f << 0;
         QTest::newRow("other edit type") << 3 << 10.f << 12.f << 0;
+        QTest::newRow("not a number") << 0 << 10.f << float(qQNaN()) << 0;
     }
     void toRegister()
     {
