@@ -1,0 +1,81 @@
+#pragma once
+// The drives on one link and what the link does to their answers: it routes
+// each request to the drive with its address, executes broadcasts, and
+// applies the fault switches of the link and of each drive.
+
+#include "sim/SimulatedDrive.h"
+#include "sim/SlaveFraming.h"
+
+#include <QList>
+#include <map>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace sim {
+
+struct FaultSettings
+{
+    int responseDelayMs = 0;
+    int dropEvery = 0; // drop every Nth answer; 0 = none
+    int dropPercent = 0; // drop this share of answers at random, 0..100
+    bool corruptChecksum = false;
+    bool echoRequest = false; // the request comes back before the answer, as on a two-wire line
+    int stopAfter = 0; // answer this many requests, then fall silent; 0 = never
+    bool busy = false; // answer every request with "slave device busy"
+    quint16 tripFault = 0; // trip this fault code when the settings are applied
+
+    bool operator==(const FaultSettings &) const = default;
+};
+
+// One piece of output: bytes to send after a delay counted from the request.
+struct Reply
+{
+    QByteArray bytes;
+    int delayMs = 0;
+};
+
+class SimulatedLink
+{
+public:
+    explicit SimulatedLink(quint32 seed = 1);
+
+    // False when a drive already has the address or it is outside 1..247.
+    bool addDrive(const DriveImage &image);
+    SimulatedDrive *drive(int address);
+    const std::vector<std::unique_ptr<SimulatedDrive>> &drives() const { return m_drives; }
+
+    // Applying settings with a fault code trips it (on every drive for the link).
+    void setLinkFaults(const FaultSettings &faults);
+    bool setDriveFaults(int address, const FaultSettings &faults);
+    const FaultSettings &linkFaults() const { return m_link.settings; }
+
+    void advance(qint64 ms);
+
+    // The output one decoded frame causes, in order.
+    QList<Reply> handle(Protocol protocol, const Frame &frame);
+
+    // Counts what the link saw, for tests and the program's summary.
+    quint64 requestsSeen() const { return m_requestsSeen; }
+    quint64 answersSent() const { return m_answersSent; }
+
+private:
+    struct FaultState
+    {
+        FaultSettings settings;
+        quint64 requests = 0;
+        quint64 answers = 0;
+    };
+
+    QByteArray execute(SimulatedDrive &drive, const QByteArray &pdu);
+    bool dropAnswer(FaultState &state);
+
+    std::vector<std::unique_ptr<SimulatedDrive>> m_drives;
+    FaultState m_link;
+    std::map<int, FaultState> m_driveFaults;
+    std::mt19937 m_random;
+    quint64 m_requestsSeen = 0;
+    quint64 m_answersSent = 0;
+};
+
+} // namespace sim
