@@ -1,0 +1,140 @@
+// The master's TCP transport against an in-process slave on loopback. The
+// slave runs on the same thread: it is served while the master pumps events
+// in its waits, which is also what keeps a window alive during a request.
+
+#include "MiniSlave.h"
+#include "comm/KelModbus.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+
+class TestKelModbusTcp : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<MiniSlave> m_slave;
+    QList<int> m_codes;
+    QList<KelAnswer> m_answers;
+
+    bool open(int medium, quint16 responseTimeout = 2000, quint16 transmitDelay = 0)
+    {
+        m_slave = std::make_unique<MiniSlave>(medium == KelMedium::RtuOverTcp);
+        for (int i = 0; i < m_slave->registers.size(); ++i)
+            m_slave->registers[i] = quint16(0x4000 + i);
+        if (!m_slave->listen())
+            return false;
+        TKelModbus_Settings s;
+        s.Medium = quint8(medium);
+        s.Port = m_slave->port();
+        s.TransmitDelay = transmitDelay;
+        s.RetryDelay = 20;
+        s.ResponseTimeout = responseTimeout;
+        kelModbus().OnError = [this](int code, const QString &, bool) {
+            m_codes.append(code);
+            return m_answers.isEmpty() ? KelAnswer::Abort : m_answers.takeFirst();
+        };
+        return kelModbus().Open(s);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        resetKelModbus();
+        m_codes.clear();
+        m_answers.clear();
+    }
+    void cleanup()
+    {
+        resetKelModbus();
+        m_slave.reset();
+    }
+
+    void readAndWrite_data()
+    {
+        QTest::addColumn<int>("medium");
+        QTest::newRow("modbus tcp") << int(KelMedium::Tcp);
+        QTest::newRow("rtu over tcp") << int(KelMedium::RtuOverTcp);
+    }
+    void readAndWrite()
+    {
+        QFETCH(int, medium);
+        QVERIFY(open(medium));
+        quint16 value = 0;
+        QVERIFY(kelModbus().ReadHoldingRegister(1, 44, nullptr, value));
+        QCOMPARE(value, quint16(0x4000 + 44));
+        QList<quint16> values(125);
+        QVERIFY(kelModbus().ReadHoldingRegisters(1, 200, nullptr, values));
+        for (int i = 0; i < 125; ++i)
+            QCOMPARE(values[i], quint16(0x4000 + 200 + i));
+        QVERIFY(kelModbus().WriteSingleRegister(1, 230, nullptr, 8));
+        QCOMPARE(m_slave->registers[230], quint16(8));
+        QVERIFY(!kelModbus().ReadHoldingRegister(1, 1000, nullptr, value));
+        QCOMPARE(m_codes, QList<int>{7});
+    }
+
+    void splitResponseIsAssembled_data() { readAndWrite_data(); }
+    void splitResponseIsAssembled()
+    {
+        QFETCH(int, medium);
+        QVERIFY(open(medium));
+        m_slave->splitResponses = true;
+        QList<quint16> values(10);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(kelModbus().ReadHoldingRegisters(1, 0, nullptr, values));
+        QCOMPARE(values.last(), quint16(0x4009));
+        QVERIFY(clock.elapsed() >= 19);
+        QVERIFY(clock.elapsed() < 2000);
+        QVERIFY(m_codes.isEmpty());
+    }
+
+    void waitEndsWithTheAnswer()
+    {
+        // With a 5 s time-out every read must still end as its answer lands;
+        // a 5 ms poll would need at least a second for 200 reads.
+        QVERIFY(open(KelMedium::Tcp, 5000));
+        QElapsedTimer clock;
+        clock.start();
+        quint16 value = 0;
+        for (int i = 0; i < 200; ++i) {
+            QVERIFY(kelModbus().ReadHoldingRegister(1, quint16(i), nullptr, value));
+            QCOMPARE(value, quint16(0x4000 + i));
+        }
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+    }
+
+    void reconnectsAfterPeerClosed()
+    {
+        QVERIFY(open(KelMedium::Tcp, 2000, 20));
+        m_slave->closeAfterRequests = 1;
+        quint16 value = 0;
+        QVERIFY(kelModbus().ReadHoldingRegister(1, 1, nullptr, value));
+        // The slave hung up: the send fails, the link is reconnected and
+        // the user's "retry" goes through.
+        m_answers = {KelAnswer::Retry};
+        QVERIFY(kelModbus().ReadHoldingRegister(1, 2, nullptr, value));
+        QCOMPARE(value, quint16(0x4002));
+        QCOMPARE(m_codes, QList<int>{13});
+        QCOMPARE(m_slave->requests.load(), 2);
+    }
+
+    void abortFromAnEventEndsTheWait()
+    {
+        QVERIFY(open(KelMedium::Tcp, 5000));
+        bool abort = false;
+        QTimer::singleShot(100, [&abort] { abort = true; });
+        TKelModbus_RequestOptions options;
+        options.AbortFlag = &abort;
+        quint16 value = 1;
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!kelModbus().ReadHoldingRegister(9, 0, &options, value)); // unit 9 never answers
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+        QCOMPARE(value, quint16(0));
+        QVERIFY(m_codes.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestKelModbusTcp)
+#include "tst_kelmodbus_tcp.moc"
