@@ -1,9 +1,14 @@
 #include "TestEnvironment.h"
 
 #include "app/AppState.h"
+#include "app/ProgramOptions.h"
 #include "app/EventLog.h"
 #include "app/TReg.h"
 #include "transfer/ProjectInfo.h"
+
+#ifdef QZ_HAVE_PARAMS
+#include "params/ParameterDatabase.h"
+#endif
 
 #include <QFile>
 
@@ -11,6 +16,10 @@ TestEnvironment::TestEnvironment()
 {
     TReg::setStorageFile(settingsFile());
     resetAppState();
+    resetProgramOptions();
+#ifdef QZ_HAVE_PARAMS
+    resetParameterDatabase();
+#endif
     projectInfo().clear();
     eventLog().replace({});
     appState().ProgramFolder = m_dir.path();

@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "GuiServices.h"
+#include "LOADING.h"
 #include "MainForm.h"
 #include "Theme.h"
 #include "app/AppState.h"
@@ -59,29 +60,36 @@ void BDVEXEP(const QString &message)
     std::_Exit(1);
 }
 
+void initQzResources()
+{
+    // The pictures live in a static library; register them explicitly.
+    Q_INIT_RESOURCE(resources);
+}
+
 int runQzLink(int argc, char *argv[])
 {
     QzApplication app(argc, argv);
+    initQzResources();
     QApplication::setApplicationName(QStringLiteral("QZ Link"));
     QApplication::setOrganizationName(QStringLiteral("ZAVO"));
     QApplication::setApplicationVersion(QString::fromLatin1(kProgramVersion));
-    QApplication::setApplicationDisplayName(QString::fromLatin1(kAppTitle));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
     applyTheme(app);
 
     installGuiServices();
     InitialiseProgramState();
     AppState &st = appState();
-    // The voltage class option is read with the other program options when
-    // the windows are created.
-    st.DefaultClass50Hz = TReg(QString::fromLatin1(kSetupPath)).ReadBool(QStringLiteral("PRG"), QStringLiteral("L24"), false);
 
     QStringList args = QApplication::arguments();
     const bool demo = args.removeAll(QStringLiteral("--demo")) > 0;
     Q_UNUSED(demo) // the simulated drive network hooks in here
-    st.StartupFileName = StartupFileNameFromArguments(args);
+
+    auto *splash = new TLOADING(args); // computes StartupFileName
+    splash->showNow();
+    QApplication::setApplicationDisplayName(QString::fromLatin1(kAppTitle));
 
     TMainForm mainForm;
+    delete splash;
     st.AppRunning = true;
     mainForm.show();
     return QApplication::exec();

@@ -1,6 +1,10 @@
 #include "MainForm.h"
 
 #include "EventLogPanel.h"
+#include "PSetup.h"
+#include "Warning.h"
+#include "Welc.h"
+#include "WinV.h"
 #include "PictureArea.h"
 #include "StatusPanel.h"
 #include "app/AppState.h"
@@ -65,6 +69,8 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     m_welcomeTimer->setSingleShot(true);
     connect(m_welcomeTimer, &QTimer::timeout, this, &TMainForm::WelcomeTimerTimer);
 
+    createWindows();
+
     resize(1000, 700);
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -112,7 +118,7 @@ void TMainForm::createActions()
     addCommand(QStringLiteral("ProjectInformation"), QStringLiteral("&Project information"),
                QStringLiteral("project-info"), K(Qt::Key_F4), &TMainForm::ProjectInformationClick, false);
     addCommand(QStringLiteral("ProgramSetup"), QStringLiteral("Program setup"), QStringLiteral("program-setup"), K(),
-               &TMainForm::ProgramSetupClick, false);
+               &TMainForm::ProgramSetupClick, true);
     addCommand(QStringLiteral("Exit"), QStringLiteral("Exit"), QStringLiteral("exit"), K(QStringLiteral("Alt+X")),
                &TMainForm::ExitClick, true);
     for (int i = 0; i < 4; ++i) {
@@ -179,7 +185,7 @@ void TMainForm::createActions()
     addCommand(QStringLiteral("CheckUpdates"), QStringLiteral("Check for updates"), QStringLiteral("update"), K(),
                &TMainForm::CheckUpdatesClick, false);
     addCommand(QStringLiteral("About"), QStringLiteral("About"), QStringLiteral("about"), K(),
-               &TMainForm::AboutClick, false);
+               &TMainForm::AboutClick, true);
 
     addCommand(QStringLiteral("NetworkGo"), QStringLiteral("Go!"), QStringLiteral("go"), K(),
                &TMainForm::NetworkGoClick, false);
@@ -446,6 +452,17 @@ void TMainForm::createStatusBar()
     connect(m_panel2, &StatusPanel::clicked, this, &TMainForm::DriveSelectionClick);
     connect(m_panelClass, &StatusPanel::clicked, this, &TMainForm::ProgramSetupClick);
     connect(m_panel4, &StatusPanel::clicked, this, &TMainForm::CheckUpdatesClick);
+}
+
+void TMainForm::createWindows()
+{
+    // Created once and kept, so they remember their pages and choices.
+    m_setup = new TPSetup(this);
+    m_setup->driveSelection = [this] { DriveSelectionClick(); };
+    m_welcome = new TWelc(this);
+    m_welcome->programSetup = [this] { ProgramSetupClick(); };
+    m_warning = new TWarning(this);
+    m_winV = new TWinV(this);
 }
 
 void TMainForm::RefreshStatusPanels()

@@ -6,6 +6,10 @@
 #include <QHash>
 
 class EventLogPanel;
+class TPSetup;
+class TWelc;
+class TWarning;
+class TWinV;
 class StatusPanel;
 class QComboBox;
 class QTimer;
@@ -29,6 +33,11 @@ public:
     QAction *command(const QString &name) const { return m_actions.value(name); }
     EventLogPanel *eventLogPanel() const { return m_eventLog; }
     QToolBar *networkBar() const { return m_networkBar; }
+
+    TPSetup *setupWindow() const { return m_setup; }
+    TWelc *welcomeWindow() const { return m_welcome; }
+    TWarning *warningWindow() const { return m_warning; }
+    TWinV *recognitionWindow() const { return m_winV; }
 
     // Set when the close questions were answered and the window may close.
     bool closeConfirmed() const { return m_closeConfirmed; }
@@ -91,6 +100,7 @@ private:
     void createToolBars();
     void createCentralArea();
     void createStatusBar();
+    void createWindows();
     void FormShow();
     void FormClose();
     void Timer1Timer();
@@ -119,6 +129,11 @@ private:
     QWidget *m_heartbeat = nullptr;
     QToolButton *m_logToggle = nullptr;
     QToolButton *m_searchButton = nullptr;
+
+    TPSetup *m_setup = nullptr;
+    TWelc *m_welcome = nullptr;
+    TWarning *m_warning = nullptr;
+    TWinV *m_winV = nullptr;
 
     QTimer *m_timer1 = nullptr;
     QTimer *m_welcomeTimer = nullptr;

@@ -1,6 +1,10 @@
 // The main window's commands and its start-up and exit sequences.
 
+#include "AboutBox.h"
 #include "EventLogPanel.h"
+#include "PSetup.h"
+#include "Welc.h"
+#include "app/ProgramOptions.h"
 #include "Help.h"
 #include "MainForm.h"
 #include "PictureArea.h"
@@ -109,7 +113,31 @@ void TMainForm::WelcomeTimerTimer()
     if (m_welcomeUsed)
         return;
     m_welcomeUsed = true;
-    // The welcome window and its choices arrive with the auxiliary windows.
+    if (appState().FirstRun)
+        setupReg().WriteBool(kPrg, QStringLiteral("QZ1PNDR"), false);
+    m_welcome->exec();
+    switch (appState().WelcomeChoice) {
+    case 1: OLNClick(); break;
+    case 2: NewClick(); break;
+    case 3: OpenClick(); break;
+    case 4: QuickSetupClick(); break;
+    case 5: VisualSetupClick(); break;
+    case 6: OpenBackupClick(); break;
+    default: break;
+    }
+}
+
+void TMainForm::ProgramSetupClick()
+{
+    m_setup->exec();
+    setEventLogVisible(option(11));
+    RefreshStatusPanels();
+}
+
+void TMainForm::AboutClick()
+{
+    TAboutBox about(this);
+    about.exec();
 }
 
 void TMainForm::FormClose()
@@ -177,7 +205,6 @@ void TMainForm::OpenBackupClick() {}
 void TMainForm::SaveClick() {}
 void TMainForm::SaveAsClick() {}
 void TMainForm::ProjectInformationClick() {}
-void TMainForm::ProgramSetupClick() {}
 void TMainForm::OLNClick() {}
 void TMainForm::DriveSelectionClick() {}
 void TMainForm::CommunicationsSetupClick() {}
@@ -200,7 +227,6 @@ void TMainForm::MonitorClick() {}
 void TMainForm::DiagnosticsClick() {}
 void TMainForm::TrendingClick() {}
 void TMainForm::CheckUpdatesClick() {}
-void TMainForm::AboutClick() {}
 void TMainForm::NetworkGoClick() {}
 void TMainForm::ScanNetworkClick() {}
 void TMainForm::OpenParameterFileByName(const QString &) {}

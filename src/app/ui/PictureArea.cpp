@@ -46,7 +46,7 @@ PictureArea::PictureArea(TMainForm *form, QWidget *parent) : QWidget(parent)
     link->setOpenExternalLinks(true);
     link->setToolTip(QStringLiteral("Visit us on the web"));
     layout->addWidget(link, 0, Qt::AlignRight | Qt::AlignTop);
-    layout->addSpacing(kBannerHeight - 40);
+    layout->addSpacing(kBannerHeight - 26);
 
     auto *title = new QLabel(QStringLiteral("Get started"), this);
     title->setObjectName(QStringLiteral("TilesTitle"));

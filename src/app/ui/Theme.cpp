@@ -49,5 +49,8 @@ QStatusBar::item { border: none; }
 QStatusBar QLabel { padding: 2px 10px; border-right: 1px solid #e2e8f0; }
 QLabel#StatusPanel1[online="true"] { color: #15803d; font-weight: 600; }
 QSplitter::handle { background: #e2e8f0; }
+QListWidget#PageList { border: 1px solid #e2e8f0; border-radius: 6px; background: white; padding: 4px; }
+QListWidget#PageList::item { padding: 7px 8px; border-radius: 4px; }
+QListWidget#PageList::item:selected { background: #2563eb; color: white; }
 )"));
 }

@@ -1,0 +1,317 @@
+#include "ScriptedPrompter.h"
+#include "TestEnvironment.h"
+#include "app/AppState.h"
+#include "app/ProgramOptions.h"
+#include "app/TReg.h"
+#include "app/ui/MainForm.h"
+#include "app/ui/PSetup.h"
+#include "app/ui/Warning.h"
+#include "app/ui/Welc.h"
+#include "app/ui/WinV.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+TReg setup()
+{
+    return TReg(QStringLiteral("SOFTWARE\\ZAVO\\QZ\\SETUP"));
+}
+QString stored(const QString &name)
+{
+    return setup().ReadString(QStringLiteral("PRG"), name, QStringLiteral("absent"));
+}
+template<typename T>
+T *child(QObject *parent, const char *name)
+{
+    T *w = parent->findChild<T *>(QString::fromLatin1(name));
+    if (!w)
+        qFatal("no child %s", name);
+    return w;
+}
+} // namespace
+
+class TestSetupWindows : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { Q_INIT_RESOURCE(resources); }
+
+    void emptyStoreShowsDefaults()
+    {
+        TestEnvironment env;
+        TPSetup w; // creation loads the options: L1 false, L9 true
+        appState().StandardSoftware = true; // as after the main window's first show
+        appState().TransparentSoftware = false;
+        w.show();
+        QList<int> checked;
+        for (const OptionDefinition &d : optionTable())
+            if (d.number != 24 && w.box(d.number)->isChecked())
+                checked << d.number;
+        QCOMPARE(checked, QList<int>({1, 4, 7, 8, 12, 13, 14, 21, 26, 28}));
+        QVERIFY(child<QRadioButton>(&w, "L25")->isChecked());
+        QVERIFY(!child<QRadioButton>(&w, "L24")->isChecked());
+        QCOMPARE(child<QLineEdit>(&w, "NSC")->text(), QStringLiteral("16"));
+        // Opening the window stores the application's L1.
+        QCOMPARE(stored(QStringLiteral("L1")), QStringLiteral("1"));
+        QCOMPARE(stored(QStringLiteral("L9")), QStringLiteral("absent"));
+        QVERIFY(w.box(9)->isHidden()); // never visible
+        QVERIFY(w.box(9)->isEnabled());
+    }
+
+    void acceptStoresEverythingAndClampsNodes_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("storedNsc");
+        QTest::addColumn<int>("count");
+        QTest::newRow("300") << "300" << "254" << 254;
+        QTest::newRow("0") << "0" << "1" << 1;
+        QTest::newRow("32") << "32" << "32" << 32;
+        QTest::newRow("dot is not a number") << "3.5" << "absent" << 16;
+        QTest::newRow("empty becomes 1") << "" << "1" << 1;
+    }
+    void acceptStoresEverythingAndClampsNodes()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, storedNsc);
+        QFETCH(int, count);
+        TestEnvironment env;
+        TPSetup w;
+        w.show();
+        auto *nodes = child<QLineEdit>(&w, "NSC");
+        nodes->setFocus();
+        nodes->selectAll();
+        QTest::keyClick(nodes, Qt::Key_Delete);
+        QTest::keyClicks(nodes, typed);
+        w.box(27)->setChecked(true);
+        w.box(4)->setChecked(false);
+        child<QRadioButton>(&w, "L24")->setChecked(true);
+        ScriptedPrompter prompts;
+        child<QPushButton>(&w, "SpeedButton1")->click();
+        QCOMPARE(setup().ReadString(QStringLiteral("PRG"), QStringLiteral("NSC"), QStringLiteral("absent")),
+                 storedNsc);
+        QCOMPARE(programOptions().ScanNodeCount, count);
+        QCOMPARE(stored(QStringLiteral("L27")), QStringLiteral("1"));
+        QCOMPARE(stored(QStringLiteral("L4")), QStringLiteral("0"));
+        QCOMPARE(stored(QStringLiteral("L24")), QStringLiteral("1"));
+        QCOMPARE(stored(QStringLiteral("L25")), QStringLiteral("absent"));
+        QVERIFY(appState().DefaultClass50Hz);
+        QVERIFY(option(27));
+        for (int n : {2, 3, 5, 6, 10, 11, 15, 16, 17, 18, 19, 20, 22, 23})
+            QCOMPARE(stored(optionKey(n)), QStringLiteral("0"));
+    }
+
+    void nodeEditFiltersKeys()
+    {
+        TestEnvironment env;
+        TPSetup w;
+        w.show();
+        auto *nodes = child<QLineEdit>(&w, "NSC");
+        nodes->setFocus();
+        nodes->clear();
+        QTest::keyClicks(nodes, QStringLiteral("1a-b"));
+        QCOMPARE(nodes->text(), QStringLiteral("1-"));
+        QTest::keyClick(nodes, Qt::Key_Backspace);
+        QCOMPARE(nodes->text(), QStringLiteral("1"));
+    }
+
+    void changedStandardSoftwareAsks_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("selection");
+        QTest::newRow("yes") << int(Yes) << true;
+        QTest::newRow("no") << int(No) << false;
+    }
+    void changedStandardSoftwareAsks()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, selection);
+        TestEnvironment env;
+        TPSetup w;
+        appState().StandardSoftware = true;
+        bool ran = false;
+        w.driveSelection = [&] { ran = true; };
+        w.show();
+        w.box(1)->click();
+        ScriptedPrompter prompts;
+        prompts.expect(QStringLiteral("Standard software setup has been changed, to activate this function select drive "
+                                      "model. Proceed?"),
+                       PromptButton(answer), PromptKind::Warning, Yes | No);
+        child<QPushButton>(&w, "SpeedButton1")->click();
+        VERIFY_PROMPTS_DONE(prompts);
+        QCOMPARE(ran, selection);
+        QCOMPARE(stored(QStringLiteral("L1")), QStringLiteral("0"));
+        QVERIFY(!appState().StandardSoftware);
+    }
+
+    void openingAfterLoadStoresL1EvenOnCancel()
+    {
+        TestEnvironment env;
+        setup().WriteBool(QStringLiteral("PRG"), QStringLiteral("L1"), false);
+        TPSetup w;
+        appState().StandardSoftware = true; // a file with flash number 0 switched it on
+        w.show();
+        child<QPushButton>(&w, "SpeedButton2")->click();
+        QCOMPARE(stored(QStringLiteral("L1")), QStringLiteral("1"));
+        QVERIFY(w.box(1)->isChecked());
+    }
+
+    void pageButtonsWrapAround()
+    {
+        TestEnvironment env;
+        TPSetup w;
+        w.show();
+        auto *next = child<QPushButton>(&w, "NextStepButton");
+        auto *back = child<QPushButton>(&w, "BackStepButton");
+        QCOMPARE(w.currentPage(), 0);
+        back->click();
+        QCOMPARE(w.currentPage(), 3);
+        next->click();
+        QCOMPARE(w.currentPage(), 0);
+        for (int i = 0; i < 3; ++i)
+            next->click();
+        QCOMPARE(w.currentPage(), 3);
+        // The page is remembered between openings.
+        w.hide();
+        w.show();
+        QCOMPARE(w.currentPage(), 3);
+    }
+
+    void startupQuestionsNeedWelcomeOff()
+    {
+        TestEnvironment env;
+        TPSetup w;
+        w.show();
+        QVERIFY(w.box(4)->isChecked());
+        ScriptedPrompter prompts;
+        prompts.expect(QStringLiteral("Uncheck the welcome screen option for the startup questions to work!"), Ok,
+                       PromptKind::Information);
+        w.box(5)->click();
+        VERIFY_PROMPTS_DONE(prompts);
+        QVERIFY(w.box(4)->isChecked());
+        QVERIFY(w.box(5)->isChecked());
+    }
+
+    void welcomeChoiceStoresShowBox()
+    {
+        TestEnvironment env;
+        appState().FirstRun = false;
+        TWelc w;
+        w.show();
+        QVERIFY(!w.firstStartPanel()->isVisible());
+        child<QCheckBox>(&w, "ShowWelcome")->setChecked(false);
+        child<QPushButton>(&w, "Choice3")->click();
+        QCOMPARE(appState().WelcomeChoice, 3);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(stored(QStringLiteral("L4")), QStringLiteral("0"));
+        // Showing again resets the choice and the box.
+        w.show();
+        QCOMPARE(appState().WelcomeChoice, 0);
+        QVERIFY(child<QCheckBox>(&w, "ShowWelcome")->isChecked());
+        child<QPushButton>(&w, "CloseB")->click();
+        QCOMPARE(appState().WelcomeChoice, 0);
+        QCOMPARE(stored(QStringLiteral("L4")), QStringLiteral("1"));
+    }
+
+    void startUsingProgramKeepsWelcomeOpen()
+    {
+        TestEnvironment env;
+        appState().FirstRun = true;
+        TWelc w;
+        bool classChosen = false;
+        w.chooseDefaultClass = [&] { classChosen = true; };
+        w.show();
+        QVERIFY(w.firstStartPanel()->isVisible());
+        child<QPushButton>(&w, "StartUsingProgram")->click();
+        QVERIFY(w.isVisible());
+        QVERIFY(!w.firstStartPanel()->isVisible());
+        QVERIFY(classChosen);
+        QCOMPARE(stored(QStringLiteral("QZ1PNDR")), QStringLiteral("0"));
+    }
+
+    void warningStoreRules_data()
+    {
+        QTest::addColumn<bool>("byButton");
+        QTest::addColumn<QString>("storedL28");
+        QTest::newRow("Close button stores") << true << "0";
+        QTest::newRow("close box only this run") << false << "absent";
+    }
+    void warningStoreRules()
+    {
+        QFETCH(bool, byButton);
+        QFETCH(QString, storedL28);
+        TestEnvironment env;
+        LoadProgramOptions();
+        QVERIFY(option(28));
+        TWarning w;
+        w.show();
+        QVERIFY(!w.hideBox()->isChecked());
+        w.hideBox()->setChecked(true);
+        if (byButton)
+            child<QPushButton>(&w, "CloseB")->click();
+        else
+            w.reject();
+        QVERIFY(!option(28));
+        QCOMPARE(stored(QStringLiteral("L28")), storedL28);
+        LoadProgramOptions(); // what the next start sees
+        QCOMPARE(option(28), byButton ? false : true);
+    }
+
+    void recognitionWindow()
+    {
+        TestEnvironment env;
+        TWinV w;
+        QCOMPARE(w.modelLabel()->text(), QStringLiteral("-"));
+        QCOMPARE(w.firmwareLabel()->text(), QStringLiteral("-"));
+        w.setFirmwareNumber(17);
+        QCOMPARE(w.firmwareLabel()->text(), QStringLiteral("1.7"));
+        w.show();
+        w.hideBox()->setChecked(true);
+        child<QPushButton>(&w, "CloseB")->click();
+        QCOMPARE(stored(QStringLiteral("L12")), QStringLiteral("0"));
+        QVERIFY(!option(12));
+        // The box keeps its state for the next showing.
+        w.show();
+        QVERIFY(w.hideBox()->isChecked());
+    }
+
+    void startupTimers_data()
+    {
+        QTest::addColumn<QString>("firstRun"); // stored QZ1PNDR, "" absent
+        QTest::addColumn<QString>("l4");
+        QTest::addColumn<bool>("welcome");
+        QTest::newRow("first start") << "" << "0" << true;
+        QTest::newRow("welcome option") << "0" << "" << true;
+        QTest::newRow("neither") << "0" << "0" << false;
+    }
+    void startupTimers()
+    {
+        QFETCH(QString, firstRun);
+        QFETCH(QString, l4);
+        QFETCH(bool, welcome);
+        TestEnvironment env;
+        if (!firstRun.isEmpty())
+            setup().WriteString(QStringLiteral("PRG"), QStringLiteral("QZ1PNDR"), firstRun);
+        if (!l4.isEmpty())
+            setup().WriteString(QStringLiteral("PRG"), QStringLiteral("L4"), l4);
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(child<QTimer>(&form, "WelcomeTimer")->isActive(), welcome);
+        QCOMPARE(child<QTimer>(&form, "Timer1")->isActive(), !welcome);
+        child<QTimer>(&form, "WelcomeTimer")->stop();
+        child<QTimer>(&form, "Timer1")->stop();
+        ScriptedPrompter prompts;
+        prompts.expect(QStringLiteral("End QZ Link Software?"), Ok);
+        form.close();
+    }
+};
+
+QTEST_MAIN(TestSetupWindows)
+#include "tst_setupwindows.moc"
