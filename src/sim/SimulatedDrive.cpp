@@ -240,6 +240,9 @@ void SimulatedDrive::advance(qint64 ms)
         }
         m_outputHz += (up ? 1 : -1) * rate * remaining;
         remaining = 0;
+        // Rounding must not leave the output a hair above zero for ever.
+        if (std::fabs(m_outputHz - target) < 1e-9)
+            m_outputHz = target;
     }
     refreshSignals();
 }
@@ -336,7 +339,7 @@ void SimulatedDrive::refreshSignals()
         current = noLoad + (rated - noLoad) * 0.35 * std::min(1.0, m_outputHz / maxHz);
         if (m_accelerating)
             current += 0.5 * rated;
-        current *= 1 + noise(0.01);
+        current += rated * noise(0.02);
     }
     m_regs[Reg::OutputCurrent] = toWord(current * 10, 0, 65535);
 
