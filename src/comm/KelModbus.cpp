@@ -210,7 +210,9 @@ KelAnswer TKelModbus::consult(int code, KelOptions options, bool &ignored)
 int TKelModbus::attempt(const ResponseExpectation &expect, const bool *abortFlag, bool &abortedBeforeSend,
                         QByteArray &responseData)
 {
-    PauseMs(Settings.TransmitDelay, abortFlag);
+    // The response wait pumps events anyway; a zero delay needs no extra round.
+    if (Settings.TransmitDelay > 0)
+        PauseMs(Settings.TransmitDelay, abortFlag);
     if (isAborted(abortFlag)) {
         abortedBeforeSend = true;
         return KelError::None;

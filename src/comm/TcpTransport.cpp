@@ -5,6 +5,35 @@
 
 #include <QTcpSocket>
 
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#else
+#include <cerrno>
+#include <sys/socket.h>
+#endif
+
+namespace {
+// Sends what the kernel takes at once: the byte count, 0 when it would
+// block, -1 on a broken connection.
+qint64 sendNow(qintptr descriptor, const char *data, qsizetype size)
+{
+#ifdef Q_OS_WIN
+    const int n = ::send(SOCKET(descriptor), data, int(size), 0);
+    if (n == SOCKET_ERROR)
+        return WSAGetLastError() == WSAEWOULDBLOCK ? 0 : -1;
+    return n;
+#else
+    ssize_t n;
+    do {
+        n = ::send(int(descriptor), data, size_t(size), MSG_NOSIGNAL);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0)
+        return (errno == EAGAIN || errno == EWOULDBLOCK) ? 0 : -1;
+    return n;
+#endif
+}
+} // namespace
+
 TcpTransport::TcpTransport(const TKelModbus_Settings &settings)
     : m_host(settings.Host.trimmed()), m_port(settings.Port), m_connectTimeoutMs(settings.ConnectTimeout)
 {
@@ -69,6 +98,20 @@ bool TcpTransport::write(const char *data, qsizetype size)
     if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState) {
         setErrorString(QStringLiteral("IOHandler is nil."));
         return false;
+    }
+    // A request is a few bytes the kernel takes at once. Handing them over
+    // directly spares QTcpSocket's write notifier, whose switching on and off
+    // wakes the event loop twice per request for nothing.
+    if (m_socket->bytesToWrite() == 0) {
+        const qint64 sent = sendNow(m_socket->socketDescriptor(), data, size);
+        if (sent < 0) {
+            setErrorString(QStringLiteral("connection lost"));
+            return false;
+        }
+        data += sent;
+        size -= sent;
+        if (size == 0)
+            return true;
     }
     if (m_socket->write(data, size) != size)
         return false;

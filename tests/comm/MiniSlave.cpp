@@ -26,7 +26,7 @@ QByteArray exception(quint8 function, quint8 code)
 }
 } // namespace
 
-MiniSlave::MiniSlave(bool rtuFrames, QObject *parent) : QObject(parent), m_rtu(rtuFrames)
+MiniSlave::MiniSlave(bool rtuFrames, QObject *parent) : QObject(parent), m_server(this), m_rtu(rtuFrames)
 {
     connect(&m_server, &QTcpServer::newConnection, this, &MiniSlave::onConnection);
 }

@@ -34,7 +34,7 @@ private:
     bool serve(QTcpSocket *socket, QByteArray &buffer); // false when it hung up
     QByteArray answer(const QByteArray &pdu);
 
-    QTcpServer m_server;
+    QTcpServer m_server; // a child, so moveToThread() takes it along
     QHash<QTcpSocket *, QByteArray> m_buffers;
     bool m_rtu;
 };

@@ -3,6 +3,7 @@
 #include "comm/KelShared.h"
 #include "comm/MemoryTransport.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 namespace {
@@ -646,6 +647,60 @@ private Q_SLOTS:
         QCOMPARE(kelModbus().Transact(1, 3, nullptr, hex("00000001"), 3, data), code);
         QVERIFY(data.isEmpty());
         QCOMPARE(rig.consultations.size(), 1);
+    }
+
+    // Random answers in random pieces: every request ends with a code in range
+    // and, on success, exactly the data asked for.
+    void randomAnswersNeverCrash_data()
+    {
+        QTest::addColumn<int>("medium");
+        QTest::addColumn<bool>("echo");
+        QTest::newRow("ascii") << int(KelMedium::Ascii) << false;
+        QTest::newRow("rtu") << int(KelMedium::Rtu) << false;
+        QTest::newRow("rtu echo") << int(KelMedium::Rtu) << true;
+        QTest::newRow("tcp") << int(KelMedium::Tcp) << false;
+        QTest::newRow("none") << int(KelMedium::None) << false;
+        QTest::newRow("rtu over tcp") << int(KelMedium::RtuOverTcp) << false;
+    }
+    void randomAnswersNeverCrash()
+    {
+        QFETCH(int, medium);
+        QFETCH(bool, echo);
+        Rig rig{quint8(medium)};
+        rig.settings.Retries = 1;
+        rig.settings.EchoSuppression = echo;
+        rig.settings.Options = KelOption::IgnoreSilently;
+        QVERIFY(rig.open());
+        QRandomGenerator rng(99 + quint32(medium));
+        rig.link->onWrite = [&](const QByteArray &frame) {
+            QByteArray answer;
+            if (rng.bounded(3) == 0) {
+                // A plausible frame with damage.
+                answer = frame;
+                if (!answer.isEmpty())
+                    answer[rng.bounded(int(answer.size()))] = char(rng.bounded(256));
+            }
+            const int extra = rng.bounded(4) == 0 ? rng.bounded(1500) : rng.bounded(40);
+            for (int i = 0; i < extra; ++i)
+                answer.append(char(rng.bounded(256)));
+            qint64 at = 0;
+            while (!answer.isEmpty()) {
+                const int piece = 1 + rng.bounded(int(answer.size()));
+                const QByteArray part = answer.left(piece);
+                answer.remove(0, piece);
+                at += rng.bounded(30);
+                auto link = rig.link;
+                rig.env.scheduleIn(at, [link, part] { link->feed(part); });
+            }
+        };
+        QByteArray data;
+        for (int round = 0; round < 400; ++round) {
+            const int expected = rng.bounded(2) ? 4 : 1 + 2 * rng.bounded(1, 126);
+            const int code = kelModbus().Transact(1, quint8(rng.bounded(1, 128)), nullptr, hex("00000001"), expected,
+                                                  data);
+            QVERIFY(code >= 0 && code <= KelError::Last);
+            QCOMPARE(data.size(), code == 0 ? expected : 0);
+        }
     }
 
     void staleInputIsDropped()

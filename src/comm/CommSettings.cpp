@@ -1,0 +1,212 @@
+#include "CommSettings.h"
+
+#include "app/TReg.h"
+
+#include <QSettings>
+
+namespace {
+const QString kSection = QStringLiteral("SETUP");
+
+bool &demoActive()
+{
+    static bool active = false;
+    return active;
+}
+
+int readRange(const TReg &reg, const CommRange &r)
+{
+    return reg.ReadIntegerInRange(kSection, QString::fromLatin1(r.name), r.maximum, r.minimum, r.defaultValue);
+}
+
+void writeRange(TReg &reg, const CommRange &r, int value)
+{
+    reg.WriteIntegerInRange(kSection, QString::fromLatin1(r.name), r.maximum, r.minimum, value);
+}
+} // namespace
+
+CommSettings &currentCommSettings()
+{
+    static CommSettings settings;
+    return settings;
+}
+
+CommSettings LoadCommSettings()
+{
+    if (demoActive())
+        return currentCommSettings();
+    const TReg reg(QString::fromLatin1(kCommPath));
+    CommSettings s;
+    s.EchoBack = reg.ReadBool(kSection, QStringLiteral("ECHOBACK"), false);
+    s.RtsControl = reg.ReadBool(kSection, QStringLiteral("USB"), false);
+    s.EthernetMultiDrop = reg.ReadBool(kSection, QStringLiteral("ModbusTcp_MultiDrop"), false);
+    s.Address = readRange(reg, kRangeAddress);
+    s.Medium = readRange(reg, kRangeMedium);
+    s.BaudIndex = readRange(reg, kRangeBaud);
+    s.DataBits = readRange(reg, kRangeDataBits);
+    s.SerialType = readRange(reg, kRangeType);
+    s.ParityIndex = readRange(reg, kRangeParity);
+    s.PortIndex = readRange(reg, kRangePort);
+    s.PortName = reg.ReadString(kSection, QStringLiteral("PORTNAME"), QString());
+    s.TransmissionDelay = readRange(reg, kRangeTransmission);
+    s.ResponseDelay = readRange(reg, kRangeResponse);
+    s.StopBits = readRange(reg, kRangeStopBits);
+    s.TcpProtocol = readRange(reg, kRangeTcpProtocol);
+    s.TcpPort = readRange(reg, kRangeTcpPort);
+    s.TcpRequestDelay = readRange(reg, kRangeTcpRequestDelay);
+    s.TcpResponseTimeout = readRange(reg, kRangeTcpResponse);
+    s.TcpHost = reg.ReadString(kSection, QStringLiteral("ModbusTcp_Host"), QString::fromLatin1(kStoredDefaultHost));
+    return s;
+}
+
+bool SaveCommSettings(const CommSettings &s)
+{
+    if (demoActive())
+        return true;
+    TReg reg(QString::fromLatin1(kCommPath));
+    reg.WriteBool(kSection, QStringLiteral("ECHOBACK"), s.EchoBack);
+    reg.WriteBool(kSection, QStringLiteral("USB"), s.RtsControl);
+    reg.WriteBool(kSection, QStringLiteral("ModbusTcp_MultiDrop"), s.EthernetMultiDrop);
+    writeRange(reg, kRangeAddress, s.Address);
+    writeRange(reg, kRangeMedium, s.Medium);
+    writeRange(reg, kRangeBaud, s.BaudIndex);
+    writeRange(reg, kRangeDataBits, s.DataBits);
+    writeRange(reg, kRangeType, s.SerialType);
+    writeRange(reg, kRangeParity, s.ParityIndex);
+    writeRange(reg, kRangePort, s.PortIndex);
+    reg.WriteString(kSection, QStringLiteral("PORTNAME"), s.PortName);
+    writeRange(reg, kRangeTransmission, s.TransmissionDelay);
+    writeRange(reg, kRangeResponse, s.ResponseDelay);
+    writeRange(reg, kRangeStopBits, s.StopBits);
+    writeRange(reg, kRangeTcpProtocol, s.TcpProtocol);
+    writeRange(reg, kRangeTcpPort, s.TcpPort);
+    writeRange(reg, kRangeTcpRequestDelay, s.TcpRequestDelay);
+    writeRange(reg, kRangeTcpResponse, s.TcpResponseTimeout);
+    reg.WriteString(kSection, QStringLiteral("ModbusTcp_Host"), s.TcpHost);
+    QSettings check(TReg::storageFile(), QSettings::IniFormat);
+    check.sync();
+    return check.status() == QSettings::NoError && check.isWritable();
+}
+
+void setDemoCommSettings(const CommSettings &settings)
+{
+    currentCommSettings() = settings;
+    demoActive() = true;
+}
+
+bool demoCommSettingsActive()
+{
+    return demoActive();
+}
+
+void clearDemoCommSettings()
+{
+    demoActive() = false;
+}
+
+const QStringList &baudRateTexts()
+{
+    static const QStringList t = {QStringLiteral("4800"), QStringLiteral("9600"), QStringLiteral("19200"),
+                                  QStringLiteral("38400")};
+    return t;
+}
+
+const QStringList &parityTexts()
+{
+    static const QStringList t = {QStringLiteral("No Parity"), QStringLiteral("Odd Parity"),
+                                  QStringLiteral("Even Parity")};
+    return t;
+}
+
+const QStringList &stopBitTexts()
+{
+    static const QStringList t = {QStringLiteral("1 Stop Bit"), QStringLiteral("2 Stop Bits")};
+    return t;
+}
+
+QStringList comPortTexts()
+{
+    QStringList t;
+    for (int i = 1; i <= 16; ++i)
+        t << QStringLiteral("Com%1").arg(i);
+    return t;
+}
+
+QString ClampNumericText(const QString &text, const CommRange &range)
+{
+    int value = 0;
+    if (!TReg::parseInteger(text.trimmed(), &value)) {
+        // Long digit strings overflow int; they are far above every maximum.
+        bool digits = !text.trimmed().isEmpty();
+        for (QChar c : text.trimmed())
+            digits = digits && c.isDigit();
+        return QString::number(digits ? range.maximum : range.defaultValue);
+    }
+    return QString::number(TReg::clampToRange(value, range.maximum, range.minimum));
+}
+
+QString RebuildIpAddress(const QString &text, const QString &emptyDefault)
+{
+    if (text.isEmpty())
+        return emptyDefault;
+    const QStringList parts = text.split(QLatin1Char('.'));
+    QStringList out;
+    for (int i = 0; i < 4; ++i) {
+        int value = 0;
+        if (i < parts.size() && !TReg::parseInteger(parts.at(i), &value)) {
+            bool digits = !parts.at(i).isEmpty();
+            for (QChar c : parts.at(i))
+                digits = digits && c.isDigit();
+            value = digits ? 255 : 0;
+        }
+        out << QString::number(TReg::clampToRange(value, 255, 0));
+    }
+    return out.join(QLatin1Char('.'));
+}
+
+TKelModbus_Settings BuildModbusSettings(const CommSettings &s, int page)
+{
+    TKelModbus_Settings m;
+    InitSettings(m);
+    m.Options = {};
+    if (page == 1) {
+        m.Medium = s.TcpProtocol == 1 ? KelMedium::RtuOverTcp : KelMedium::Tcp;
+        m.TransmitDelay = quint16(s.TcpRequestDelay);
+        m.RetryDelay = 500;
+        m.ResponseTimeout = quint16(s.TcpResponseTimeout * 10);
+        m.Host = s.TcpHost;
+        m.Port = quint16(s.TcpPort);
+    } else {
+        m.Medium = KelMedium::Rtu;
+        m.TransmitDelay = quint16(s.TransmissionDelay);
+        m.RetryDelay = 100;
+        m.ResponseTimeout = quint16(s.ResponseDelay * 10);
+        SetBaudRateFromText(m, baudRateTexts().value(s.BaudIndex));
+        SetParityFromText(m, parityTexts().value(s.ParityIndex));
+        SetStopBitsFromText(m, stopBitTexts().value(s.StopBits - 1));
+        m.PortNumber = quint8(s.PortIndex + 1);
+        m.PortName = s.PortName;
+        m.EchoSuppression = s.EchoBack;
+        m.LineMode = s.RtsControl ? 2 : 0;
+    }
+    m.Retries = 5;
+    m.ConnectTimeout = 5000;
+    m.TraceEnabled = false;
+    return m;
+}
+
+bool IsNetworkConnection(const CommSettings &s, int page)
+{
+    return page == 1 ? s.EthernetMultiDrop : s.SerialType != 0;
+}
+
+QString OnlineLogLine(const CommSettings &s, int page)
+{
+    if (page == 1)
+        return s.EthernetMultiDrop ? QStringLiteral("Communication ONLINE, Ethernet Network")
+                                   : QStringLiteral("Communication ONLINE, Ethernet");
+    switch (s.SerialType) {
+    case 1: return QStringLiteral("Communication ONLINE, RS422 Network");
+    case 2: return QStringLiteral("Communication ONLINE, RS485 Network");
+    default: return QStringLiteral("Communication ONLINE, RS232");
+    }
+}

@@ -1,0 +1,262 @@
+#include "DriveAccess.h"
+
+#include "app/AppState.h"
+#include "app/EventLog.h"
+#include "app/ProgramOptions.h"
+#include "app/Prompter.h"
+#include "app/Wait.h"
+#include "params/DriveModels.h"
+#include "params/ParameterDatabase.h"
+
+#include <exception>
+
+DriveAccessViews &driveAccessViews()
+{
+    static DriveAccessViews views;
+    return views;
+}
+
+void InstallDriveErrorHandler()
+{
+    kelModbus().OnError = DriveErrorHandler;
+}
+
+KelAnswer DriveErrorHandler(int code, const QString &masterText, bool mayIgnore)
+{
+    QString text = masterText;
+    switch (code) {
+    case 12: text = QStringLiteral("Incorrect QZ address in response."); break;
+    case 14: text = QStringLiteral("QZ failure."); break;
+    case 19: text = QStringLiteral("QZ failed to respond."); break;
+    case 23: text = QStringLiteral("QZ busy."); break;
+    default: break;
+    }
+    // Logged before the prompt, so it stays even when a retry succeeds.
+    AppendEventLog(QStringLiteral("Communication Error: ") + text);
+    PromptButtons buttons = Retry | Abort;
+    if (mayIgnore)
+        buttons |= Ignore;
+    switch (prompter().ask(PromptKind::Error, text, buttons)) {
+    case Ignore: return mayIgnore ? KelAnswer::Ignore : KelAnswer::Abort;
+    case Retry: return KelAnswer::Retry;
+    default: return KelAnswer::Abort;
+    }
+}
+
+namespace {
+TKelModbus &master()
+{
+    TKelModbus &m = kelModbus();
+    if (!m.OnError)
+        m.OnError = DriveErrorHandler;
+    return m;
+}
+
+bool validAddress(int address)
+{
+    return address >= 0 && address <= 255;
+}
+} // namespace
+
+bool ReadDriveRegister(int address, quint16 reg, quint16 &value)
+{
+    value = 0;
+    if (!validAddress(address))
+        return false;
+    return master().ReadHoldingRegister(quint8(address), reg, nullptr, value);
+}
+
+bool ReadDriveRegisterIgnorable(int address, quint16 reg, quint16 &value, bool &ignored)
+{
+    value = 0;
+    ignored = false;
+    if (!validAddress(address))
+        return false;
+    TKelModbus_RequestOptions o;
+    o.Options = KelOption::MayIgnore;
+    if (master().ReadHoldingRegister(quint8(address), reg, &o, value))
+        return true;
+    if (o.Ignored) {
+        value = 0;
+        ignored = true;
+        return true;
+    }
+    return false;
+}
+
+bool ReadDriveRegisterQuiet(int address, quint16 reg, quint16 &value)
+{
+    value = 0;
+    if (!validAddress(address))
+        return false;
+    TKelModbus_RequestOptions o;
+    o.Options = KelOption::IgnoreSilently;
+    // A silently ignored failure is still a failure to the caller.
+    return master().ReadHoldingRegister(quint8(address), reg, &o, value) && !o.Ignored;
+}
+
+bool ReadDriveRegisterAbortable(int address, quint16 reg, bool *abortFlag, quint16 &value)
+{
+    value = 0;
+    if (!validAddress(address))
+        return false;
+    TKelModbus_RequestOptions o;
+    o.Options = KelOption::IgnoreSilently;
+    o.AbortFlag = abortFlag;
+    return master().ReadHoldingRegister(quint8(address), reg, &o, value) && !o.Ignored;
+}
+
+bool WriteDriveRegister(int address, quint16 reg, quint16 value)
+{
+    if (!validAddress(address))
+        return false;
+    return master().WriteSingleRegister(quint8(address), reg, nullptr, value);
+}
+
+bool WriteDriveRegisterQuiet(int address, quint16 reg, quint16 value)
+{
+    if (!validAddress(address))
+        return false;
+    TKelModbus_RequestOptions o;
+    o.Options = KelOption::IgnoreSilently;
+    return master().WriteSingleRegister(quint8(address), reg, &o, value) && !o.Ignored;
+}
+
+bool ProbeDriveStatus(quint16 &statusWord)
+{
+    return ReadDriveRegisterQuiet(appState().NodeAddress, DriveRegister::StatusWord, statusWord);
+}
+
+bool CheckDriveStopped()
+{
+    quint16 status = 0;
+    if (!ReadDriveRegister(appState().NodeAddress, DriveRegister::StatusWord, status))
+        return false;
+    if (!(status & DriveStatus::Running))
+        return true;
+    if (driveAccessViews().beep)
+        driveAccessViews().beep();
+    ShowMessage(PromptKind::Warning, QStringLiteral("STOP DRIVE FIRST!"));
+    return false;
+}
+
+bool ReadDriveRunning(bool &running)
+{
+    running = false;
+    quint16 status = 0;
+    if (!ReadDriveRegister(appState().NodeAddress, DriveRegister::StatusWord, status))
+        return false;
+    running = status & DriveStatus::Running;
+    return true;
+}
+
+int ReadFirmwareNumber()
+{
+    AppState &st = appState();
+    st.Busy = true;
+    Pause(5);
+    quint16 value = 0;
+    const bool ok = ReadDriveRegister(st.NodeAddress, DriveRegister::FirmwareNumber, value);
+    st.Busy = false;
+    return ok ? int(value) : -1;
+}
+
+int ReadDriveModelCode(int address, bool abortable, bool *abortFlag)
+{
+    AppState &st = appState();
+    st.Busy = true;
+    quint16 value = 0;
+    const bool ok = abortable ? ReadDriveRegisterAbortable(address, DriveRegister::ModelCode, abortFlag, value)
+                              : ReadDriveRegisterQuiet(address, DriveRegister::ModelCode, value);
+    int result = -1;
+    if (ok) {
+        result = 0;
+        const ParameterDatabase &db = parameterDatabase();
+        for (int i = 0; i < db.DriveModelCount; ++i)
+            if (db.DriveModelTable[std::size_t(i)].modelCode == value) {
+                result = int(value);
+                break;
+            }
+    }
+    Pause(5);
+    if (driveAccessViews().closeRecognition)
+        driveAccessViews().closeRecognition();
+    st.Busy = false;
+    return result;
+}
+
+void ReadDriveIdentity(int &firmwareNumber, int &modelCode)
+{
+    firmwareNumber = modelCode = -1;
+    const int firmware = ReadFirmwareNumber();
+    if (firmware == -1)
+        return;
+    DriveAccessViews &views = driveAccessViews();
+    if (views.recognitionFirmware)
+        views.recognitionFirmware(firmware);
+    const int model = ReadDriveModelCode(appState().NodeAddress);
+    if (model == -1)
+        return;
+    firmwareNumber = firmware;
+    modelCode = model;
+    if (views.recognitionModel)
+        views.recognitionModel(ModelName(model));
+    if (option(12) && views.showRecognition)
+        views.showRecognition();
+}
+
+void RestoreDriveDefaults(int kind)
+{
+    quint16 command = 0;
+    QString line;
+    if (kind == 0) {
+        command = DriveCommand::FactoryDefault50Hz;
+        line = QStringLiteral("Drive parameters restored to default values (50Hz Motor)");
+    } else if (kind == 1) {
+        command = DriveCommand::FactoryDefault60Hz;
+        line = QStringLiteral("Drive parameters restored to default values (60Hz Motor)");
+    } else {
+        return;
+    }
+    if (WriteDriveRegister(appState().NodeAddress, DriveRegister::FactoryDefault, command))
+        AppendEventLog(line);
+}
+
+static void indicators(bool online)
+{
+    if (driveAccessViews().linkIndicators)
+        driveAccessViews().linkIndicators(online);
+    AppendEventLog(online ? QStringLiteral("Communication ONLINE") : QStringLiteral("Communication OFFLINE"));
+}
+
+bool GoOnline(const TKelModbus_Settings &settings)
+{
+    AppState &st = appState();
+    bool opened = false;
+    try {
+        opened = master().Open(settings);
+    } catch (const std::exception &) {
+        st.Online = false;
+        ShowMessage(PromptKind::Warning, QStringLiteral("Unable to open the selected Communication port!"));
+        indicators(false);
+        return false;
+    }
+    if (!opened) {
+        st.LinkOpen = false;
+        return false;
+    }
+    st.LinkOpen = true;
+    st.Online = true;
+    indicators(true);
+    return true;
+}
+
+void GoOffline()
+{
+    AppState &st = appState();
+    st.NetworkScanned = false;
+    master().Close();
+    st.LinkOpen = false;
+    st.Online = false;
+    indicators(false);
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The master on line to simulated drives over loopback Modbus TCP, with short
+// time-outs so failing requests end quickly.
+
+#include "app/AppState.h"
+#include "comm/DriveAccess.h"
+#include "comm/KelModbus.h"
+#include "params/BuiltInTables.h"
+#include "sim/SimulatedNetwork.h"
+
+#include <QList>
+#include <QTest>
+#include <memory>
+
+class SimLinkFixture
+{
+public:
+    explicit SimLinkFixture(const QList<sim::DriveIdentity> &drives)
+    {
+        BuildStartupTables();
+        sim::SimConfig config;
+        config.link.protocol = sim::Protocol::Tcp;
+        config.link.host = QStringLiteral("127.0.0.1");
+        config.link.port = 0;
+        config.drives = drives;
+        QString error;
+        started = network.start(config, &error);
+        if (!started)
+            qWarning("simulator did not start: %s", qPrintable(error));
+        resetKelModbus();
+        InstallDriveErrorHandler();
+        InitSettings(settings);
+        settings.Medium = KelMedium::Tcp;
+        settings.Host = QStringLiteral("127.0.0.1");
+        settings.Port = network.port();
+        settings.TransmitDelay = 0;
+        settings.RetryDelay = 10;
+        settings.ResponseTimeout = 120;
+        settings.Retries = 2;
+        settings.ConnectTimeout = 2000;
+    }
+    ~SimLinkFixture()
+    {
+        if (appState().LinkOpen)
+            GoOffline();
+        resetKelModbus();
+        network.stop();
+    }
+    bool goOnline() { return started && GoOnline(settings); }
+
+    static sim::DriveIdentity drive(int address, int model = 5, int firmware = 17, bool class50Hz = false)
+    {
+        return sim::DriveIdentity{address, model, firmware, class50Hz};
+    }
+
+    sim::SimulatedNetwork network;
+    TKelModbus_Settings settings;
+    bool started = false;
+};
