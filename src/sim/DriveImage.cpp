@@ -16,7 +16,9 @@ namespace {
 class DatabaseGuard
 {
 public:
-    DatabaseGuard() : m_saved(parameterDatabase()), m_flashIndex(appState().FlashIndex), m_mode(appState().ControlMode) {}
+    DatabaseGuard() : m_saved(parameterDatabase()), m_flashIndex(appState().FlashIndex), m_mode(appState().ControlMode)
+    {
+    }
     ~DatabaseGuard()
     {
         parameterDatabase() = m_saved;

@@ -116,39 +116,47 @@ bool parseFaultSpec(const QString &text, int &address, FaultSettings &faults, QS
 ParseResult parseSimArguments(const QStringList &arguments, SimConfig &config, QString &message)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Simulated QZ drives answering as Modbus slaves.\n"
-        "Without options: Modbus TCP on 127.0.0.1:5020 with one drive 1:5:17:60.\n"
-        "Fault switches for --fault: delay=MS, drop-every=N, drop-share=PERCENT, corrupt, echo,\n"
-        "stop-after=N, trip=CODE, busy; prefix ADDRESS: to apply them to one drive only,\n"
-        "e.g. --fault 2:delay=200,drop-every=3."));
+    parser.setApplicationDescription(
+        QStringLiteral("Simulated QZ drives answering as Modbus slaves.\n"
+                       "Without options: Modbus TCP on 127.0.0.1:5020 with one drive 1:5:17:60.\n"
+                       "Fault switches for --fault: delay=MS, drop-every=N, drop-share=PERCENT, corrupt, echo,\n"
+                       "stop-after=N, trip=CODE, busy; prefix ADDRESS: to apply them to one drive only,\n"
+                       "e.g. --fault 2:delay=200,drop-every=3."));
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
-    const QCommandLineOption tcp(QStringLiteral("tcp"), QStringLiteral("Serve Modbus TCP on HOST:PORT (port 0: any free port)."),
+    const QCommandLineOption tcp(QStringLiteral("tcp"),
+                                 QStringLiteral("Serve Modbus TCP on HOST:PORT (port 0: any free port)."),
                                  QStringLiteral("host:port"));
-    const QCommandLineOption rtuTcp(QStringLiteral("rtu-tcp"), QStringLiteral("Serve RTU frames over TCP on HOST:PORT."),
+    const QCommandLineOption rtuTcp(QStringLiteral("rtu-tcp"),
+                                    QStringLiteral("Serve RTU frames over TCP on HOST:PORT."),
                                     QStringLiteral("host:port"));
     const QCommandLineOption serial(QStringLiteral("serial"), QStringLiteral("Serve on the serial device PATH."),
                                     QStringLiteral("path"));
-    const QCommandLineOption protocol(QStringLiteral("protocol"), QStringLiteral("Serial protocol: rtu (default) or ascii."),
+    const QCommandLineOption protocol(QStringLiteral("protocol"),
+                                      QStringLiteral("Serial protocol: rtu (default) or ascii."),
                                       QStringLiteral("rtu|ascii"));
     const QCommandLineOption baud(QStringLiteral("baud"), QStringLiteral("Serial baud rate (default 9600)."),
                                   QStringLiteral("rate"));
-    const QCommandLineOption parity(QStringLiteral("parity"), QStringLiteral("Serial parity: none (default), even or odd."),
+    const QCommandLineOption parity(QStringLiteral("parity"),
+                                    QStringLiteral("Serial parity: none (default), even or odd."),
                                     QStringLiteral("parity"));
-    const QCommandLineOption stopBits(QStringLiteral("stop-bits"), QStringLiteral("Serial stop bits: 1 (default) or 2."),
-                                      QStringLiteral("n"));
-    const QCommandLineOption dataBits(QStringLiteral("data-bits"), QStringLiteral("Serial data bits: 8 (default) or 7."),
-                                      QStringLiteral("n"));
-    const QCommandLineOption drive(QStringLiteral("drive"),
-                                   QStringLiteral("A drive ADDRESS:MODEL:FIRMWARE:CLASS, e.g. 1:5:17:60; repeat for more."),
-                                   QStringLiteral("spec"));
-    const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("The three drives of the demonstration network."));
-    const QCommandLineOption fault(QStringLiteral("fault"), QStringLiteral("Fault switches [ADDRESS:]SWITCH,...; repeatable."),
+    const QCommandLineOption stopBits(QStringLiteral("stop-bits"),
+                                      QStringLiteral("Serial stop bits: 1 (default) or 2."), QStringLiteral("n"));
+    const QCommandLineOption dataBits(QStringLiteral("data-bits"),
+                                      QStringLiteral("Serial data bits: 8 (default) or 7."), QStringLiteral("n"));
+    const QCommandLineOption drive(
+        QStringLiteral("drive"),
+        QStringLiteral("A drive ADDRESS:MODEL:FIRMWARE:CLASS, e.g. 1:5:17:60; repeat for more."),
+        QStringLiteral("spec"));
+    const QCommandLineOption demo(QStringLiteral("demo"),
+                                  QStringLiteral("The three drives of the demonstration network."));
+    const QCommandLineOption fault(QStringLiteral("fault"),
+                                   QStringLiteral("Fault switches [ADDRESS:]SWITCH,...; repeatable."),
                                    QStringLiteral("spec"));
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed for the random faults and noise."),
                                   QStringLiteral("n"));
-    parser.addOptions({help, tcp, rtuTcp, serial, protocol, baud, parity, stopBits, dataBits, drive, demo, fault, seed});
+    parser.addOptions(
+        {help, tcp, rtuTcp, serial, protocol, baud, parity, stopBits, dataBits, drive, demo, fault, seed});
 
     if (!parser.parse(QStringList{QStringLiteral("qzsim")} + arguments)) {
         message = parser.errorText();
@@ -178,7 +186,7 @@ ParseResult parseSimArguments(const QStringList &arguments, SimConfig &config, Q
             return ParseResult::Error;
     }
     const bool serialOptions = parser.isSet(protocol) || parser.isSet(baud) || parser.isSet(parity)
-        || parser.isSet(stopBits) || parser.isSet(dataBits);
+                               || parser.isSet(stopBits) || parser.isSet(dataBits);
     if (serialOptions && !parser.isSet(serial)) {
         message = QStringLiteral("--protocol, --baud, --parity, --stop-bits and --data-bits need --serial");
         return ParseResult::Error;
@@ -300,7 +308,12 @@ QString describe(const SimConfig &config, quint16 boundPort)
     const LinkSettings &l = config.link;
     QString where;
     if (l.isSerial())
-        where = QStringLiteral("%1 %2 %3%4%5").arg(l.device).arg(l.baudRate).arg(l.dataBits).arg(QLatin1Char(l.parity)).arg(l.stopBits);
+        where = QStringLiteral("%1 %2 %3%4%5")
+                    .arg(l.device)
+                    .arg(l.baudRate)
+                    .arg(l.dataBits)
+                    .arg(QLatin1Char(l.parity))
+                    .arg(l.stopBits);
     else
         where = QStringLiteral("%1:%2").arg(l.host).arg(boundPort);
     QStringList drives;
@@ -311,7 +324,8 @@ QString describe(const SimConfig &config, quint16 boundPort)
                       .arg(ModelCode(d.modelCode))
                       .arg(d.firmware)
                       .arg(d.class50Hz ? 50 : 60);
-    return QStringLiteral("qzsim: %1 on %2, drives %3").arg(protocolName(l.protocol), where, drives.join(QStringLiteral(", ")));
+    return QStringLiteral("qzsim: %1 on %2, drives %3")
+        .arg(protocolName(l.protocol), where, drives.join(QStringLiteral(", ")));
 }
 
 } // namespace sim

@@ -297,8 +297,8 @@ void SimulatedDrive::refreshSignals()
     quint16 status = m_fault ? StatusBit::Fault : StatusBit::Ready;
     if (isRunning) {
         status |= StatusBit::Running;
-        const bool reverse = m_outputHz > 0 ? m_outputReverse
-                                            : (m_command & kCommandReverse) != 0 && m_regs[kReverseOperation] != 1;
+        const bool reverse =
+            m_outputHz > 0 ? m_outputReverse : (m_command & kCommandReverse) != 0 && m_regs[kReverseOperation] != 1;
         if (reverse)
             status |= StatusBit::Reverse;
     }

@@ -61,7 +61,11 @@ public:
     bool running() const;
 
     // Inputs the simulated machine would wire to the terminals.
-    void setTerminalInputs(quint16 bits) { m_terminalInputs = bits & 0x7F; refreshSignals(); }
+    void setTerminalInputs(quint16 bits)
+    {
+        m_terminalInputs = bits & 0x7F;
+        refreshSignals();
+    }
     void setAnalogInputs(quint16 ain, quint16 pot);
 
 private:

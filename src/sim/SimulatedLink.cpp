@@ -109,7 +109,9 @@ QList<Reply> SimulatedLink::handle(Protocol protocol, const Frame &frame)
     if (m_link.settings.echoRequest)
         out.append(Reply{frame.raw, 0});
 
-    auto silent = [](const FaultState &s) { return s.settings.stopAfter > 0 && s.requests >= quint64(s.settings.stopAfter); };
+    auto silent = [](const FaultState &s) {
+        return s.settings.stopAfter > 0 && s.requests >= quint64(s.settings.stopAfter);
+    };
     if (frame.address == kBroadcast) {
         if (quint8(frame.pdu.at(0)) != kWriteSingleRegister || silent(m_link) || m_link.settings.busy)
             return out;
@@ -133,8 +135,8 @@ QList<Reply> SimulatedLink::handle(Protocol protocol, const Frame &frame)
         out.append(Reply{frame.raw, 0});
 
     const QByteArray pdu = (m_link.settings.busy || own.settings.busy)
-        ? exceptionPdu(quint8(frame.pdu.at(0)), Exception::Busy)
-        : execute(*target, frame.pdu);
+                               ? exceptionPdu(quint8(frame.pdu.at(0)), Exception::Busy)
+                               : execute(*target, frame.pdu);
     const bool dropByLink = dropAnswer(m_link);
     const bool dropByDrive = dropAnswer(own);
     if (dropByLink || dropByDrive)

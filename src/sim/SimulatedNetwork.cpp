@@ -78,7 +78,8 @@ void SimulatedNetwork::stop()
         return;
     SimServer *server = m_server;
     m_server = nullptr;
-    QMetaObject::invokeMethod(server, [server] { delete server; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        server, [server] { delete server; }, Qt::BlockingQueuedConnection);
     m_thread->quit();
     m_thread->wait();
     m_thread.reset();
@@ -90,7 +91,8 @@ void SimulatedNetwork::withLink(const std::function<void(SimulatedLink &)> &f)
     if (!m_server)
         return;
     SimServer *server = m_server;
-    QMetaObject::invokeMethod(server, [server, &f] { f(server->link()); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        server, [server, &f] { f(server->link()); }, Qt::BlockingQueuedConnection);
 }
 
 void SimulatedNetwork::advanceClock(qint64 ms)

@@ -45,14 +45,22 @@ Lengths rtuLengths(const QByteArray &b, qsizetype offset)
             l.needMore = true;
     };
     switch (fc) {
-    case 1: case 2: case 3: case 4:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
         l.candidates.append(8);
         counted(2, 5);
         break;
-    case 5: case 6: case 8:
+    case 5:
+    case 6:
+    case 8:
         l.candidates.append(8);
         break;
-    case 7: case 11: case 12: case 17:
+    case 7:
+    case 11:
+    case 12:
+    case 17:
         l.candidates.append(4);
         if (fc == 7)
             l.candidates.append(5);
@@ -61,7 +69,8 @@ Lengths rtuLengths(const QByteArray &b, qsizetype offset)
         else
             counted(2, 5);
         break;
-    case 15: case 16:
+    case 15:
+    case 16:
         counted(6, 9);
         l.candidates.append(8);
         break;

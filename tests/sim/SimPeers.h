@@ -32,7 +32,8 @@ public:
         }
         m_a = m_dir.filePath(QStringLiteral("sim"));
         m_b = m_dir.filePath(QStringLiteral("master"));
-        m_process.start(socat, {QStringLiteral("pty,raw,echo=0,link=") + m_a, QStringLiteral("pty,raw,echo=0,link=") + m_b});
+        m_process.start(socat,
+                        {QStringLiteral("pty,raw,echo=0,link=") + m_a, QStringLiteral("pty,raw,echo=0,link=") + m_b});
         if (!m_process.waitForStarted(5000)) {
             why = m_process.errorString();
             return false;

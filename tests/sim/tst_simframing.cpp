@@ -40,7 +40,8 @@ void TestSimFraming::goldenFrames_data()
 
     const auto hex = [](const char *h) { return QByteArray::fromHex(h); };
     // Drive 1: model code 5, firmware 17, 60 Hz class; register 1 is 5.0 s.
-    QTest::newRow("rtu read model and acceleration") << Protocol::Rtu << hex("010300000002C40B") << hex("010304000500326BE7");
+    QTest::newRow("rtu read model and acceleration")
+        << Protocol::Rtu << hex("010300000002C40B") << hex("010304000500326BE7");
     QTest::newRow("rtu read firmware") << Protocol::Rtu << hex("0103002C000145C3") << hex("01030200117848");
     QTest::newRow("rtu write run source") << Protocol::Rtu << hex("01060004000249CA") << hex("01060004000249CA");
     QTest::newRow("rtu illegal function") << Protocol::Rtu << hex("01040000000131CA") << hex("01840182C0");
@@ -49,10 +50,14 @@ void TestSimFraming::goldenFrames_data()
     QTest::newRow("rtu 126 registers") << Protocol::Rtu << hex("01030000007EC5EA") << hex("0183030131");
     QTest::newRow("rtu over tcp read") << Protocol::RtuOverTcp << hex("010300000002C40B") << hex("010304000500326BE7");
     QTest::newRow("rtu over tcp exception") << Protocol::RtuOverTcp << hex("0103002D00011403") << hex("018302C0F1");
-    QTest::newRow("ascii read") << Protocol::Ascii << QByteArray(":010300000002FA\r\n") << QByteArray(":01030400050032C1\r\n");
-    QTest::newRow("ascii lower-case hex") << Protocol::Ascii << QByteArray(":010300000002fa\r\n") << QByteArray(":01030400050032C1\r\n");
-    QTest::newRow("ascii write") << Protocol::Ascii << QByteArray(":010600040002F3\r\n") << QByteArray(":010600040002F3\r\n");
-    QTest::newRow("ascii exception") << Protocol::Ascii << QByteArray(":010400000001FA\r\n") << QByteArray(":0184017A\r\n");
+    QTest::newRow("ascii read") << Protocol::Ascii << QByteArray(":010300000002FA\r\n")
+                                << QByteArray(":01030400050032C1\r\n");
+    QTest::newRow("ascii lower-case hex")
+        << Protocol::Ascii << QByteArray(":010300000002fa\r\n") << QByteArray(":01030400050032C1\r\n");
+    QTest::newRow("ascii write") << Protocol::Ascii << QByteArray(":010600040002F3\r\n")
+                                 << QByteArray(":010600040002F3\r\n");
+    QTest::newRow("ascii exception") << Protocol::Ascii << QByteArray(":010400000001FA\r\n")
+                                     << QByteArray(":0184017A\r\n");
     QTest::newRow("tcp read") << Protocol::Tcp << hex("123400000006010300000002") << hex("12340000000701030400050032");
     QTest::newRow("tcp write") << Protocol::Tcp << hex("000700000006010600040002") << hex("000700000006010600040002");
     QTest::newRow("tcp exception") << Protocol::Tcp << hex("00080000000601030000007E") << hex("000800000003018303");
@@ -76,17 +81,18 @@ void TestSimFraming::multiDrop_data()
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<bool>("byteByByte");
 
-    const QByteArray absent = withCrc(readRequest(7, 0, 1)) + withCrc(writeRequest(2, 4, 2))
-        + withCrc(readRequest(9, 240, 10));
-    // Another slave's answer with a byte count that also reads as a register address.
-    const QByteArray otherAnswer = withCrc(QByteArray::fromHex("07030200110003"));
+    const QByteArray absent =
+        withCrc(readRequest(7, 0, 1)) + withCrc(writeRequest(2, 4, 2)) + withCrc(readRequest(9, 240, 10));
+    // Another slave's answer to a read of two registers.
+    const QByteArray otherAnswer = withCrc(QByteArray::fromHex("07030400110003"));
     const QByteArray cutShort = withCrc(readRequest(1, 0, 1)).left(5);
     for (const Protocol p : {Protocol::Rtu, Protocol::RtuOverTcp}) {
         const char *name = p == Protocol::Rtu ? "serial" : "tcp stream";
         for (const bool single : {false, true}) {
             const QByteArray tag = QByteArray(name) + (single ? " byte by byte" : " in one piece");
             QTest::newRow((tag + ": absent addresses").constData()) << p << absent << single;
-            QTest::newRow((tag + ": another slave's answer").constData()) << p << QByteArray(absent + otherAnswer) << single;
+            QTest::newRow((tag + ": another slave's answer").constData())
+                << p << QByteArray(absent + otherAnswer) << single;
             QTest::newRow((tag + ": frame cut short").constData()) << p << QByteArray(cutShort + absent) << single;
             QTest::newRow((tag + ": noise byte").constData()) << p << QByteArray("\xFF" + absent) << single;
         }
@@ -102,8 +108,8 @@ void TestSimFraming::multiDrop()
     auto link = makeLink({drive(1), drive(5, 9, 20)});
     auto decoder = makeDecoder(protocol);
 
-    const QByteArray stream = before + withCrc(readRequest(5, 0, 1)) + withCrc(readRequest(3, 0, 1))
-        + withCrc(readRequest(1, 44, 1));
+    const QByteArray stream =
+        before + withCrc(readRequest(5, 0, 1)) + withCrc(readRequest(3, 0, 1)) + withCrc(readRequest(1, 44, 1));
     QByteArray out;
     if (byteByByte) {
         for (const char c : stream)
@@ -121,11 +127,10 @@ void TestSimFraming::asciiMultiDrop()
     auto link = makeLink({drive(1), drive(5, 9, 20)});
     auto decoder = makeDecoder(Protocol::Ascii);
     const QByteArray stream = QByteArray(":070300000001F5\r\n") // absent drive
-        + ":0103000" // cut short by the next colon
-        + ":050300000001F7\r\n"
-        + "\x00\xFFjunk" + ":0103000000010000XX\r\n" // not hexadecimal
-        + ":010300000001FC\r\n" // wrong LRC
-        + ":0103002C0001CF\r\n";
+                              + ":0103000" // cut short by the next colon
+                              + ":050300000001F7\r\n" + "\x00\xFFjunk" + ":0103000000010000XX\r\n" // not hexadecimal
+                              + ":010300000001FC\r\n" // wrong LRC
+                              + ":0103002C0001CF\r\n";
     QByteArray out;
     for (const char c : stream)
         out += exchange(*link, *decoder, Protocol::Ascii, QByteArray(1, c));
@@ -171,8 +176,8 @@ void TestSimFraming::malformedRequests_data()
                                     << QByteArray::fromHex("000100000003018303");
     QTest::newRow("rtu zero registers") << Protocol::Rtu << withCrc(readRequest(1, 0, 0))
                                         << withCrc(QByteArray::fromHex("018303"));
-    QTest::newRow("rtu read past the end of the map") << Protocol::Rtu << withCrc(readRequest(1, 65535, 2))
-                                                      << withCrc(QByteArray::fromHex("018302"));
+    QTest::newRow("rtu read past the end of the map")
+        << Protocol::Rtu << withCrc(readRequest(1, 65535, 2)) << withCrc(QByteArray::fromHex("018302"));
 }
 
 void TestSimFraming::malformedRequests()
@@ -195,7 +200,8 @@ void TestSimFraming::serialLineWaitsForSilence()
     // A frame of unusual length is answered as soon as its CRC closes it.
     const QByteArray longRead = withCrc(QByteArray::fromHex("01030000000100"));
     QCOMPARE(exchange(*link, *serial, Protocol::Rtu, longRead.left(8)), QByteArray());
-    QCOMPARE(exchange(*link, *serial, Protocol::Rtu, longRead.mid(8)).toHex(), withCrc(QByteArray::fromHex("018303")).toHex());
+    QCOMPARE(exchange(*link, *serial, Protocol::Rtu, longRead.mid(8)).toHex(),
+             withCrc(QByteArray::fromHex("018303")).toHex());
 
     // Bytes that make no frame yet: the line waits for its gap, a TCP stream skips them.
     const QByteArray debris = QByteArray::fromHex("0103000000010000");

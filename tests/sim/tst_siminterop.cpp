@@ -53,7 +53,8 @@ QString mbpoll()
 QMap<int, int> mbpollValues(const QString &out)
 {
     QMap<int, int> values;
-    static const QRegularExpression line(QStringLiteral("^\\[(\\d+)\\]:\\s+(-?\\d+)"), QRegularExpression::MultilineOption);
+    static const QRegularExpression line(QStringLiteral("^\\[(\\d+)\\]:\\s+(-?\\d+)"),
+                                         QRegularExpression::MultilineOption);
     auto it = line.globalMatch(out);
     while (it.hasNext()) {
         const auto m = it.next();
@@ -113,10 +114,12 @@ void TestSimInterop::pymodbusMaster()
     }
     SimulatedNetwork network;
     QVERIFY2(network.start(config, &why), qPrintable(why));
-    const QString target = config.link.isSerial() ? ptys.masterEnd() : QStringLiteral("127.0.0.1:%1").arg(network.port());
+    const QString target =
+        config.link.isSerial() ? ptys.masterEnd() : QStringLiteral("127.0.0.1:%1").arg(network.port());
     const QString expected = expectedFirstTen(network, 2);
 
-    const Run r = runTool(kPython, {QStringLiteral(QZ_SIM_TEST_DIR "/pymodbus_master.py"), mode, target, QStringLiteral("2")});
+    const Run r =
+        runTool(kPython, {QStringLiteral(QZ_SIM_TEST_DIR "/pymodbus_master.py"), mode, target, QStringLiteral("2")});
     QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
     const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines, QStringList({QStringLiteral("read0 ") + expected, QStringLiteral("read44 20"),
@@ -136,7 +139,8 @@ void TestSimInterop::mbpollOverTcp()
     QVERIFY2(network.startDemo(&why), qPrintable(why));
     const QString port = QString::number(network.port());
 
-    Run r = runTool(mbpoll(), {"-m", "tcp", "-a", "5", "-r", "1", "-c", "10", "-1", "-t", "4", "-p", port, "127.0.0.1"});
+    Run r =
+        runTool(mbpoll(), {"-m", "tcp", "-a", "5", "-r", "1", "-c", "10", "-1", "-t", "4", "-p", port, "127.0.0.1"});
     QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
     const QMap<int, int> values = mbpollValues(r.out);
     QCOMPARE(values.size(), 10);
@@ -168,8 +172,8 @@ void TestSimInterop::mbpollRtuOnPty()
     SimulatedNetwork network;
     QVERIFY2(network.start(config, &why), qPrintable(why));
 
-    const Run r = runTool(mbpoll(), {"-m", "rtu", "-b", "9600", "-d", "8", "-s", "1", "-P", "none", "-a", "5", "-r", "240",
-                                     "-c", "12", "-1", "-t", "4", ptys.masterEnd()});
+    const Run r = runTool(mbpoll(), {"-m", "rtu", "-b", "9600", "-d", "8",  "-s", "1",  "-P", "none",
+                                     "-a", "5",   "-r", "240",  "-c", "12", "-1", "-t", "4",  ptys.masterEnd()});
     QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
     const QMap<int, int> values = mbpollValues(r.out);
     QCOMPARE(values.size(), 12);
@@ -190,7 +194,8 @@ void TestSimInterop::qzsimProgramAnswersMbpoll()
     QVERIFY2(m.hasMatch(), qPrintable(banner + QString::fromLocal8Bit(qzsim.readAllStandardError())));
     QVERIFY(banner.contains(QStringLiteral("drives 1 (model 5 M07, firmware 17, 60 Hz)")));
 
-    const Run r = runTool(mbpoll(), {"-m", "tcp", "-a", "1", "-r", "1", "-c", "10", "-1", "127.0.0.1", "-p", m.captured(1)});
+    const Run r =
+        runTool(mbpoll(), {"-m", "tcp", "-a", "1", "-r", "1", "-c", "10", "-1", "127.0.0.1", "-p", m.captured(1)});
     qzsim.terminate();
     QVERIFY(qzsim.waitForFinished(5000));
     QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
@@ -215,7 +220,8 @@ void TestSimInterop::qzsimProgramAsciiOnPty()
     const QString banner = QString::fromLocal8Bit(qzsim.readLine());
     QVERIFY2(banner.contains(QStringLiteral("Modbus ASCII on ")), qPrintable(banner));
 
-    const Run r = runTool(kPython, {QStringLiteral(QZ_SIM_TEST_DIR "/pymodbus_master.py"), "ascii", ptys.masterEnd(), "7"});
+    const Run r =
+        runTool(kPython, {QStringLiteral(QZ_SIM_TEST_DIR "/pymodbus_master.py"), "ascii", ptys.masterEnd(), "7"});
     qzsim.terminate();
     qzsim.waitForFinished(5000);
     QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));

@@ -44,14 +44,18 @@ void TestSimOptions::media_data()
     QTest::addColumn<QString>("where");
     QTest::addColumn<QString>("line");
 
-    QTest::newRow("tcp") << QStringList{"--tcp", "0.0.0.0:1502"} << int(Protocol::Tcp) << "0.0.0.0:1502" << "";
+    QTest::newRow("tcp") << QStringList{"--tcp", "0.0.0.0:1502"} << int(Protocol::Tcp) << "0.0.0.0:1502"
+                         << "";
     QTest::newRow("rtu over tcp") << QStringList{"--rtu-tcp", "127.0.0.1:0"} << int(Protocol::RtuOverTcp)
-                                  << "127.0.0.1:0" << "";
+                                  << "127.0.0.1:0"
+                                  << "";
     QTest::newRow("serial rtu") << QStringList{"--serial", "/dev/ttyUSB0"} << int(Protocol::Rtu) << "/dev/ttyUSB0"
                                 << "9600 8N1";
-    QTest::newRow("serial ascii 7E2") << QStringList{"--serial", "/tmp/pty", "--protocol", "ascii", "--baud", "19200",
-                                                     "--parity", "even", "--stop-bits", "2", "--data-bits", "7"}
-                                      << int(Protocol::Ascii) << "/tmp/pty" << "19200 7E2";
+    QTest::newRow("serial ascii 7E2") << QStringList{"--serial",    "/tmp/pty", "--protocol",  "ascii",
+                                                     "--baud",      "19200",    "--parity",    "even",
+                                                     "--stop-bits", "2",        "--data-bits", "7"}
+                                      << int(Protocol::Ascii) << "/tmp/pty"
+                                      << "19200 7E2";
 }
 
 void TestSimOptions::media()
@@ -67,7 +71,8 @@ void TestSimOptions::media()
     if (config.link.isSerial()) {
         QCOMPARE(config.link.device, where);
         const LinkSettings &l = config.link;
-        QCOMPARE(QStringLiteral("%1 %2%3%4").arg(l.baudRate).arg(l.dataBits).arg(QLatin1Char(l.parity)).arg(l.stopBits), line);
+        QCOMPARE(QStringLiteral("%1 %2%3%4").arg(l.baudRate).arg(l.dataBits).arg(QLatin1Char(l.parity)).arg(l.stopBits),
+                 line);
     } else {
         QCOMPARE(QStringLiteral("%1:%2").arg(config.link.host).arg(config.link.port), where);
     }
@@ -77,8 +82,11 @@ void TestSimOptions::drivesAndFaults()
 {
     SimConfig config;
     QString message;
-    const QStringList args{"--drive", "3:8:19:50", "--drive", "12:0:0:60", "--fault", "delay=40,echo",
-                           "--fault", "12:drop-every=3,drop-share=10,corrupt,stop-after=7,trip=4,busy", "--seed", "99"};
+    const QStringList args{"--drive", "3:8:19:50",
+                           "--drive", "12:0:0:60",
+                           "--fault", "delay=40,echo",
+                           "--fault", "12:drop-every=3,drop-share=10,corrupt,stop-after=7,trip=4,busy",
+                           "--seed",  "99"};
     QCOMPARE(parseSimArguments(args, config, message), ParseResult::Run);
     QCOMPARE(config.drives.size(), 2);
     QCOMPARE(config.drives[0].address, 3);
