@@ -163,8 +163,10 @@ private:
     {
         QFETCH(QString, peer);
         QFETCH(int, medium);
+        QFETCH(int, lineMode);
         InitSettings(m_settings);
         m_settings.Medium = quint8(medium);
+        m_settings.LineMode = quint8(lineMode);
         m_settings.TransmitDelay = 0;
         m_settings.RetryDelay = 50;
         m_settings.Retries = 2;
@@ -208,10 +210,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("peer");
         QTest::addColumn<int>("medium");
-        QTest::newRow("pymodbus tcp") << "pymodbus" << int(KelMedium::Tcp);
-        QTest::newRow("pymodbus rtu over tcp") << "pymodbus" << int(KelMedium::RtuOverTcp);
-        QTest::newRow("pymodbus rtu on pty") << "pymodbus" << int(KelMedium::Rtu);
-        QTest::newRow("pymodbus ascii on pty") << "pymodbus" << int(KelMedium::Ascii);
+        QTest::addColumn<int>("lineMode");
+        QTest::newRow("pymodbus tcp") << "pymodbus" << int(KelMedium::Tcp) << 0;
+        QTest::newRow("pymodbus rtu over tcp") << "pymodbus" << int(KelMedium::RtuOverTcp) << 0;
+        QTest::newRow("pymodbus rtu on pty") << "pymodbus" << int(KelMedium::Rtu) << 0;
+        // RTS switching: a pty has no RTS line, but the exchange must still work.
+        QTest::newRow("pymodbus rtu on pty, rs485") << "pymodbus" << int(KelMedium::Rtu) << 2;
+        QTest::newRow("pymodbus ascii on pty") << "pymodbus" << int(KelMedium::Ascii) << 0;
     }
     void exchange()
     {

@@ -1,0 +1,202 @@
+#include "TestEnvironment.h"
+#include "app/TReg.h"
+#include "comm/CommSettings.h"
+
+#include <QTest>
+
+class TestCommSettings : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void missingStoreGivesDefaults()
+    {
+        TestEnvironment env;
+        const CommSettings s = LoadCommSettings();
+        QCOMPARE(s.Address, 1);
+        QCOMPARE(baudRateTexts().at(s.BaudIndex), QStringLiteral("19200"));
+        QCOMPARE(comPortTexts().at(s.PortIndex), QStringLiteral("Com1"));
+        QCOMPARE(parityTexts().at(s.ParityIndex), QStringLiteral("Even Parity"));
+        QCOMPARE(s.StopBits, 2);
+        QCOMPARE(s.ResponseDelay, 10);
+        QCOMPARE(s.TransmissionDelay, 0);
+        QCOMPARE(s.DataBits, 8);
+        QCOMPARE(s.TcpPort, 502);
+        QCOMPARE(s.TcpRequestDelay, 20);
+        QCOMPARE(s.TcpResponseTimeout, 200);
+        QVERIFY(!s.TcpHost.isEmpty());
+    }
+
+    void storedValuesAreClamped_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("address 0") << "ADDRESS" << "0" << 1;
+        QTest::newRow("address 300") << "ADDRESS" << "300" << 254;
+        QTest::newRow("response 3") << "RESPONSE_DELAY" << "3" << 5;
+        QTest::newRow("response text") << "RESPONSE_DELAY" << "fast" << 10;
+        QTest::newRow("port 99") << "PORT" << "99" << 15;
+        QTest::newRow("data bits 6") << "DATABITS" << "6" << 7;
+        QTest::newRow("tcp port") << "ModbusTcp_Port" << "70000" << 65535;
+    }
+    void storedValuesAreClamped()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, stored);
+        QFETCH(int, expected);
+        TestEnvironment env;
+        TReg(QString::fromLatin1(kCommPath)).WriteString(QStringLiteral("SETUP"), name, stored);
+        const CommSettings s = LoadCommSettings();
+        const QHash<QString, int> values = {{"ADDRESS", s.Address},     {"RESPONSE_DELAY", s.ResponseDelay},
+                                            {"PORT", s.PortIndex},      {"DATABITS", s.DataBits},
+                                            {"ModbusTcp_Port", s.TcpPort}};
+        QCOMPARE(values.value(name), expected);
+    }
+
+    void roundTripKeepsDataBitsAndDevicePath()
+    {
+        TestEnvironment env;
+        CommSettings s;
+        s.DataBits = 7;
+        s.PortName = QStringLiteral("/dev/ttyUSB1");
+        s.PortIndex = 3;
+        s.Medium = 1;
+        s.EthernetMultiDrop = true;
+        s.TcpHost = QStringLiteral("10.0.0.7");
+        QVERIFY(SaveCommSettings(s));
+        const CommSettings r = LoadCommSettings();
+        QCOMPARE(r.DataBits, 7);
+        QCOMPARE(r.PortName, s.PortName);
+        QCOMPARE(r.PortIndex, 3);
+        QCOMPARE(r.Medium, 1);
+        QVERIFY(r.EthernetMultiDrop);
+        QCOMPARE(r.TcpHost, s.TcpHost);
+        // The link always runs RTU with 8 data bits; nothing carries 7 there.
+        const TKelModbus_Settings m = BuildModbusSettings(r, 0);
+        QCOMPARE(int(m.Medium), int(KelMedium::Rtu));
+        QCOMPARE(m.PortName, s.PortName);
+    }
+
+    void demoSettingsAreNeverStored()
+    {
+        TestEnvironment env;
+        CommSettings demo;
+        demo.TcpPort = 5555;
+        setDemoCommSettings(demo);
+        QVERIFY(SaveCommSettings(demo));
+        QCOMPARE(LoadCommSettings().TcpPort, 5555);
+        clearDemoCommSettings();
+        QCOMPARE(LoadCommSettings().TcpPort, 502);
+        QVERIFY(!env.readSettingsFile().contains(QStringLiteral("5555")));
+    }
+
+    void numericFieldRule_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("300 in address") << "300" << "254";
+        QTest::newRow("0 in address") << "0" << "1";
+        QTest::newRow("empty") << "" << "1";
+        QTest::newRow("long digits") << "99999999999" << "254";
+        QTest::newRow("inside") << "17" << "17";
+    }
+    void numericFieldRule()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(ClampNumericText(text, kRangeAddress), expected);
+    }
+
+    void ipAddressRebuild_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("short") << "10.1" << "10.1.0.0";
+        QTest::newRow("too large part") << "300.1.1.1" << "255.1.1.1";
+        QTest::newRow("extra parts") << "1.2.3.4.5" << "1.2.3.4";
+        QTest::newRow("empty part") << "1..3.4" << "1.0.3.4";
+        QTest::newRow("empty gives default") << "" << "192.168.0.10";
+        QTest::newRow("plain") << "192.168.1.20" << "192.168.1.20";
+    }
+    void ipAddressRebuild()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(RebuildIpAddress(text, QString::fromLatin1(kFormDefaultHost)), expected);
+    }
+
+    void masterSettingsPerPage_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("protocol");
+        QTest::addColumn<int>("medium");
+        QTest::addColumn<int>("retryDelay");
+        QTest::addColumn<int>("timeout");
+        QTest::addColumn<int>("transmit");
+        QTest::newRow("serial") << 0 << 0 << int(KelMedium::Rtu) << 100 << 100 << 0;
+        QTest::newRow("modbus tcp") << 1 << 0 << int(KelMedium::Tcp) << 500 << 2000 << 20;
+        QTest::newRow("modbus over tcp") << 1 << 1 << int(KelMedium::RtuOverTcp) << 500 << 2000 << 20;
+    }
+    void masterSettingsPerPage()
+    {
+        QFETCH(int, page);
+        QFETCH(int, protocol);
+        QFETCH(int, medium);
+        QFETCH(int, retryDelay);
+        QFETCH(int, timeout);
+        QFETCH(int, transmit);
+        CommSettings s;
+        s.TcpProtocol = protocol;
+        s.RtsControl = true;
+        s.EchoBack = true;
+        const TKelModbus_Settings m = BuildModbusSettings(s, page);
+        QCOMPARE(int(m.Medium), medium);
+        QCOMPARE(int(m.RetryDelay), retryDelay);
+        QCOMPARE(int(m.ResponseTimeout), timeout);
+        QCOMPARE(int(m.TransmitDelay), transmit);
+        QCOMPARE(int(m.Retries), 5);
+        QCOMPARE(int(m.ConnectTimeout), 5000);
+        QVERIFY(!m.TraceEnabled);
+        if (page == 0) {
+            QCOMPARE(m.BaudRate, quint32(19200));
+            QCOMPARE(int(m.Parity), 1); // even
+            QCOMPARE(int(m.StopBits), 2);
+            QCOMPARE(int(m.LineMode), 2);
+            QVERIFY(m.EchoSuppression);
+            QCOMPARE(int(m.PortNumber), 1);
+        } else {
+            QCOMPARE(m.Host, s.TcpHost);
+            QCOMPARE(int(m.Port), 502);
+        }
+    }
+
+    void connectionKindAndLogLine_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("multi");
+        QTest::addColumn<bool>("network");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("rs232") << 0 << 0 << true << false << "Communication ONLINE, RS232";
+        QTest::newRow("rs422") << 0 << 1 << false << true << "Communication ONLINE, RS422 Network";
+        QTest::newRow("rs485") << 0 << 2 << false << true << "Communication ONLINE, RS485 Network";
+        QTest::newRow("ethernet") << 1 << 2 << false << false << "Communication ONLINE, Ethernet";
+        QTest::newRow("ethernet network") << 1 << 0 << true << true << "Communication ONLINE, Ethernet Network";
+    }
+    void connectionKindAndLogLine()
+    {
+        QFETCH(int, page);
+        QFETCH(int, type);
+        QFETCH(bool, multi);
+        QFETCH(bool, network);
+        QFETCH(QString, line);
+        CommSettings s;
+        s.SerialType = type;
+        s.EthernetMultiDrop = multi;
+        QCOMPARE(IsNetworkConnection(s, page), network);
+        QCOMPARE(OnlineLogLine(s, page), line);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommSettings)
+#include "tst_commsettings.moc"
