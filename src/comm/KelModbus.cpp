@@ -220,9 +220,14 @@ int TKelModbus::attempt(const ResponseExpectation &expect, const bool *abortFlag
     if (!m_transport)
         return KelError::SendFailed;
 
-    // A late answer to an earlier attempt must not pass for this one's.
-    if (m_transport->bytesAvailable() > 0)
+    // A late answer to an earlier attempt must not pass for this one's. After
+    // a failed attempt it may still sit in the system's queue, unseen until
+    // events are processed (the transmit delay did that unless it was 0).
+    if (m_lastAttemptFailed && Settings.TransmitDelay == 0)
+        waitEnvironment().processEvents();
+    if (m_lastAttemptFailed || m_transport->bytesAvailable() > 0)
         m_transport->discardInput();
+    m_lastAttemptFailed = true; // until a response passes the checks
     if (!m_transport->write(m_frame.constData(), m_frame.size())) {
         if (m_transport->isStream())
             m_transport->reconnect(abortFlag);
@@ -287,7 +292,9 @@ int TKelModbus::attempt(const ResponseExpectation &expect, const bool *abortFlag
         return KelError::NoResponse;
     if (OnReceive)
         OnReceive(QByteArray(response, size));
-    return CheckResponse(expect, response, size, responseData);
+    const int code = CheckResponse(expect, response, size, responseData);
+    m_lastAttemptFailed = code != KelError::None;
+    return code;
 }
 
 int TKelModbus::transact(quint8 address, quint8 functionCode, TKelModbus_RequestOptions *options,

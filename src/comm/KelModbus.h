@@ -129,6 +129,7 @@ private:
     QByteArray m_frame; // built once per request, resent unchanged
     QByteArray m_data; // response data of the register operations
     std::array<char, 1027> m_rx; // a read takes at most this many bytes
+    bool m_lastAttemptFailed = false;
 };
 
 // The program-wide master.

@@ -140,7 +140,10 @@ bool MiniSlave::serve(QTcpSocket *socket, QByteArray &buffer)
             out.append(char(address));
             out.append(reply);
         }
-        if (splitResponses) {
+        if (lateAnswers > 0) {
+            --lateAnswers;
+            QTimer::singleShot(lateMs, socket, [socket, out] { socket->write(out); });
+        } else if (splitResponses) {
             const qsizetype half = out.size() / 2;
             socket->write(out.left(half));
             const QByteArray rest = out.mid(half);

@@ -26,6 +26,8 @@ public:
     // Faults.
     int closeAfterRequests = -1; // drop the connection after this many answers
     bool splitResponses = false; // send each answer in two pieces, the second later
+    int lateAnswers = 0; // this many answers go out lateMs after their request
+    int lateMs = 0;
     std::atomic<int> requests{0};
 
 private:

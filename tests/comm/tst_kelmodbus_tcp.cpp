@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 class TestKelModbusTcp : public QObject
@@ -117,6 +118,44 @@ private Q_SLOTS:
         QCOMPARE(value, quint16(0x4002));
         QCOMPARE(m_codes, QList<int>{13});
         QCOMPARE(m_slave->requests.load(), 2);
+    }
+
+    // Regression: with no transmit delay nothing pumped events before the next
+    // send, so a late answer still in the system's queue was taken for the
+    // next request's (RTU frames over TCP carry no transaction id).
+    void lateAnswerIsNotTakenForTheNext()
+    {
+        QThread slaveThread;
+        slaveThread.start();
+        auto *slave = new MiniSlave(true);
+        for (int i = 0; i < slave->registers.size(); ++i)
+            slave->registers[i] = quint16(0x4000 + i);
+        slave->lateAnswers = 1;
+        slave->lateMs = 150;
+        slave->moveToThread(&slaveThread);
+        bool listening = false;
+        QMetaObject::invokeMethod(slave, [slave, &listening] { listening = slave->listen(); },
+                                  Qt::BlockingQueuedConnection);
+        QVERIFY(listening);
+        TKelModbus_Settings s;
+        s.Medium = KelMedium::RtuOverTcp;
+        s.Port = slave->port();
+        s.TransmitDelay = 0;
+        s.Retries = 1;
+        s.ResponseTimeout = 100;
+        s.Options = KelOption::IgnoreSilently;
+        QVERIFY(kelModbus().Open(s));
+        quint16 value = 0;
+        QVERIFY(!kelModbus().ReadHoldingRegister(1, 1, nullptr, value));
+        // The late answer lands while the program does not look.
+        QThread::msleep(300);
+        const bool ok = kelModbus().ReadHoldingRegister(1, 2, nullptr, value);
+        kelModbus().Close();
+        QMetaObject::invokeMethod(slave, [slave] { delete slave; }, Qt::BlockingQueuedConnection);
+        slaveThread.quit();
+        slaveThread.wait();
+        QVERIFY(ok);
+        QCOMPARE(value, quint16(0x4002));
     }
 
     void abortFromAnEventEndsTheWait()

@@ -50,7 +50,8 @@ private Q_SLOTS:
         QCOMPARE(NodeListItems(), QStringList({"Node 001", "Node 003"}));
         QCOMPARE(networkNode(3)->FirmwareNumber, quint16(23));
         QVERIFY(!networkNode(2)->Found);
-        QVERIFY(eventLog().lines().first().endsWith(QStringLiteral(" > Network scan activated")));
+        QVERIFY(eventLog().lines().at(0).endsWith(QStringLiteral(" > Communication ONLINE")));
+        QVERIFY(eventLog().lines().at(1).endsWith(QStringLiteral(" > Network scan activated")));
         QVERIFY(eventLog().lines().last().endsWith(QStringLiteral(" > Network scan succesful")));
     }
 
