@@ -5,6 +5,7 @@
 
 #include "params/DriveModels.h"
 #include "params/ParameterRecord.h"
+#include "params/SerialReference.h"
 
 #include <QString>
 #include <array>
@@ -29,6 +30,7 @@ struct ParameterDatabase
     int DriveModelCount = 0;
 
     ModelConstants constants;
+    SerialReference serialReference;
 
     // Row numbering of one build; the last built numbers catch rows out of order.
     int parameterCounter = 0;
