@@ -1,6 +1,8 @@
 #include "Startup.h"
 
 #include "AppState.h"
+#include "comm/CommSettings.h"
+#include "comm/DriveAccess.h"
 #include "params/BuiltInTables.h"
 
 #include <QFileInfo>
@@ -25,6 +27,7 @@ void InitialiseProgramState()
 void BuildBuiltInTables()
 {
     BuildStartupTables();
+    ScanFlashFiles();
 }
 
 void RebuildTablesForAppState()
@@ -34,17 +37,18 @@ void RebuildTablesForAppState()
 
 void LoadCommunicationSettings()
 {
-    // Filled by the communication setup.
+    currentCommSettings() = LoadCommSettings();
+    appState().NodeAddress = quint16(currentCommSettings().Address);
 }
 
 void SaveCommunicationSettings()
 {
-    // Filled by the communication setup.
+    SaveCommSettings(currentCommSettings());
 }
 
 void CloseDriveLinkAtExit()
 {
-    // Filled by the drive access layer.
+    GoOffline();
 }
 
 bool RunAutomaticUpdateCheck()

@@ -2,6 +2,7 @@
 // The built-in parameter and signal tables, and the two ways they are built:
 // once at start-up, and in reset mode for every later model change.
 
+#include "params/FlashFileScan.h" // the start-up build is followed by the flash file scan
 #include "params/ParameterDatabase.h"
 
 // The 108 drive parameters; model-, class- and flash-dependent cells take

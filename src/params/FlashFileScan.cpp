@@ -1,0 +1,38 @@
+#include "FlashFileScan.h"
+
+#include "app/AppState.h"
+#include "params/FlashDefinition.h"
+#include "params/ParameterDatabase.h"
+
+#include <QDir>
+#include <algorithm>
+#include <vector>
+
+int ScanFlashFiles()
+{
+    const QString folder = appState().ProgramFolder;
+    if (folder.isEmpty())
+        return 0;
+    std::vector<quint16> numbers;
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Readable);
+    for (const QString &name : names) {
+        const qsizetype dot = name.indexOf(QLatin1Char('.'));
+        if (dot < 4)
+            continue;
+        bool ok = false;
+        const uint number = name.left(dot).toUInt(&ok, 10);
+        // Only the exact form: the loader opens FlashFileName(number) and nothing else.
+        if (ok && number <= 0xFFFF && FlashFileName(quint16(number)) == name)
+            numbers.push_back(quint16(number));
+    }
+    std::sort(numbers.begin(), numbers.end());
+
+    ParameterDatabase &db = parameterDatabase();
+    int added = 0;
+    for (quint16 number : numbers) {
+        if (!AddFlashEntry(db.FlashCount + 1, number, FlashEntryName(number)))
+            break;
+        ++added;
+    }
+    return added;
+}
