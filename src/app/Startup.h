@@ -22,11 +22,11 @@ void BuildBuiltInTables();
 void RebuildTablesForAppState();
 
 // Communication settings of the link, loaded when the main window is first
-// shown and saved when it closes. Filled by the communication setup.
+// shown and saved when it closes.
 void LoadCommunicationSettings();
 void SaveCommunicationSettings();
 
-// Closes the drive link at exit when it is open. Filled by the drive access layer.
+// Closes the drive link at exit when it is open.
 void CloseDriveLinkAtExit();
 
 // The automatic update check at start-up; true when an update is available.

@@ -7,6 +7,10 @@
 #include "app/AppState.h"
 #include "app/Startup.h"
 #include "app/TReg.h"
+#include "comm/CommSettings.h"
+#ifdef QZ_HAVE_SIM
+#include "sim/SimulatedNetwork.h"
+#endif
 
 #include <QApplication>
 #include <QFileInfo>
@@ -66,6 +70,29 @@ void initQzResources()
     Q_INIT_RESOURCE(resources);
 }
 
+#ifdef QZ_HAVE_SIM
+// Simulated drives in this process, reached over loopback Modbus TCP; the
+// settings hold for this run only and never touch a real port.
+static void startDemoNetwork(sim::SimulatedNetwork &network)
+{
+    QString error;
+    if (!network.startDemo(&error)) {
+        qWarning("Simulated drives did not start: %s", qPrintable(error));
+        return;
+    }
+    CommSettings s = LoadCommSettings();
+    s.Medium = 1;
+    s.TcpProtocol = 0;
+    s.TcpHost = network.host();
+    s.TcpPort = network.port();
+    s.EthernetMultiDrop = true;
+    s.TcpRequestDelay = 0;
+    s.TcpResponseTimeout = 5;
+    s.Address = 1;
+    setDemoCommSettings(s);
+}
+#endif
+
 int runQzLink(int argc, char *argv[])
 {
     QzApplication app(argc, argv);
@@ -82,7 +109,13 @@ int runQzLink(int argc, char *argv[])
 
     QStringList args = QApplication::arguments();
     const bool demo = args.removeAll(QStringLiteral("--demo")) > 0;
-    Q_UNUSED(demo) // the simulated drive network hooks in here
+#ifdef QZ_HAVE_SIM
+    sim::SimulatedNetwork demoNetwork;
+    if (demo)
+        startDemoNetwork(demoNetwork);
+#else
+    Q_UNUSED(demo)
+#endif
 
     auto *splash = new TLOADING(args); // computes StartupFileName
     splash->showNow();

@@ -1,6 +1,11 @@
 #include "MainForm.h"
 
 #include "EventLogPanel.h"
+#include "comm/DriveAccess.h"
+#include "comm/ui/NETWSCAN.h"
+#include "comm/ui/SerialSetup.h"
+#include "transfer/ui/ERRFORM.h"
+#include "transfer/ui/StatusWin.h"
 #include "PSetup.h"
 #include "Warning.h"
 #include "Welc.h"
@@ -15,9 +20,11 @@
 #include "app/Wait.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -131,7 +138,7 @@ void TMainForm::createActions()
     }
 
     addCommand(QStringLiteral("OLN"), QStringLiteral("Go Online/Offline"), QStringLiteral("online"),
-               K(QStringLiteral("Ctrl+O")), &TMainForm::OLNClick, false);
+               K(QStringLiteral("Ctrl+O")), &TMainForm::OLNClick, true);
     addCommand(QStringLiteral("DriveSelection"), QStringLiteral("QZ drive selection (voltage and size)"),
                QStringLiteral("drive-select"), K(QStringLiteral("Ctrl+D")), &TMainForm::DriveSelectionClick, false);
     addCommand(QStringLiteral("CommunicationsSetup"), QStringLiteral("Communications setup"),
@@ -188,9 +195,9 @@ void TMainForm::createActions()
                &TMainForm::AboutClick, true);
 
     addCommand(QStringLiteral("NetworkGo"), QStringLiteral("Go!"), QStringLiteral("go"), K(),
-               &TMainForm::NetworkGoClick, false);
+               &TMainForm::NetworkGoClick, true);
     addCommand(QStringLiteral("ScanNetwork"), QStringLiteral("Scan Network"), QStringLiteral("scan"), K(),
-               &TMainForm::ScanNetworkClick, false);
+               &TMainForm::ScanNetworkClick, true);
     addCommand(QStringLiteral("Parameters"), QStringLiteral("Parameters"), QStringLiteral("parameters"), K(), nullptr,
                true);
 }
@@ -365,12 +372,22 @@ void TMainForm::createToolBars()
     m_networkCombo->setObjectName(QStringLiteral("Network"));
     m_networkCombo->setFixedWidth(250);
     m_networkCombo->setToolTip(QStringLiteral("Select network item and then press 'Go' button"));
+    // A combo that drops down the network tree; any item, at any depth, can be picked.
     auto *tree = new QTreeView(m_networkCombo);
     tree->header()->hide();
-    auto *model = new QStandardItemModel(m_networkCombo);
-    model->appendRow(new QStandardItem(icon(QStringLiteral("network")), QStringLiteral("Master Network")));
-    m_networkCombo->setModel(model);
+    m_networkTree = new QStandardItemModel(m_networkCombo);
+    m_networkCombo->setModel(m_networkTree);
     m_networkCombo->setView(tree);
+    m_networkCombo->setEditable(true);
+    m_networkCombo->lineEdit()->setReadOnly(true);
+    m_networkCombo->setEditText(QStringLiteral("Master Network"));
+    tree->viewport()->installEventFilter(this);
+    connect(tree, &QTreeView::clicked, this, [this, tree](const QModelIndex &index) {
+        m_networkSelection = index;
+        m_networkCombo->hidePopup();
+        m_networkCombo->setEditText(index.data().toString());
+        Q_UNUSED(tree)
+    });
     m_networkBar->addWidget(m_networkCombo);
     m_networkBar->addAction(cmd("NetworkGo"));
     m_networkBar->addSeparator();
@@ -463,6 +480,44 @@ void TMainForm::createWindows()
     m_welcome->programSetup = [this] { ProgramSetupClick(); };
     m_warning = new TWarning(this);
     m_winV = new TWinV(this);
+    m_serialSetup = new TSerialSetup(this);
+    m_statusWin = new TStatusWin(this);
+    m_errForm = new TERRFORM(this);
+    installCommunicationErrorPrompt(m_errForm);
+
+    DriveAccessViews &views = driveAccessViews();
+    views.linkIndicators = [this](bool online) { setLinkIndicators(online); };
+    views.beep = [] { QApplication::beep(); };
+    views.recognitionFirmware = [this](int firmware) { m_winV->setFirmwareNumber(firmware); };
+    views.recognitionModel = [this](const QString &name) { m_winV->setModelName(name); };
+    views.showRecognition = [this] { m_winV->exec(); };
+    views.closeRecognition = [this] {
+        if (m_winV->isVisible())
+            m_winV->reject();
+    };
+}
+
+void TMainForm::setLinkIndicators(bool online)
+{
+    m_onlineButton->setText(online ? QStringLiteral("ONLINE") : QStringLiteral("OFFLINE"));
+    m_onlineButton->setToolTip(online ? QStringLiteral("Press here to go Offline!") : QStringLiteral("Press here to go Online!"));
+    m_onlineButton->setChecked(online);
+    m_onlineButton->setIcon(icon(online ? QStringLiteral("online") : QStringLiteral("offline")));
+}
+
+void TMainForm::selectNetworkItem(const QString &text)
+{
+    const QList<QStandardItem *> found =
+        m_networkTree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    if (found.isEmpty())
+        return;
+    m_networkSelection = found.first()->index();
+    m_networkCombo->setEditText(text);
+}
+
+bool TMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TMainForm::RefreshStatusPanels()
@@ -473,9 +528,7 @@ void TMainForm::RefreshStatusPanels()
     m_panel3->setText(t.firmware);
     m_panelClass->setText(t.voltageClass);
     const bool online = appState().Online;
-    m_onlineButton->setChecked(online);
-    m_onlineButton->setText(online ? QStringLiteral("ONLINE") : QStringLiteral("OFFLINE"));
-    m_onlineButton->setIcon(icon(online ? QStringLiteral("online") : QStringLiteral("offline")));
+    setLinkIndicators(online);
     m_panel1->setProperty("online", online);
     m_panel1->style()->unpolish(m_panel1);
     m_panel1->style()->polish(m_panel1);

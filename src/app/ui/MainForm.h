@@ -2,8 +2,9 @@
 // The main window: menus, the four bars, the picture area, the event log
 // panel and the status bar. Commands live in MainFormCommands.cpp.
 
-#include <QMainWindow>
 #include <QHash>
+#include <QMainWindow>
+#include <QPersistentModelIndex>
 
 class EventLogPanel;
 class TPSetup;
@@ -12,6 +13,10 @@ class TWarning;
 class TWinV;
 class StatusPanel;
 class QComboBox;
+class QStandardItemModel;
+class TERRFORM;
+class TSerialSetup;
+class TStatusWin;
 class QTimer;
 class QToolBar;
 class QToolButton;
@@ -38,6 +43,10 @@ public:
     TWelc *welcomeWindow() const { return m_welcome; }
     TWarning *warningWindow() const { return m_warning; }
     TWinV *recognitionWindow() const { return m_winV; }
+    TSerialSetup *serialSetupWindow() const { return m_serialSetup; }
+    QStandardItemModel *networkTreeModel() const { return m_networkTree; }
+    // Picks a network tree item as the user would in the bar's drop-down.
+    void selectNetworkItem(const QString &text);
 
     // Set when the close questions were answered and the window may close.
     bool closeConfirmed() const { return m_closeConfirmed; }
@@ -93,6 +102,7 @@ public Q_SLOTS:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createActions();
@@ -101,6 +111,9 @@ private:
     void createCentralArea();
     void createStatusBar();
     void createWindows();
+    void setLinkIndicators(bool online);
+    void afterCommunicationSetup(bool withAutoScan);
+    bool ensureNetworkNode();
     void FormShow();
     void FormClose();
     void Timer1Timer();
@@ -119,6 +132,8 @@ private:
     QToolBar *m_networkBar = nullptr;
     QToolButton *m_onlineButton = nullptr;
     QComboBox *m_networkCombo = nullptr;
+    QStandardItemModel *m_networkTree = nullptr;
+    QPersistentModelIndex m_networkSelection;
     EventLogPanel *m_eventLog = nullptr;
 
     StatusPanel *m_panel1 = nullptr;
@@ -134,6 +149,9 @@ private:
     TWelc *m_welcome = nullptr;
     TWarning *m_warning = nullptr;
     TWinV *m_winV = nullptr;
+    TSerialSetup *m_serialSetup = nullptr;
+    TStatusWin *m_statusWin = nullptr;
+    TERRFORM *m_errForm = nullptr;
 
     QTimer *m_timer1 = nullptr;
     QTimer *m_welcomeTimer = nullptr;

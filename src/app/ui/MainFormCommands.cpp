@@ -2,24 +2,32 @@
 
 #include "AboutBox.h"
 #include "EventLogPanel.h"
-#include "PSetup.h"
-#include "Welc.h"
-#include "app/ProgramOptions.h"
 #include "Help.h"
 #include "MainForm.h"
+#include "PSetup.h"
 #include "PictureArea.h"
+#include "Welc.h"
 #include "app/AppState.h"
 #include "app/EventLog.h"
 #include "app/MainCommands.h"
+#include "app/ProgramOptions.h"
 #include "app/Prompter.h"
 #include "app/Startup.h"
 #include "app/TReg.h"
+#include "comm/DriveAccess.h"
+#include "comm/NetworkScan.h"
+#include "comm/ui/NETWSCAN.h"
+#include "comm/ui/NWT.h"
+#include "comm/ui/SerialSetup.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
 #include <QUrl>
 
 namespace {
@@ -205,9 +213,7 @@ void TMainForm::OpenBackupClick() {}
 void TMainForm::SaveClick() {}
 void TMainForm::SaveAsClick() {}
 void TMainForm::ProjectInformationClick() {}
-void TMainForm::OLNClick() {}
 void TMainForm::DriveSelectionClick() {}
-void TMainForm::CommunicationsSetupClick() {}
 void TMainForm::ReadAllClick() {}
 void TMainForm::WriteAllClick() {}
 void TMainForm::RestoreDefaultsClick() {}
@@ -227,6 +233,87 @@ void TMainForm::MonitorClick() {}
 void TMainForm::DiagnosticsClick() {}
 void TMainForm::TrendingClick() {}
 void TMainForm::CheckUpdatesClick() {}
-void TMainForm::NetworkGoClick() {}
-void TMainForm::ScanNetworkClick() {}
 void TMainForm::OpenParameterFileByName(const QString &) {}
+
+void TMainForm::afterCommunicationSetup(bool withAutoScan)
+{
+    const AppState &st = appState();
+    setNetworkBarVisible(st.ConnectionKind != 0);
+    if (withAutoScan && st.Online && option(3)) {
+        if (st.ConnectionKind != 0)
+            ScanNetworkClick();
+        // A single drive is identified by the drive selection (its scan and accept).
+    }
+    RefreshStatusPanels();
+}
+
+void TMainForm::CommunicationsSetupClick()
+{
+    if (appState().Busy)
+        return;
+    m_serialSetup->exec();
+    afterCommunicationSetup(true);
+}
+
+void TMainForm::OLNClick()
+{
+    AppState &st = appState();
+    if (st.Busy)
+        return;
+    if (st.Online) {
+        GoOffline();
+        setNetworkBarVisible(false);
+    } else {
+        m_serialSetup->exec();
+        setNetworkBarVisible(st.ConnectionKind != 0);
+    }
+    m_onlineButton->setChecked(st.Online);
+    if (st.Online && !option(3) && st.ConnectionKind != 0 && !st.NetworkScanned &&
+        prompter().ask(PromptKind::Information, QString::fromLatin1(kNetworkNotScannedQuestion), Yes | No) == Yes)
+        ScanNetworkClick();
+    RefreshStatusPanels();
+}
+
+void TMainForm::ScanNetworkClick()
+{
+    {
+        TNETWSCAN scan(m_networkTree, this);
+        scan.exec();
+    }
+    if (QTreeView *tree = qobject_cast<QTreeView *>(m_networkCombo->view()))
+        tree->expandAll();
+    m_networkSelection = QPersistentModelIndex();
+    m_networkCombo->setEditText(QString::fromLatin1(kNetworkRootLabel));
+    appState().Busy = false;
+}
+
+bool TMainForm::ensureNetworkNode()
+{
+    if (appState().ConnectionKind == 0)
+        return true;
+    return EnsureNetworkNode([this] { ScanNetworkClick(); }, [this] { return SelectNetworkNode(this); });
+}
+
+void TMainForm::NetworkGoClick()
+{
+    const QString text = m_networkCombo->currentText();
+    if (text.isEmpty() || !m_networkSelection.isValid())
+        return;
+    const QString item = m_networkSelection.data().toString();
+    const int address = NodeAddressFromItem(item);
+    if (address < 0)
+        return;
+    appState().NodeAddress = quint16(address);
+    if (item.contains(QStringLiteral(": Parameters"), Qt::CaseInsensitive)) {
+        // Identification and the read arrive with the parameter transfer.
+    } else if (item.contains(QStringLiteral(": Monitors"), Qt::CaseInsensitive)) {
+        MonitorClick();
+    } else if (item.contains(QStringLiteral(": Trend Recorder"), Qt::CaseInsensitive)) {
+        TrendingClick();
+    } else if (item.contains(QStringLiteral(": Operator Keypad"), Qt::CaseInsensitive)) {
+        KeypadClick();
+    } else if (item.contains(QStringLiteral(": Diagnostics"), Qt::CaseInsensitive)) {
+        DiagnosticsClick();
+    }
+    RefreshStatusPanels();
+}
