@@ -14,7 +14,7 @@ int ScanFlashFiles()
     if (folder.isEmpty())
         return 0;
     std::vector<quint16> numbers;
-    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Readable);
+    const QStringList names = QDir(folder).entryList(QDir::Files);
     for (const QString &name : names) {
         const qsizetype dot = name.indexOf(QLatin1Char('.'));
         if (dot < 4)

@@ -1,7 +1,6 @@
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 #include "app/AppState.h"
-#include "app/Startup.h"
 #include "params/BuiltInTables.h"
 #include "params/DriveModels.h"
 #include "params/FlashDefinition.h"
@@ -164,7 +163,7 @@ private Q_SLOTS:
     void init()
     {
         m_env.emplace();
-        BuildBuiltInTables();
+        BuildStartupTables();
     }
     void cleanup() { m_env.reset(); }
 
@@ -667,6 +666,43 @@ private Q_SLOTS:
                              : column == QLatin1String("minimum") ? r.minimum
                                                                   : r.maximum;
         QCOMPARE(stored, code);
+    }
+
+    void signalEditTypes_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<int>("editType");
+        QTest::addColumn<bool>("replaced");
+        QTest::addColumn<bool>("refused");
+        for (int t : {0, 3, 4, 5, 6, 7, 8, 12})
+            QTest::addRow("type %d", t) << "U1-07" << t << true << false;
+        QTest::newRow("type 1 is passed over") << "U1-07" << 1 << false << false;
+        for (int t : {2, 9, 11, 13, 35})
+            QTest::addRow("type %d", t) << "U1-07" << t << false << true;
+        QTest::newRow("lower-case u") << "u1-07" << 0 << true << false;
+    }
+    void signalEditTypes()
+    {
+        QFETCH(QString, id);
+        QFETCH(int, editType);
+        QFETCH(bool, replaced);
+        QFETCH(bool, refused);
+        const QString line = id + QStringLiteral(",PID Feedback,%,247,50,50,50,50,0,100,10,V,V,V,V,%1,-,1;").arg(editType);
+        writeFile(kFileName, crlf(nameAndNumber({"[FLASH MONITOR]", line})));
+        const QString before = describe(signalRecord('1', 7));
+        ScriptedPrompter prompts;
+        if (refused)
+            prompts.expect(kFileName + " Unknown Type specified in Line : 6, flash file not loaded!", Ok);
+        QCOMPARE(LoadFlashDefinition(kFileName), !refused);
+        VERIFY_PROMPTS_DONE(prompts);
+        const ParameterRecord &r = signalRecord('1', 7);
+        QCOMPARE(describe(r) != before, replaced);
+        if (replaced) {
+            QCOMPARE(int(r.editType), editType);
+            QCOMPARE(r.groupLetter, 'U');
+            QCOMPARE(r.values[0], 50.0f);
+            QCOMPARE(r.flashSet, indexesFrom(5));
+        }
     }
 
     void numberAndName_data()

@@ -1,6 +1,5 @@
 #include "TestEnvironment.h"
 #include "app/AppState.h"
-#include "app/Startup.h"
 #include "params/BuiltInTables.h"
 #include "params/FlashDefinition.h"
 #include "params/FlashFileScan.h"
@@ -10,6 +9,15 @@
 #include <QFile>
 #include <QTest>
 #include <optional>
+
+namespace {
+// What the program start does with the tables.
+void buildTablesAtStart()
+{
+    BuildStartupTables();
+    ScanFlashFiles();
+}
+} // namespace
 
 class TestFlashFileScan : public QObject
 {
@@ -27,7 +35,7 @@ private Q_SLOTS:
     void init() { m_env.emplace(); }
     void cleanup() { m_env.reset(); }
 
-    void startUpAddsOneEntryPerFile_data()
+    void scanAddsOneEntryPerFile_data()
     {
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<QList<int>>("numbers");
@@ -42,7 +50,7 @@ private Q_SLOTS:
             << QList<int>{21};
         QTest::newRow("built-in numbers too") << QStringList{"0017.QZF", "0000.QZF"} << QList<int>{0, 17};
     }
-    void startUpAddsOneEntryPerFile()
+    void scanAddsOneEntryPerFile()
     {
         QFETCH(QStringList, files);
         QFETCH(QList<int>, numbers);
@@ -50,7 +58,7 @@ private Q_SLOTS:
             touch(name);
         QVERIFY(QDir(m_env->folder()).mkdir(QStringLiteral("0030.QZF")));
 
-        BuildBuiltInTables();
+        buildTablesAtStart();
         const ParameterDatabase &db = parameterDatabase();
         QCOMPARE(db.FlashCount, 5 + numbers.size());
         for (int i = 0; i < numbers.size(); ++i) {
@@ -65,9 +73,9 @@ private Q_SLOTS:
 
     void createdFileIsNamedAsAScanNamesIt()
     {
-        BuildBuiltInTables();
+        buildTablesAtStart();
         QVERIFY(WriteSpecialSoftwareFile(21));
-        BuildBuiltInTables();
+        buildTablesAtStart();
         QCOMPARE(parameterDatabase().FlashCount, 6);
         QCOMPARE(parameterDatabase().FlashTable[5].name, QStringLiteral("002.1 Software"));
         QCOMPARE(parameterDatabase().FlashTable[5].flashNumber, quint16(21));
@@ -77,7 +85,7 @@ private Q_SLOTS:
     {
         for (int n = 100; n < 400; ++n)
             touch(FlashFileName(quint16(n)));
-        BuildBuiltInTables();
+        buildTablesAtStart();
         const ParameterDatabase &db = parameterDatabase();
         QCOMPARE(db.FlashCount, kFlashCapacity);
         QCOMPARE(int(db.FlashTable[kFlashCapacity - 1].flashNumber), 100 + kFlashCapacity - 6);

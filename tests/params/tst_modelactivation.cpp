@@ -1,7 +1,6 @@
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 #include "app/AppState.h"
-#include "app/Startup.h"
 #include "params/BuiltInTables.h"
 #include "params/FlashDefinition.h"
 #include "params/ModelActivation.h"
@@ -81,13 +80,13 @@ private Q_SLOTS:
     void init()
     {
         m_env.emplace();
-        BuildBuiltInTables();
+        BuildStartupTables();
         AppState &st = appState();
         st.DriveTypeCode = 3;
         st.DriveTypeIndex = 3;
         st.DefaultClass50Hz = true;
         select(1, 17);
-        RebuildTablesForAppState();
+        ResetTables(true);
         m_builtIn = describeTables();
     }
     void cleanup() { m_env.reset(); }
