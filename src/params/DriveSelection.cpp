@@ -94,7 +94,8 @@ int createFlashEntry(quint16 firmware, ScanMode mode)
     const QString path = QDir(appState().ProgramFolder).filePath(FlashFileName(firmware));
     const bool existing = QFileInfo(path).isFile();
     ParameterDatabase &db = parameterDatabase();
-    const bool made = (existing || WriteSpecialSoftwareFile(firmware))
+    // A full table gets no entry, so no file is written for it either.
+    const bool made = db.FlashCount < kFlashCapacity && (existing || WriteSpecialSoftwareFile(firmware))
                       && AddFlashEntry(db.FlashCount + 1, firmware, FlashEntryName(firmware));
     if (!made) {
         ShowMessage(PromptKind::Warning,

@@ -162,29 +162,39 @@ private Q_SLOTS:
     void unknownFirmwareFileCannotBeWritten_data()
     {
         QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("tableFull");
         QTest::addColumn<QString>("message");
-        QTest::newRow("window") << 0 << "Unable to make file!";
-        QTest::newRow("command") << 1 << "Unable to make flash file!";
+        QTest::newRow("window") << 0 << false << "Unable to make file!";
+        QTest::newRow("command") << 1 << false << "Unable to make flash file!";
+        QTest::newRow("flash table full") << 1 << true << "Unable to make flash file!";
     }
     void unknownFirmwareFileCannotBeWritten()
     {
         QFETCH(int, mode);
+        QFETCH(bool, tableFull);
         QFETCH(QString, message);
         TestEnvironment env;
         SimDrives sim({SimDrives::drive(1, 8, 21)});
         QVERIFY(sim.goOnline());
         selectStartModel();
-        appState().ProgramFolder = env.path(QStringLiteral("no/such/folder"));
+        if (tableFull) {
+            while (parameterDatabase().FlashCount < kFlashCapacity)
+                QVERIFY(AddFlashEntry(parameterDatabase().FlashCount + 1, 99, QStringLiteral("x")));
+        } else {
+            appState().ProgramFolder = env.path(QStringLiteral("no/such/folder"));
+        }
         const int count = parameterDatabase().FlashCount;
         driveSelection().shownFlash = 1;
         ScriptedPrompter prompts;
         prompts.expect(kCreateQuestion, Yes);
-        prompts.expect(QStringLiteral("FILE ERROR!"), Ok);
+        if (!tableFull)
+            prompts.expect(QStringLiteral("FILE ERROR!"), Ok);
         prompts.expect(message, Ok, PromptKind::Warning, Ok);
         // The model is still found.
         QVERIFY(scandriveprocedure(mode));
         VERIFY_PROMPTS_DONE(prompts);
         QCOMPARE(parameterDatabase().FlashCount, count);
+        QVERIFY(!QFile::exists(env.path(QStringLiteral("0021.QZF"))));
         const DriveSelectionState &sel = driveSelection();
         QCOMPARE(mode == 0 ? sel.shownFlash : sel.scanFlash, 1);
         QCOMPARE(mode == 0 ? sel.shownModel : sel.scanModel, 8);
