@@ -13,11 +13,26 @@
 #include "app/ui/Warning.h"
 #include "app/ui/Welc.h"
 #include "app/ui/WinV.h"
+#include "app/ProgramOptions.h"
+#include "comm/DriveAccess.h"
+#include "comm/ui/NETWSCAN.h"
+#include "comm/ui/NWT.h"
+#include "comm/ui/SerialSetup.h"
+#include "sim/SimulatedNetwork.h"
+#include "transfer/TransferProgress.h"
+#include "transfer/ui/ERRFORM.h"
+#include "transfer/ui/StatusWin.h"
+
+#include <QComboBox>
+#include <QAbstractItemView>
+#include <QLabel>
+#include <QTabWidget>
 
 #include <QApplication>
 #include <QDir>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 static void save(QWidget *w, const QString &dir, const QString &name)
 {
@@ -37,10 +52,16 @@ int main(int argc, char *argv[])
     QTemporaryDir settings;
     TReg::setStorageFile(settings.filePath(QStringLiteral("settings.ini")));
     InitialiseProgramState();
+    // No welcome window or start-up questions popping up between the shots.
+    TReg prg(QString::fromLatin1(kSetupPath));
+    prg.WriteBool(QStringLiteral("PRG"), QStringLiteral("QZ1PNDR"), false);
+    prg.WriteBool(QStringLiteral("PRG"), QStringLiteral("L4"), false);
 
     TMainForm form;
     form.show();
     QApplication::processEvents();
+    for (QTimer *t : form.findChildren<QTimer *>())
+        t->stop();
     appState().FirstRun = true;
     save(&form, out, QStringLiteral("main"));
 
@@ -57,5 +78,53 @@ int main(int argc, char *argv[])
     save(form.recognitionWindow(), out, QStringLiteral("recognition"));
     TAboutBox about;
     save(&about, out, QStringLiteral("about"));
+
+    TSerialSetup *setupComm = form.serialSetupWindow();
+    save(setupComm, out, QStringLiteral("comm-serial"));
+    setupComm->show();
+    setupComm->findChild<QTabWidget *>(QStringLiteral("PageControl"))->setCurrentIndex(1);
+    save(setupComm, out, QStringLiteral("comm-ethernet"));
+
+    TERRFORM err;
+    err.findChild<QLabel *>(QStringLiteral("ErrMes2"))->setText(QStringLiteral("QZ failed to respond."));
+    save(&err, out, QStringLiteral("error-prompt"));
+    TStatusWin status;
+    SetStatusMinMax(0, 7);
+    SetInfo(QStringLiteral("Receiving Data from the QZ"));
+    SetBar(3, QStringLiteral("F03 Deceleration Time"), QStringLiteral("5.0 s"));
+    save(&status, out, QStringLiteral("progress"));
+
+    // On line to the simulated drives, then a scan.
+    sim::SimulatedNetwork demo;
+    if (demo.startDemo()) {
+        TKelModbus_Settings m;
+        InitSettings(m);
+        m.Medium = KelMedium::Tcp;
+        m.Host = demo.host();
+        m.Port = demo.port();
+        m.TransmitDelay = 0;
+        m.ResponseTimeout = 50;
+        m.RetryDelay = 10;
+        m.Retries = 1;
+        GoOnline(m);
+        appState().ConnectionKind = 1;
+        programOptions().ScanNodeCount = 6;
+        form.RefreshStatusPanels();
+        form.setNetworkBarVisible(true);
+        TNETWSCAN scan(form.networkTreeModel(), &form);
+        scan.exec();
+        auto *combo = form.findChild<QComboBox *>(QStringLiteral("Network"));
+        form.selectNetworkItem(QStringLiteral("002: Monitors"));
+        save(&form, out, QStringLiteral("main-online"));
+        form.show();
+        combo->showPopup();
+        QApplication::processEvents();
+        if (QWidget *popup = combo->view()->window())
+            popup->grab().save(out + QStringLiteral("/network-tree.png"));
+        combo->hidePopup();
+        TNWT pick(TNWT::PickNode, &form);
+        save(&pick, out, QStringLiteral("node-picker"));
+        GoOffline();
+    }
     return 0;
 }

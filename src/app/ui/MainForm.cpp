@@ -1,6 +1,7 @@
 #include "MainForm.h"
 
 #include "EventLogPanel.h"
+#include "NetworkTreeCombo.h"
 #include "comm/DriveAccess.h"
 #include "comm/ui/NETWSCAN.h"
 #include "comm/ui/SerialSetup.h"
@@ -368,7 +369,7 @@ void TMainForm::createToolBars()
     m_networkBar->setObjectName(QStringLiteral("NetworkBar"));
     m_networkBar->setIconSize(QSize(24, 24));
     m_networkBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_networkCombo = new QComboBox(m_networkBar);
+    m_networkCombo = new NetworkTreeCombo(m_networkBar);
     m_networkCombo->setObjectName(QStringLiteral("Network"));
     m_networkCombo->setFixedWidth(250);
     m_networkCombo->setToolTip(QStringLiteral("Select network item and then press 'Go' button"));

@@ -94,7 +94,7 @@ TSerialSetup::TSerialSetup(QWidget *parent) : QDialog(parent)
     connect(m_echo, &QCheckBox::clicked, this, &TSerialSetup::EchoBClick);
     connect(m_stopBits, &QComboBox::activated, this, &TSerialSetup::StopBitsChange);
     connect(m_parity, &QComboBox::activated, this, &TSerialSetup::ParityChange);
-    resize(640, 520);
+    resize(660, 420);
 }
 
 TSerialSetup::~TSerialSetup()
@@ -174,7 +174,10 @@ QWidget *TSerialSetup::buildSerialPage()
     form->addRow(QStringLiteral("Data Format (C53)"), m_dataFormat);
     form->addRow(QStringLiteral("Transmission Delay"), withUnit(m_transmit, line));
     form->addRow(QStringLiteral("Response Delay"), withUnit(m_response, line));
-    layout->addWidget(line, 1);
+    auto *right = new QVBoxLayout();
+    right->addWidget(line);
+    right->addStretch(1);
+    layout->addLayout(right, 1);
     return page;
 }
 
@@ -191,8 +194,10 @@ QWidget *TSerialSetup::buildEthernetPage()
     m_ipSingle->setChecked(true);
     tl->addWidget(m_ipSingle);
     tl->addWidget(m_ipMulti);
-    tl->addStretch(1);
-    layout->addWidget(type, 1);
+    auto *left = new QVBoxLayout();
+    left->addWidget(type);
+    left->addStretch(1);
+    layout->addLayout(left, 1);
 
     auto *net = new QGroupBox(QStringLiteral("Ethernet"), page);
     auto *form = new QFormLayout(net);
@@ -211,7 +216,10 @@ QWidget *TSerialSetup::buildEthernetPage()
     form->addRow(QStringLiteral("Protocol"), m_protocol);
     form->addRow(QStringLiteral("Transmission Delay"), withUnit(m_transmitIp, net));
     form->addRow(QStringLiteral("Response Delay"), withUnit(m_responseIp, net));
-    layout->addWidget(net, 1);
+    auto *right = new QVBoxLayout();
+    right->addWidget(net);
+    right->addStretch(1);
+    layout->addLayout(right, 1);
     return page;
 }
 
