@@ -110,7 +110,8 @@ bool OverviewDriveCommand(const MainWindowHooks &h)
         return false;
     if (!st.Online) {
         if (offerToGoOnline(h))
-            ShowMessage(PromptKind::Information, QStringLiteral("Please select option again to view/print parameter list."));
+            ShowMessage(PromptKind::Information,
+                        QStringLiteral("Please select option again to view/print parameter list."));
         refresh(h);
         return false;
     }

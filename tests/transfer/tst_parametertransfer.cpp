@@ -247,7 +247,8 @@ private Q_SLOTS:
         QTest::newRow("running, none changeable during run")
             << true << 3 << 6 << true
             << "This page contains no active parameters that can be changed during running.";
-        QTest::newRow("stopped, none active") << false << 52 << 52 << true << "This page contains no active parameters.";
+        QTest::newRow("stopped, none active")
+            << false << 52 << 52 << true << "This page contains no active parameters.";
         QTest::newRow("whole-table write stays silent") << true << 3 << 6 << false << QString();
     }
     void emptyPage()

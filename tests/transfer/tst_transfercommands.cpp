@@ -584,7 +584,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("again");
         QTest::newRow("offline, no") << false << int(No) << false << 1 << QString();
         QTest::newRow("offline, yes, went online")
-            << false << int(Yes) << true << 0 << "Please select Drive Setup option again to change or view drive model.";
+            << false << int(Yes) << true << 0
+            << "Please select Drive Setup option again to change or view drive model.";
         QTest::newRow("offline, yes, still offline") << false << int(Yes) << false << 0 << QString();
         QTest::newRow("online") << true << int(NoButton) << false << 1 << QString();
     }

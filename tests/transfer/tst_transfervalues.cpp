@@ -59,7 +59,8 @@ private Q_SLOTS:
             << 0 << 100.f << 0.f << 200.f << false << 20001 << 200.01f << QString();
         QTest::newRow("limit check on, above maximum")
             << 0 << 100.f << 0.f << 200.f << true << 20001 << 60.f << skipped;
-        QTest::newRow("limit check on, at maximum") << 0 << 100.f << 0.f << 200.f << true << 20000 << 200.f << QString();
+        QTest::newRow("limit check on, at maximum")
+            << 0 << 100.f << 0.f << 200.f << true << 20000 << 200.f << QString();
         QTest::newRow("limit check on, below minimum")
             << 0 << 100.f << 1.f << 200.f << true << 99 << 60.f << skipped;
         QTest::newRow("limit check on, signed at minimum")

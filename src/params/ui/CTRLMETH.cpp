@@ -76,7 +76,8 @@ TCTRLMETH::TCTRLMETH(QWidget *parent) : QDialog(parent)
     auto *buttons = new QHBoxLayout();
     m_help = button(this, "HELP", QStringLiteral("&Help"), QStringLiteral("help"), QString());
     m_accept = button(this, "CTRLOK", QStringLiteral("&Accept"), QString(), QStringLiteral("Accept selection"));
-    m_cancel = button(this, "CANCEL", QStringLiteral("&Cancel"), QString(), QStringLiteral("Keep the previous selection"));
+    m_cancel = button(this, "CANCEL", QStringLiteral("&Cancel"), QString(),
+                      QStringLiteral("Keep the previous selection"));
     m_accept->setDefault(true);
     buttons->addWidget(m_help);
     buttons->addStretch(1);
