@@ -793,6 +793,52 @@ private Q_SLOTS:
         QCOMPARE(sim.requestsSeen(), quint64(2));
     }
 
+    // Read (taking over the drive's model), change, write back, compare,
+    // initialise, and abort a read: one user's session.
+    void session()
+    {
+        TestEnvironment env;
+        SimDrives sim({SimDrives::drive(1, 9, 19)});
+        QVERIFY(sim.goOnline());
+        QVERIFY(selectProgramModel(5, 17));
+        setOption(7, true);
+        const int defaultAcceleration = sim.network.registerValue(1, DriveRegister::AccelerationTime);
+        Windows w;
+        ScriptedPrompter prompts;
+        QVERIFY(ReadAllParametersCommand(w.hooks));
+        QCOMPARE(appState().DriveTypeCode, 9);
+
+        const int f01 = rowOf(QStringLiteral("F01"));
+        recordOf(f01).values[0] = 20;
+        prompts.expect(kOverwrite, Yes);
+        QVERIFY(WriteAllParametersCommand(w.hooks));
+        QCOMPARE(sim.network.registerValue(1, DriveRegister::AccelerationTime), 200);
+
+        QVERIFY(CompareDriveToMemoryCommand(w.hooks));
+        for (int row : transferableRows(0))
+            QCOMPARE(recordOf(row).driveValue, recordOf(row).values[0]);
+
+        w.initialiseClass = 1;
+        QVERIFY(InitializeDriveCommand(w.hooks));
+        QCOMPARE(sim.network.registerValue(1, DriveRegister::AccelerationTime), defaultAcceleration);
+
+        RecordingProgressView progress;
+        progress.onBar = [](int updates) {
+            if (updates == 5)
+                TransferAbort() = true;
+        };
+        QVERIFY(!ReadAllParametersCommand(w.hooks));
+        VERIFY_PROMPTS_DONE(prompts);
+        QCOMPARE(recordOf(f01).values[0], 20.f);
+        QVERIFY(!progress.visible);
+        QCOMPARE(w.overviews, (QList<int>{OverviewProgramMemory, OverviewDifferences}));
+        QCOMPARE(logTails().filter(QStringLiteral("address: 1")),
+                 (QStringList{QStringLiteral("Read settings from drive, address: 1"),
+                              QStringLiteral("Write settings to drive, address: 1"),
+                              QStringLiteral("Compare settings to drive, address: 1")}));
+        QVERIFY(logTails().contains(QStringLiteral("Drive parameters restored to default values (60Hz Motor)")));
+    }
+
     void networkGoParameters()
     {
         TestEnvironment env;
