@@ -31,7 +31,7 @@ private Q_SLOTS:
 
     void shownWindowState()
     {
-        TestEnvironment env;
+        TestEnvironment env(TestEnvironment::BuiltTables);
         TMainForm form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -69,7 +69,7 @@ private Q_SLOTS:
 
     void menuTree()
     {
-        TestEnvironment env;
+        TestEnvironment env(TestEnvironment::BuiltTables);
         TMainForm form;
         auto *bar = form.findChild<QMenuBar *>(QStringLiteral("MainMenuBar"));
         QStringList titles;
@@ -93,7 +93,7 @@ private Q_SLOTS:
 
     void closeCancelledKeepsWindow()
     {
-        TestEnvironment env;
+        TestEnvironment env(TestEnvironment::BuiltTables);
         TMainForm form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -118,7 +118,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, stored);
         QFETCH(bool, shownAtStart);
-        TestEnvironment env;
+        TestEnvironment env(TestEnvironment::BuiltTables);
         TReg reg(QStringLiteral("SOFTWARE\\ZAVO\\QZ\\SETUP"));
         if (!stored.isEmpty())
             reg.WriteString(QStringLiteral("PRG"), QStringLiteral("L11"), stored);
@@ -148,7 +148,7 @@ private Q_SLOTS:
 
     void typingIntoLogChangesNothing()
     {
-        TestEnvironment env;
+        TestEnvironment env(TestEnvironment::BuiltTables);
         TMainForm form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));

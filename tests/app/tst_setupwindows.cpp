@@ -45,7 +45,7 @@ private Q_SLOTS:
 
     void emptyStoreShowsDefaults()
     {
-        TestEnvironment env;
+        TestEnvironment env(TestEnvironment::BuiltTables);
         TPSetup w; // creation loads the options: L1 false, L9 true
         appState().StandardSoftware = true; // as after the main window's first show
         appState().TransparentSoftware = false;
@@ -81,7 +81,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, storedNsc);
         QFETCH(int, count);
-        TestEnvironment env;
+        TestEnvironment env(TestEnvironment::BuiltTables);
         TPSetup w;
         w.show();
         auto *nodes = child<QLineEdit>(&w, "NSC");
@@ -109,7 +109,7 @@ private Q_SLOTS:
 
     void nodeEditFiltersKeys()
     {
-        TestEnvironment env;
+        TestEnvironment env(TestEnvironment::BuiltTables);
         TPSetup w;
         w.show();
         auto *nodes = child<QLineEdit>(&w, "NSC");
@@ -132,7 +132,7 @@ private Q_SLOTS:
     {
         QFETCH(int, answer);
         QFETCH(bool, selection);
-        TestEnvironment env;
+        TestEnvironment env(TestEnvironment::BuiltTables);
         TPSetup w;
         appState().StandardSoftware = true;
         bool ran = false;
@@ -152,7 +152,7 @@ private Q_SLOTS:
 
     void openingAfterLoadStoresL1EvenOnCancel()
     {
-        TestEnvironment env;
+        TestEnvironment env(TestEnvironment::BuiltTables);
         setup().WriteBool(QStringLiteral("PRG"), QStringLiteral("L1"), false);
         TPSetup w;
         appState().StandardSoftware = true; // a file with flash number 0 switched it on
@@ -164,7 +164,7 @@ private Q_SLOTS:
 
     void pageButtonsWrapAround()
     {
-        TestEnvironment env;
+        TestEnvironment env(TestEnvironment::BuiltTables);
         TPSetup w;
         w.show();
         auto *next = child<QPushButton>(&w, "NextStepButton");
@@ -185,7 +185,7 @@ private Q_SLOTS:
 
     void startupQuestionsNeedWelcomeOff()
     {
-        TestEnvironment env;
+        TestEnvironment env(TestEnvironment::BuiltTables);
         TPSetup w;
         w.show();
         QVERIFY(w.box(4)->isChecked());
@@ -200,7 +200,7 @@ private Q_SLOTS:
 
     void welcomeChoiceStoresShowBox()
     {
-        TestEnvironment env;
+        TestEnvironment env(TestEnvironment::BuiltTables);
         appState().FirstRun = false;
         TWelc w;
         w.show();
@@ -221,7 +221,7 @@ private Q_SLOTS:
 
     void startUsingProgramKeepsWelcomeOpen()
     {
-        TestEnvironment env;
+        TestEnvironment env(TestEnvironment::BuiltTables);
         appState().FirstRun = true;
         TWelc w;
         bool classChosen = false;
@@ -246,7 +246,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, byButton);
         QFETCH(QString, storedL28);
-        TestEnvironment env;
+        TestEnvironment env(TestEnvironment::BuiltTables);
         LoadProgramOptions();
         QVERIFY(option(28));
         TWarning w;
@@ -265,7 +265,7 @@ private Q_SLOTS:
 
     void recognitionWindow()
     {
-        TestEnvironment env;
+        TestEnvironment env(TestEnvironment::BuiltTables);
         TWinV w;
         QCOMPARE(w.modelLabel()->text(), QStringLiteral("-"));
         QCOMPARE(w.firmwareLabel()->text(), QStringLiteral("-"));
@@ -295,7 +295,7 @@ private Q_SLOTS:
         QFETCH(QString, firstRun);
         QFETCH(QString, l4);
         QFETCH(bool, welcome);
-        TestEnvironment env;
+        TestEnvironment env(TestEnvironment::BuiltTables);
         if (!firstRun.isEmpty())
             setup().WriteString(QStringLiteral("PRG"), QStringLiteral("QZ1PNDR"), firstRun);
         if (!l4.isEmpty())

@@ -7,18 +7,23 @@
 #include "transfer/ProjectInfo.h"
 
 #ifdef QZ_HAVE_PARAMS
+#include "params/BuiltInTables.h"
 #include "params/ParameterDatabase.h"
 #endif
 
 #include <QFile>
 
-TestEnvironment::TestEnvironment()
+TestEnvironment::TestEnvironment(Tables tables)
 {
     TReg::setStorageFile(settingsFile());
     resetAppState();
     resetProgramOptions();
 #ifdef QZ_HAVE_PARAMS
     resetParameterDatabase();
+    if (tables == BuiltTables)
+        BuildStartupTables();
+#else
+    Q_UNUSED(tables)
 #endif
     projectInfo().clear();
     eventLog().replace({});

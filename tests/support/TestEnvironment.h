@@ -8,7 +8,9 @@
 class TestEnvironment
 {
 public:
-    TestEnvironment();
+    enum Tables { EmptyTables, BuiltTables };
+    // BuiltTables: the built-in tables for model 0 and the 60 Hz class, as at start-up.
+    explicit TestEnvironment(Tables tables = EmptyTables);
     ~TestEnvironment();
     QString settingsFile() const;
     QString folder() const { return m_dir.path(); }

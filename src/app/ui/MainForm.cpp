@@ -5,6 +5,8 @@
 #include "comm/DriveAccess.h"
 #include "comm/ui/NETWSCAN.h"
 #include "comm/ui/SerialSetup.h"
+#include "params/ui/CTRLMETH.h"
+#include "params/ui/INITMODE.h"
 #include "transfer/ui/ERRFORM.h"
 #include "transfer/ui/StatusWin.h"
 #include "PSetup.h"
@@ -141,18 +143,18 @@ void TMainForm::createActions()
     addCommand(QStringLiteral("OLN"), QStringLiteral("Go Online/Offline"), QStringLiteral("online"),
                K(QStringLiteral("Ctrl+O")), &TMainForm::OLNClick, true);
     addCommand(QStringLiteral("DriveSelection"), QStringLiteral("QZ drive selection (voltage and size)"),
-               QStringLiteral("drive-select"), K(QStringLiteral("Ctrl+D")), &TMainForm::DriveSelectionClick, false);
+               QStringLiteral("drive-select"), K(QStringLiteral("Ctrl+D")), &TMainForm::DriveSelectionClick, true);
     addCommand(QStringLiteral("CommunicationsSetup"), QStringLiteral("Communications setup"),
                QStringLiteral("comms-setup"), K(QStringLiteral("Ctrl+S")), &TMainForm::CommunicationsSetupClick,
                false);
     addCommand(QStringLiteral("ReadAll"), QStringLiteral("Read all parameters from the QZ drive"),
-               QStringLiteral("read"), K(QStringLiteral("Ctrl+R")), &TMainForm::ReadAllClick, false);
+               QStringLiteral("read"), K(QStringLiteral("Ctrl+R")), &TMainForm::ReadAllClick, true);
     addCommand(QStringLiteral("WriteAll"), QStringLiteral("Write all parameters to the QZ drive"),
-               QStringLiteral("write"), K(QStringLiteral("Ctrl+W")), &TMainForm::WriteAllClick, false);
+               QStringLiteral("write"), K(QStringLiteral("Ctrl+W")), &TMainForm::WriteAllClick, true);
     addCommand(QStringLiteral("RestoreDefaults"), QStringLiteral("Restore program parameters to factory default"),
                QStringLiteral("restore-defaults"), K(), &TMainForm::RestoreDefaultsClick, false);
     addCommand(QStringLiteral("InitializeDrive"), QStringLiteral("Initialize QZ drive"),
-               QStringLiteral("initialize"), K(), &TMainForm::InitializeDriveClick, false);
+               QStringLiteral("initialize"), K(), &TMainForm::InitializeDriveClick, true);
     addCommand(QStringLiteral("BasicParameters"), QStringLiteral("Basic Parameters"),
                QStringLiteral("basic-params"), K(QStringLiteral("Ctrl+B")), &TMainForm::BasicParametersClick, false);
     addCommand(QStringLiteral("AdvancedParameters"), QStringLiteral("Advanced Parameters"),
@@ -161,13 +163,13 @@ void TMainForm::createActions()
     addCommand(QStringLiteral("OverviewMemory"), QStringLiteral("Overview parameter settings program memory"),
                QStringLiteral("overview"), K(QStringLiteral("Ctrl+V")), &TMainForm::OverviewMemoryClick, false);
     addCommand(QStringLiteral("OverviewDrive"), QStringLiteral("Overview parameters in the QZ drive"),
-               QStringLiteral("overview"), K(QStringLiteral("Ctrl+Alt+V")), &TMainForm::OverviewDriveClick, false);
+               QStringLiteral("overview"), K(QStringLiteral("Ctrl+Alt+V")), &TMainForm::OverviewDriveClick, true);
     addCommand(QStringLiteral("ModifiedList"), QStringLiteral("Modified parameter list"),
                QStringLiteral("modified-list"), K(QStringLiteral("Ctrl+P")), &TMainForm::ModifiedListClick, false);
     addCommand(QStringLiteral("Search"), QStringLiteral("Search for parameters"), QStringLiteral("search"),
                K(Qt::Key_F5), &TMainForm::SearchClick, false);
     addCommand(QStringLiteral("CompareMemory"), QStringLiteral("Compare QZ drive settings to memory"),
-               QStringLiteral("compare"), K(QStringLiteral("Ctrl+C")), &TMainForm::CompareMemoryClick, false);
+               QStringLiteral("compare"), K(QStringLiteral("Ctrl+C")), &TMainForm::CompareMemoryClick, true);
     addCommand(QStringLiteral("CompareFile"), QStringLiteral("Compare QZ drive settings to file"),
                QStringLiteral("compare"), K(QStringLiteral("Ctrl+Alt+C")), &TMainForm::CompareFileClick, false);
     addCommand(QStringLiteral("QuickSetup"), QStringLiteral("Quick setup"), QStringLiteral("quick-setup"),
@@ -485,6 +487,14 @@ void TMainForm::createWindows()
     m_statusWin = new TStatusWin(this);
     m_errForm = new TERRFORM(this);
     installCommunicationErrorPrompt(m_errForm);
+    // Created before the first show: its creation resets the flash selection.
+    m_ctrlMeth = new TCTRLMETH(this);
+    m_ctrlMeth->openCommunicationSetup = [this] { CommunicationsSetupClick(); };
+    m_initMode = new TINITMODE(this);
+    m_welcome->chooseDefaultClass = [this] {
+        m_initMode->ExecuteDefaultClassMode();
+        RefreshStatusPanels();
+    };
 
     DriveAccessViews &views = driveAccessViews();
     views.linkIndicators = [this](bool online) { setLinkIndicators(online); };

@@ -14,7 +14,10 @@ class TWinV;
 class StatusPanel;
 class QComboBox;
 class QStandardItemModel;
+class TCTRLMETH;
 class TERRFORM;
+class TINITMODE;
+struct MainWindowHooks;
 class TSerialSetup;
 class TStatusWin;
 class QTimer;
@@ -44,6 +47,7 @@ public:
     TWarning *warningWindow() const { return m_warning; }
     TWinV *recognitionWindow() const { return m_winV; }
     TSerialSetup *serialSetupWindow() const { return m_serialSetup; }
+    TCTRLMETH *driveSelectionWindow() const { return m_ctrlMeth; }
     QStandardItemModel *networkTreeModel() const { return m_networkTree; }
     // Picks a network tree item as the user would in the bar's drop-down.
     void selectNetworkItem(const QString &text);
@@ -114,6 +118,8 @@ private:
     void setLinkIndicators(bool online);
     void afterCommunicationSetup(bool withAutoScan);
     bool ensureNetworkNode();
+    // The windows and pickers the drive and file commands open.
+    MainWindowHooks hooks();
     void FormShow();
     void FormClose();
     void Timer1Timer();
@@ -152,6 +158,8 @@ private:
     TSerialSetup *m_serialSetup = nullptr;
     TStatusWin *m_statusWin = nullptr;
     TERRFORM *m_errForm = nullptr;
+    TCTRLMETH *m_ctrlMeth = nullptr;
+    TINITMODE *m_initMode = nullptr;
 
     QTimer *m_timer1 = nullptr;
     QTimer *m_welcomeTimer = nullptr;

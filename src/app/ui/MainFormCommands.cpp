@@ -19,6 +19,9 @@
 #include "comm/ui/NETWSCAN.h"
 #include "comm/ui/NWT.h"
 #include "comm/ui/SerialSetup.h"
+#include "params/ui/CTRLMETH.h"
+#include "params/ui/INITMODE.h"
+#include "transfer/TransferCommands.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -92,15 +95,10 @@ void TMainForm::Timer1Timer()
 
     if (l5 && AskYesNo(QString::fromLatin1(kDriveConnectedQuestion))) {
         CommunicationsSetupClick();
-        if (!l3 && st.Online) {
-            if (st.ConnectionKind == 0) {
-                // The connect follow-up belongs to the drive identification.
-            } else if (!st.NetworkScanned &&
-                       prompter().ask(PromptKind::Information, QString::fromLatin1(kNetworkNotScannedQuestion),
-                                      Yes | No) == Yes) {
-                ScanNetworkClick();
-            }
-        }
+        // Without the automatic scan: identify the drive (the backup is always
+        // offered here) or offer the network scan.
+        if (!l3)
+            ConnectFollowUp(hooks(), true);
     }
     RefreshStatusPanels();
     if (st.ConnectionKind == 0 || st.NetworkScanned) {
@@ -213,18 +211,12 @@ void TMainForm::OpenBackupClick() {}
 void TMainForm::SaveClick() {}
 void TMainForm::SaveAsClick() {}
 void TMainForm::ProjectInformationClick() {}
-void TMainForm::DriveSelectionClick() {}
-void TMainForm::ReadAllClick() {}
-void TMainForm::WriteAllClick() {}
 void TMainForm::RestoreDefaultsClick() {}
-void TMainForm::InitializeDriveClick() {}
 void TMainForm::BasicParametersClick() {}
 void TMainForm::AdvancedParametersClick() {}
 void TMainForm::OverviewMemoryClick() {}
-void TMainForm::OverviewDriveClick() {}
 void TMainForm::ModifiedListClick() {}
 void TMainForm::SearchClick() {}
-void TMainForm::CompareMemoryClick() {}
 void TMainForm::CompareFileClick() {}
 void TMainForm::QuickSetupClick() {}
 void TMainForm::VisualSetupClick() {}
@@ -242,7 +234,8 @@ void TMainForm::afterCommunicationSetup(bool withAutoScan)
     if (withAutoScan && st.Online && option(3)) {
         if (st.ConnectionKind != 0)
             ScanNetworkClick();
-        // A single drive is identified by the drive selection (its scan and accept).
+        else
+            m_ctrlMeth->ScanAndAccept();
     }
     RefreshStatusPanels();
 }
@@ -268,9 +261,8 @@ void TMainForm::OLNClick()
         setNetworkBarVisible(st.ConnectionKind != 0);
     }
     m_onlineButton->setChecked(st.Online);
-    if (st.Online && !option(3) && st.ConnectionKind != 0 && !st.NetworkScanned &&
-        prompter().ask(PromptKind::Information, QString::fromLatin1(kNetworkNotScannedQuestion), Yes | No) == Yes)
-        ScanNetworkClick();
+    if (st.Online && !option(3))
+        ConnectFollowUp(hooks());
     RefreshStatusPanels();
 }
 
@@ -305,7 +297,7 @@ void TMainForm::NetworkGoClick()
         return;
     appState().NodeAddress = quint16(address);
     if (item.contains(QStringLiteral(": Parameters"), Qt::CaseInsensitive)) {
-        // Identification and the read arrive with the parameter transfer.
+        NetworkGoParameters(address, hooks());
     } else if (item.contains(QStringLiteral(": Monitors"), Qt::CaseInsensitive)) {
         MonitorClick();
     } else if (item.contains(QStringLiteral(": Trend Recorder"), Qt::CaseInsensitive)) {
@@ -316,4 +308,50 @@ void TMainForm::NetworkGoClick()
         DiagnosticsClick();
     }
     RefreshStatusPanels();
+}
+
+MainWindowHooks TMainForm::hooks()
+{
+    MainWindowHooks h;
+    h.scanNetwork = [this] { ScanNetworkClick(); };
+    h.pickNode = [this] { return SelectNetworkNode(this); };
+    h.openCommunicationSetup = [this] {
+        m_serialSetup->exec();
+        afterCommunicationSetup(false);
+    };
+    h.showDriveSelection = [this] { m_ctrlMeth->exec(); };
+    h.showInitialiseDrive = [this] { return m_initMode->ExecuteDriveMode(); };
+    h.showOverview = [](int kind) { appState().OverviewKind = kind; }; // the overview window comes later
+    h.refreshStatusPanels = [this] { RefreshStatusPanels(); };
+    return h;
+}
+
+void TMainForm::DriveSelectionClick()
+{
+    DriveSelectionCommand(hooks());
+}
+
+void TMainForm::ReadAllClick()
+{
+    ReadAllParametersCommand(hooks());
+}
+
+void TMainForm::WriteAllClick()
+{
+    WriteAllParametersCommand(hooks());
+}
+
+void TMainForm::CompareMemoryClick()
+{
+    CompareDriveToMemoryCommand(hooks());
+}
+
+void TMainForm::OverviewDriveClick()
+{
+    OverviewDriveCommand(hooks());
+}
+
+void TMainForm::InitializeDriveClick()
+{
+    InitializeDriveCommand(hooks());
 }
