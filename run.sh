@@ -10,7 +10,7 @@ if [ "${1:-}" = "--headless" ]; then
 fi
 ./scripts/install-deps.sh
 cmake -S . -B build -G Ninja
-cmake --build build
+cmake --build build --target qzlink
 if [ "$headless" -eq 1 ]; then
     exec xvfb-run -a ./build/src/qzlink --demo "$@"
 fi
