@@ -2,6 +2,7 @@
 // On line to simulated drives over loopback Modbus TCP with short time-outs,
 // the transfer state reset, and a progress view that records what it shows.
 
+#include "SimLinkFixture.h"
 #include "app/AppState.h"
 #include "comm/DriveAccess.h"
 #include "comm/KelModbus.h"
@@ -64,47 +65,18 @@ inline void resetTransferTestState()
     setProgressView(nullptr);
 }
 
-class SimDrives
+class SimDrives : public SimLinkFixture
 {
 public:
     explicit SimDrives(const QList<sim::DriveIdentity> &drives)
+        : SimLinkFixture(afterReset(drives), 1, 150)
     {
-        resetTransferTestState();
-        BuildStartupTables();
-        sim::SimConfig config;
-        config.link.protocol = sim::Protocol::Tcp;
-        config.link.host = QStringLiteral("127.0.0.1");
-        config.link.port = 0;
-        config.drives = drives;
-        QString error;
-        started = network.start(config, &error);
-        if (!started)
-            qWarning("simulator did not start: %s", qPrintable(error));
-        resetKelModbus();
-        InstallDriveErrorHandler();
-        InitSettings(settings);
-        settings.Medium = KelMedium::Tcp;
-        settings.Host = QStringLiteral("127.0.0.1");
-        settings.Port = network.port();
-        settings.TransmitDelay = 0;
-        settings.RetryDelay = 10;
-        settings.ResponseTimeout = 150;
-        settings.Retries = 1;
-        settings.ConnectTimeout = 2000;
     }
-    ~SimDrives()
+    ~SimDrives() override
     {
         if (appState().LinkOpen)
             GoOffline();
-        resetKelModbus();
-        network.stop();
         resetTransferTestState();
-    }
-    bool goOnline() { return started && GoOnline(settings); }
-
-    static sim::DriveIdentity drive(int address, int model = 5, int firmware = 17, bool class50Hz = false)
-    {
-        return sim::DriveIdentity{address, model, firmware, class50Hz};
     }
 
     quint64 requestsSeen()
@@ -114,9 +86,13 @@ public:
         return n;
     }
 
-    sim::SimulatedNetwork network;
-    TKelModbus_Settings settings;
-    bool started = false;
+private:
+    // The transfer state is reset before the tables are built.
+    static const QList<sim::DriveIdentity> &afterReset(const QList<sim::DriveIdentity> &drives)
+    {
+        resetTransferTestState();
+        return drives;
+    }
 };
 
 // The program's selection: model and firmware by number, tables rebuilt.

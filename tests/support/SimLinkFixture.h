@@ -1,6 +1,7 @@
 #pragma once
 // The master on line to simulated drives over loopback Modbus TCP, with short
-// time-outs so failing requests end quickly.
+// time-outs so failing requests end quickly. Header-only: tests that use it
+// link qzsimcore.
 
 #include "app/AppState.h"
 #include "comm/DriveAccess.h"
@@ -15,7 +16,7 @@
 class SimLinkFixture
 {
 public:
-    explicit SimLinkFixture(const QList<sim::DriveIdentity> &drives)
+    explicit SimLinkFixture(const QList<sim::DriveIdentity> &drives, int retries = 2, int responseTimeoutMs = 120)
     {
         BuildStartupTables();
         sim::SimConfig config;
@@ -35,11 +36,11 @@ public:
         settings.Port = network.port();
         settings.TransmitDelay = 0;
         settings.RetryDelay = 10;
-        settings.ResponseTimeout = 120;
-        settings.Retries = 2;
+        settings.ResponseTimeout = quint16(responseTimeoutMs);
+        settings.Retries = quint8(retries);
         settings.ConnectTimeout = 2000;
     }
-    ~SimLinkFixture()
+    virtual ~SimLinkFixture()
     {
         if (appState().LinkOpen)
             GoOffline();
