@@ -192,8 +192,10 @@ bool ReadParameterFile(const QString &fileName, bool loadValues, ParameterFileHe
 
         if (section == parameters) {
             const QString line = reader.upper();
-            if (!isCodeLetter(line.at(0)))
-                continue; // a comment line
+            // Only what begins like a code ("F0...") can be a broken parameter
+            // line; anything else is a comment.
+            if (line.size() < 2 || !isCodeLetter(line.at(0)) || !isDigit(line.at(1)))
+                continue;
             const auto p = parseParameterLine(line);
             if (!p) {
                 beep();

@@ -247,6 +247,56 @@ private Q_SLOTS:
         QCOMPARE(record(QStringLiteral("F02")).driveValue, goOn ? 7.0f : f02);
     }
 
+    void parameterLineRules_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<double>("value"); // NaN: a line error; code empty: ignored
+        const double error = qQNaN();
+        QTest::newRow("equals") << "F001=12.5;" << "F01" << 12.5;
+        QTest::newRow("colon") << "F001:12.5;" << "F01" << 12.5;
+        QTest::newRow("comma") << "F001,12.5;" << "F01" << 12.5;
+        QTest::newRow("advanced group") << "C049=17;" << "C49" << 17.0;
+        QTest::newRow("lower case") << "f002=7.5;  sec.  deceleration time" << "F02" << 7.5;
+        QTest::newRow("minus sign") << "F001=-0;" << "F01" << 0.0;
+        QTest::newRow("semicolon at 20") << "F001=12.50000000000;" << "F01" << 12.5;
+        QTest::newRow("semicolon at 21") << "F001=12.500000000000;" << "F01" << error;
+        QTest::newRow("no semicolon") << "F001=12.5 sec." << "F01" << error;
+        QTest::newRow("two digits") << "F01=12.5;" << "F01" << error;
+        QTest::newRow("separator too far") << "F0012=5;" << "F01" << error;
+        QTest::newRow("blank before value") << "F001= 12.5;" << "F01" << error;
+        QTest::newRow("decimal comma") << "F001=12,5;" << "F01" << error;
+        QTest::newRow("no number") << "F001=1-2;" << "F01" << error;
+        QTest::newRow("empty value") << "F001=;" << "F01" << error;
+        QTest::newRow("short") << "F001=5" << "F01" << error;
+        QTest::newRow("comment starting with C") << "Changed by J. Smith" << "" << 0.0;
+        QTest::newRow("comment starting with F") << "FAN 3 settings" << "" << 0.0;
+        QTest::newRow("other text") << "# 12 parameters" << "" << 0.0;
+    }
+    void parameterLineRules()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, code);
+        QFETCH(double, value);
+        const QString name = m_env->path(QStringLiteral("rules.QZT"));
+        // Line 17 of a file written by hand from the layout.
+        writeBytes(name, "[FILE INFO]\r\n\r\nFILE TYPE  : ZAVO QZ FILE 1.5.0.0\r\nDATE       : 1/2/24\r\n"
+                         "MODE       : Basic Parameter Set\r\n\r\n[DRIVE TYPE]\r\n\r\nM07\r\n\r\n"
+                         "[FLASH NO.]\r\n\r\n17\r\n\r\n[PARAMETERS QZ]\r\n\r\n"
+                             + line.toLatin1() + "\r\n");
+        const QList<float> before = driveValues();
+        ScriptedPrompter prompts;
+        if (qIsNaN(value))
+            prompts.expect(QStringLiteral("Error in line : 17!"), Ok);
+        QVERIFY(ReadParameterFile(name, true));
+        VERIFY_PROMPTS_DONE(prompts);
+        if (code.isEmpty() || qIsNaN(value)) {
+            QCOMPARE(driveValues(), before);
+            return;
+        }
+        QCOMPARE(record(code).driveValue, float(value));
+    }
+
     void lineErrorsAlsoInHeaderMode()
     {
         const QString name = copyFixture(*m_env, QStringLiteral("missing-semicolon.QZT"));
