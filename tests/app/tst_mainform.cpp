@@ -7,6 +7,10 @@
 #include "app/ui/MainForm.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QPrinter>
+#include <QTextCursor>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -144,6 +148,45 @@ private Q_SLOTS:
         ScriptedPrompter prompts;
         prompts.expect(QStringLiteral("End QZ Link Software?"), Ok);
         again.close();
+    }
+
+    void printsLogAsPdf()
+    {
+        TestEnvironment env;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString pdf = env.path(QStringLiteral("log.pdf"));
+        printer.setOutputFileName(pdf);
+        QStringList lines;
+        for (int i = 0; i < 150; ++i) // more than one page
+            lines << EventLog::formatLine(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)), QStringLiteral("line %1").arg(i));
+        PrintEventLogLines(lines, &printer);
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray data = f.readAll();
+        QVERIFY(data.startsWith("%PDF"));
+        // 152 printed lines at 10 points fill three pages.
+        QVERIFY(data.contains("/Count 3"));
+    }
+
+    void copiesSelectionOnly()
+    {
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        AppendEventLog(QStringLiteral("second line"));
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        auto *view = form.findChild<QPlainTextEdit *>(QStringLiteral("InfoCenter"));
+        view->moveCursor(QTextCursor::Start);
+        form.eventLogPanel()->CopyEventLogClick(); // nothing selected
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+        view->selectAll();
+        form.eventLogPanel()->CopyEventLogClick();
+        QCOMPARE(QApplication::clipboard()->text(), eventLog().lines().join(QLatin1Char('\n')));
+        ScriptedPrompter prompts;
+        prompts.expect(QStringLiteral("End QZ Link Software?"), Ok);
+        form.close();
     }
 
     void typingIntoLogChangesNothing()
