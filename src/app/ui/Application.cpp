@@ -93,6 +93,8 @@ static void startDemoNetwork(sim::SimulatedNetwork &network)
 }
 #endif
 
+static int startAndRun();
+
 int runQzLink(int argc, char *argv[])
 {
     QzApplication app(argc, argv);
@@ -104,6 +106,17 @@ int runQzLink(int argc, char *argv[])
     applyTheme(app);
 
     installGuiServices();
+    try {
+        return startAndRun();
+    } catch (const std::exception &e) {
+        BDVEXEP(QString::fromLocal8Bit(e.what()));
+    }
+    return 1;
+}
+
+// Start-up steps 1 to 5 and the message loop.
+static int startAndRun()
+{
     InitialiseProgramState();
     AppState &st = appState();
 
