@@ -1,0 +1,343 @@
+#include "CliOptions.h"
+
+namespace {
+const char *const kLinkOptions = R"(LINK OPTIONS
+    Exactly one of --tcp, --rtu-tcp, --serial and --demo.
+
+    --tcp HOST[:PORT]
+        Modbus TCP to HOST, port 502 unless given.
+    --rtu-tcp HOST[:PORT]
+        RTU frames over a TCP connection (serial gateways), port 502 unless given.
+    --serial DEVICE
+        A serial line, for example /dev/ttyUSB0; RTU unless --ascii.
+    --baud N
+        Baud rate of the serial line (default 9600).
+    --parity none|even|odd
+        Parity of the serial line (default none).
+    --stop 1|2
+        Stop bits of the serial line (default 1).
+    --ascii
+        Modbus ASCII instead of RTU on the serial line.
+    --demo
+        The simulated drive network, started inside qzctl (three drives at
+        addresses 1, 2 and 5).
+    --address N
+        Slave address of the drive, 1 to 254 (default 1).
+    --timeout MS
+        Response time-out of one attempt (default 500 ms on TCP, 100 ms on
+        a serial line, 50 ms with --demo).
+    --retries N
+        Attempts before a request counts as failed (default 3).
+    --tx-delay MS
+        Pause before every request (default 0).
+)";
+
+const char *const kCommonOptions = R"(COMMON OPTIONS
+    --program-folder DIR
+        Where flash definition files (NNNN.QZF) are looked for; default the
+        folder of the qzctl program.
+    --settings FILE
+        Read the program options (standard software, advanced parameters,
+        limit checks, default class, scan node count) from this settings
+        file, the same format as the program's own. Without it qzctl runs on
+        a fresh temporary settings file with every option at its default,
+        and never reads or writes the user's settings.
+    -h, --help
+        This page.
+)";
+
+const char *const kDriveAnswers = R"(QUESTIONS AND MESSAGES
+    Information, warnings and questions go to standard error, each with the
+    answer qzctl gave. Questions get the safe answer (No, Cancel, Abort)
+    unless --yes is given. A request that keeps failing aborts the command
+    (exit status 2) unless --ignore-read-errors is given where a read may
+    be skipped. Progress is shown on standard error when it is a terminal.
+    Ctrl-C stops the running transfer before its next parameter.
+)";
+
+const char *const kExitStatus = R"(EXIT STATUS
+    0   success
+    1   usage error, or a question stopped the command that --yes confirms
+    2   communication failure, or the drive was refused (unsupported model
+        or firmware)
+    3   file error: unreadable, faulty or unwritable file
+    4   compare found differences
+    130 stopped by a signal (Ctrl-C)
+)";
+
+QString page(const char *text, bool drive)
+{
+    QString t = QString::fromUtf8(text);
+    if (drive)
+        t += QLatin1Char('\n') + QString::fromUtf8(kLinkOptions) + QLatin1Char('\n')
+             + QString::fromUtf8(kDriveAnswers);
+    t += QLatin1Char('\n') + QString::fromUtf8(kCommonOptions) + QLatin1Char('\n') + QString::fromUtf8(kExitStatus);
+    return t;
+}
+} // namespace
+
+QString CliHelpText(CliCommand command)
+{
+    switch (command) {
+    case CliCommand::None:
+        return page(R"(NAME
+    qzctl - commission QZ drives from the command line
+
+SYNOPSIS
+    qzctl COMMAND [OPTIONS] [ARGUMENTS]
+    qzctl help COMMAND
+
+DESCRIPTION
+    qzctl runs the drive commands of QZ Link without windows, for batch
+    commissioning and scripts: the same reads, writes, comparisons, files and
+    network scan, with the same checks and messages.
+
+COMMANDS
+    scan [--max N]                 list the drives on the network
+    identify                       model and firmware of one drive
+    read -o FILE.QZT               read all parameters into a parameter file
+    write FILE.QZT [--yes]         write a parameter file to the drive
+    compare FILE.QZT               list the parameters that differ from a file
+    backup-all DIR [--max N]       one recovery backup per drive on the network
+    params [--model N] ...         the parameter and signal definitions of a model
+    check FILE                     check a parameter file without a drive
+    monitor --signals LIST         poll signals and print CSV lines
+
+    "qzctl help COMMAND" or "qzctl COMMAND --help" shows a command's page.
+
+EXAMPLES
+    qzctl --demo scan
+    qzctl --tcp 192.168.1.10 --address 3 read -o pump3.QZT
+    qzctl --tcp 127.0.0.1:5020 compare pump3.QZT
+    qzctl params --model 5 --class 50 --format csv
+)",
+                    true);
+    case CliCommand::Scan:
+        return page(R"(NAME
+    qzctl scan - find the drives on the network
+
+SYNOPSIS
+    qzctl scan LINK [--max N] [--json]
+
+DESCRIPTION
+    Asks every address from 1 to N for its model, status and firmware, as the
+    network scan window does, and prints one line per drive that answered:
+    the address in three digits, the model code, the model name and the
+    firmware version, separated by tabs. No drive answering is a
+    communication failure.
+
+OPTIONS
+    --max N
+        Highest address to ask (default: the scan node count of the program
+        options, 16).
+    --json
+        One JSON document: {"drives": [{"address", "modelCode", "model",
+        "modelName", "firmware", "firmwareVersion", "status"}]}.
+)",
+                    true);
+    case CliCommand::Identify:
+        return page(R"(NAME
+    qzctl identify - model and firmware of one drive
+
+SYNOPSIS
+    qzctl identify LINK [--address N] [--json]
+
+DESCRIPTION
+    Reads the firmware number and the model code of the drive at --address
+    the way the program identifies a drive, and prints the address, model
+    code, model name and firmware version separated by tabs.
+
+OPTIONS
+    --json
+        {"address", "modelCode", "model", "modelName", "firmware",
+        "firmwareVersion"}.
+)",
+                    true);
+    case CliCommand::Read:
+        return page(R"(NAME
+    qzctl read - read all parameters into a parameter file
+
+SYNOPSIS
+    qzctl read LINK [--address N] -o FILE.QZT [--yes] [--ignore-read-errors]
+
+DESCRIPTION
+    Identifies the drive, takes over its model and firmware, reads every
+    parameter and saves them as a parameter file, exactly like "Read all
+    parameters" followed by "Save as" in the program. The file is written
+    under the name given; an existing file is replaced only with --yes.
+
+OPTIONS
+    -o, --output FILE
+        The parameter file to write.
+    --yes
+        Replace an existing file; answer Yes to the program's questions.
+    --ignore-read-errors
+        Skip parameters whose read keeps failing (each one is reported);
+        they keep their default in the file.
+)",
+                    true);
+    case CliCommand::Write:
+        return page(R"(NAME
+    qzctl write - write a parameter file to a drive
+
+SYNOPSIS
+    qzctl write LINK [--address N] FILE.QZT [--yes]
+
+DESCRIPTION
+    Loads the parameter file as the program does when it opens a file, then
+    writes all parameters to the drive with the same firmware and model
+    checks as "Write all parameters": a drive of another model gets only the
+    parameters that do not depend on its size (or voltage).
+
+    Writing overwrites the drive's settings, so the program asks
+    "Overwrite drive settings!" first; without --yes the answer is Abort and
+    nothing is written (exit status 1).
+
+OPTIONS
+    --yes
+        Confirm the write and every question on the way (firmware or model
+        differences, a running motor).
+)",
+                    true);
+    case CliCommand::Compare:
+        return page(R"(NAME
+    qzctl compare - compare a drive with a parameter file
+
+SYNOPSIS
+    qzctl compare LINK [--address N] FILE.QZT [--yes] [--json]
+
+DESCRIPTION
+    Loads the parameter file, reads every parameter of the drive and prints
+    the parameters whose drive value differs from the file, one per line:
+    code, title, file value, drive value and unit, separated by tabs. List
+    parameters show their list code and the unit "-". Program memory is
+    compared as the program's comparison overview does; nothing is written
+    to the drive. A drive of another model than the file's is compared only
+    with --yes.
+
+OPTIONS
+    --json
+        {"file", "differences": [{"code", "title", "fileValue", "driveValue",
+        "unit", "fileText", "driveText"}]}; the texts are the list entries of
+        list parameters.
+    --yes
+        Proceed when the drive's model or firmware differs from the file's.
+    --ignore-read-errors
+        Skip parameters whose read keeps failing.
+
+    Exit status 4 when any parameter differs, 0 when none does.
+)",
+                    true);
+    case CliCommand::BackupAll:
+        return page(R"(NAME
+    qzctl backup-all - one recovery backup per drive on the network
+
+SYNOPSIS
+    qzctl backup-all LINK DIR [--max N] [--yes] [--ignore-read-errors]
+
+DESCRIPTION
+    Scans the network, then for every drive found identifies it, reads all
+    its parameters and writes a recovery backup, as the program's backup
+    after connecting does. The files go into DIR (created when missing) and
+    are named NNN-MODEL-YYYYMMDD.QZB: the address in three digits, the model
+    code and today's date. Each written file is printed as a line: address,
+    model code, file name. A drive that fails does not stop the others; the
+    exit status then reports the failure.
+
+OPTIONS
+    --max N
+        Highest address to scan (default: the scan node count, 16).
+    --yes
+        Replace backups that already exist.
+)",
+                    true);
+    case CliCommand::Params:
+        return page(R"(NAME
+    qzctl params - the parameter and signal definitions of a drive model
+
+SYNOPSIS
+    qzctl params [--model N] [--class 50|60] [--flash N] [--format csv|json]
+
+DESCRIPTION
+    Makes the model, default class and flash entry the program's selection,
+    exactly as loading a file for them would (a flash entry beyond the
+    built-in ones loads its flash definition file from the program folder,
+    with the same messages), and prints every parameter and signal
+    definition as the program then holds it: kind, code, title, register,
+    page, unit, step, minimum, maximum, default, list items and flags.
+
+    Signals are named U<sub-group>-<number>, for example U1-02; those are
+    the codes monitor takes. List items are separated by " | ". Flags:
+    signed, list, unsigned (the kind of value), run (changeable while the
+    motor runs), size and voltage (depend on the drive's size or voltage),
+    hidden, advanced, absent (not in the selected firmware),
+    modes=... (the control modes it exists in, when not all four), and for
+    signals kind=N (the conversion kind).
+
+OPTIONS
+    --model N
+        Model code 0 to 10 (default 0).
+    --class 50|60
+        Default class: 50 Hz motors (220/440 V) or 60 Hz motors (230/460 V);
+        default from the program options (60).
+    --flash N
+        Flash number (firmware version times ten, 0 = standard software;
+        default 0).
+    --format csv|json
+        CSV with a header line (default), or one JSON document.
+)",
+                    false);
+    case CliCommand::Check:
+        return page(R"(NAME
+    qzctl check - check a parameter file without a drive
+
+SYNOPSIS
+    qzctl check FILE [--json]
+
+DESCRIPTION
+    Reads the parameter file with the program's reader (header, then values
+    for the file's model and firmware) and reports every problem as
+    FILE:LINE: message on standard output, where the program would have
+    stopped at the first. List parameters whose value is none of their list
+    codes are reported too. A good file gives one line with its model,
+    firmware and the number of parameter lines.
+
+OPTIONS
+    --json
+        {"file", "valid", "modelCode", "model", "firmware", "controlMode",
+        "parameterLines", "problems": [{"line", "message"}]}; "line" is null
+        for problems of the whole file.
+
+    Exit status 3 when the file has any problem.
+)",
+                    false);
+    case CliCommand::Monitor:
+        return page(R"(NAME
+    qzctl monitor - poll drive signals
+
+SYNOPSIS
+    qzctl monitor LINK [--address N] --signals LIST [--interval MS] [--count N]
+
+DESCRIPTION
+    Identifies the drive, then polls the listed signals and prints one CSV
+    line per round: the seconds since the first round and the value of each
+    signal, converted as the monitor panel converts it. The first line names
+    the columns. Polling goes on until --count rounds were printed or qzctl
+    is stopped (Ctrl-C, SIGTERM), which ends with status 0.
+
+OPTIONS
+    --signals LIST
+        Comma-separated signal codes as "qzctl params" prints them, for
+        example U1-02,U1-05 (output frequency and output current) or U0-01
+        (terminal S1, 0 or 1).
+    --interval MS
+        Time from the start of one round to the next (default 1000).
+    --count N
+        Rounds to print; 0 (default) polls until stopped.
+    --ignore-read-errors
+        Leave a value empty when its read keeps failing instead of ending.
+)",
+                    true);
+    }
+    return QString();
+}

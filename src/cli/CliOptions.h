@@ -1,0 +1,76 @@
+#pragma once
+// The command line of qzctl: which command, how to reach the drives, and the
+// command's own options. Parsing never touches the program state.
+
+#include <QString>
+#include <QStringList>
+
+enum class CliCommand { None, Scan, Identify, Read, Write, Compare, BackupAll, Params, Check, Monitor };
+
+struct CliLink
+{
+    enum Kind { NoLink, Tcp, RtuOverTcp, Serial, Demo };
+    Kind kind = NoLink;
+    QString host;
+    quint16 port = 502;
+    QString device;
+    quint32 baudRate = 9600;
+    quint8 parity = 0;   // as TKelModbus_Settings: 0 none, 1 even, 3 odd
+    quint8 stopBits = 0; // as TKelModbus_Settings: 0 one, 2 two
+    bool ascii = false;
+    int address = 1;
+    // -1: the default of the medium.
+    int timeoutMs = -1;
+    int retries = -1;
+    int txDelayMs = -1;
+};
+
+struct CliRequest
+{
+    CliCommand command = CliCommand::None;
+    bool help = false;
+    CliLink link;
+    QString programFolder;
+    QString settingsFile;
+    bool yes = false;
+    bool ignoreReadErrors = false;
+    bool json = false;
+
+    QString file;       // write, compare, check: the parameter file; backup-all: the folder
+    QString outputFile; // read
+    int maxAddress = -1; // scan, backup-all; -1: the NSC program option
+    int model = 0;
+    int defaultClass = -1; // 50 or 60; -1: the L24 program option
+    int flashNumber = 0;
+    QString format = QStringLiteral("csv");
+    QStringList signalCodes;
+    int intervalMs = 1000;
+    int count = 0; // 0: until stopped
+};
+
+struct CliParseResult
+{
+    bool ok = false;
+    QString error; // for standard error, without the program name
+    CliRequest request;
+};
+
+// arguments: without the program name.
+CliParseResult ParseCliArguments(const QStringList &arguments);
+
+QString CliCommandName(CliCommand command);
+// Commands that talk to drives need exactly one link option.
+bool CliCommandNeedsLink(CliCommand command);
+
+// The manual page of one command, or of qzctl itself for CliCommand::None.
+QString CliHelpText(CliCommand command);
+
+// Exit statuses.
+namespace CliExit {
+inline constexpr int Success = 0;
+inline constexpr int Usage = 1; // also: a question stopped what --yes would confirm
+inline constexpr int Communication = 2;
+inline constexpr int File = 3;
+inline constexpr int Differences = 4;
+inline constexpr int Interrupted = 130;
+} // namespace CliExit
