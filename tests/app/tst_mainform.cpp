@@ -1,3 +1,4 @@
+#include "ScriptedFileChooser.h"
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 #include "app/AppState.h"
@@ -17,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 
 static QStringList menuTexts(QMenu *menu)
@@ -187,6 +189,50 @@ private Q_SLOTS:
         ScriptedPrompter prompts;
         prompts.expect(QStringLiteral("End QZ Link Software?"), Ok);
         form.close();
+    }
+
+    void saveAsThenReopenFromHistory()
+    {
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        for (QTimer *t : form.findChildren<QTimer *>())
+            t->stop();
+        ScriptedPrompter prompts;
+        ScriptedFileChooser files;
+        const QString name = env.path(QStringLiteral("plant one.QZT"));
+        files.answer(env.path(QStringLiteral("plant one")));
+        appState().Modified = true;
+        prompts.expect(QStringLiteral("Would you like to change or view the project information before saving this file?"),
+                       No);
+        form.command(QStringLiteral("SaveAs"))->trigger();
+        VERIFY_PROMPTS_DONE(prompts);
+        QVERIFY(QFile::exists(name));
+        QVERIFY(!appState().Modified);
+        QCOMPARE(appState().CurrentFileName, name);
+        QVERIFY(eventLog().lines().last().endsWith(QStringLiteral(" > Save File: ") + name));
+        QAction *reopen = form.command(QStringLiteral("Reopen1"));
+        QVERIFY(reopen->isVisible());
+        QCOMPARE(reopen->text(), name);
+
+        appState().CurrentFileName.clear();
+        reopen->trigger();
+        VERIFY_PROMPTS_DONE(prompts);
+        QCOMPARE(appState().CurrentFileName, name);
+        QCOMPARE(form.windowTitle(), QStringLiteral("QZ Link Software: plant one.QZT"));
+
+        // A deleted file is refused when its item is clicked.
+        QFile::remove(name);
+        prompts.expect(QStringLiteral("File does not exist!"), Ok, PromptKind::Error);
+        reopen->trigger();
+        VERIFY_PROMPTS_DONE(prompts);
+        // The loaded values count as unsaved changes.
+        QVERIFY(appState().Modified);
+        prompts.expect(QStringLiteral("End QZ Link Software?"), Ok);
+        prompts.expect(QStringLiteral("Save QZ active parameter settings?"), No);
+        form.close();
+        VERIFY_PROMPTS_DONE(prompts);
     }
 
     void typingIntoLogChangesNothing()

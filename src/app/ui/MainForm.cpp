@@ -7,6 +7,9 @@
 #include "comm/ui/SerialSetup.h"
 #include "params/ui/CTRLMETH.h"
 #include "params/ui/INITMODE.h"
+#include "transfer/FileCommands.h"
+#include "transfer/ui/UserInformation.h"
+#include "transfer/ui/UserInformation2.h"
 #include "transfer/ui/ERRFORM.h"
 #include "transfer/ui/StatusWin.h"
 #include "PSetup.h"
@@ -116,17 +119,17 @@ void TMainForm::createActions()
     using K = QKeySequence;
     // Commands whose windows are not part of the program yet stay disabled.
     addCommand(QStringLiteral("New"), QStringLiteral("New"), QStringLiteral("new"), K(QStringLiteral("Ctrl+N")),
-               &TMainForm::NewClick, false);
+               &TMainForm::NewClick, true);
     addCommand(QStringLiteral("Open"), QStringLiteral("Open..."), QStringLiteral("open"), K(Qt::Key_F3),
-               &TMainForm::OpenClick, false);
+               &TMainForm::OpenClick, true);
     addCommand(QStringLiteral("OpenBackup"), QStringLiteral("Open backup"), QStringLiteral("open-backup"), K(),
-               &TMainForm::OpenBackupClick, false);
+               &TMainForm::OpenBackupClick, true);
     addCommand(QStringLiteral("Save"), QStringLiteral("Save"), QStringLiteral("save"), K(Qt::Key_F2),
-               &TMainForm::SaveClick, false);
+               &TMainForm::SaveClick, true);
     addCommand(QStringLiteral("SaveAs"), QStringLiteral("Save as..."), QStringLiteral("save-as"), K(),
-               &TMainForm::SaveAsClick, false);
+               &TMainForm::SaveAsClick, true);
     addCommand(QStringLiteral("ProjectInformation"), QStringLiteral("&Project information"),
-               QStringLiteral("project-info"), K(Qt::Key_F4), &TMainForm::ProjectInformationClick, false);
+               QStringLiteral("project-info"), K(Qt::Key_F4), &TMainForm::ProjectInformationClick, true);
     addCommand(QStringLiteral("ProgramSetup"), QStringLiteral("Program setup"), QStringLiteral("program-setup"), K(),
                &TMainForm::ProgramSetupClick, true);
     addCommand(QStringLiteral("Exit"), QStringLiteral("Exit"), QStringLiteral("exit"), K(QStringLiteral("Alt+X")),
@@ -152,7 +155,7 @@ void TMainForm::createActions()
     addCommand(QStringLiteral("WriteAll"), QStringLiteral("Write all parameters to the QZ drive"),
                QStringLiteral("write"), K(QStringLiteral("Ctrl+W")), &TMainForm::WriteAllClick, true);
     addCommand(QStringLiteral("RestoreDefaults"), QStringLiteral("Restore program parameters to factory default"),
-               QStringLiteral("restore-defaults"), K(), &TMainForm::RestoreDefaultsClick, false);
+               QStringLiteral("restore-defaults"), K(), &TMainForm::RestoreDefaultsClick, true);
     addCommand(QStringLiteral("InitializeDrive"), QStringLiteral("Initialize QZ drive"),
                QStringLiteral("initialize"), K(), &TMainForm::InitializeDriveClick, true);
     addCommand(QStringLiteral("BasicParameters"), QStringLiteral("Basic Parameters"),
@@ -171,7 +174,7 @@ void TMainForm::createActions()
     addCommand(QStringLiteral("CompareMemory"), QStringLiteral("Compare QZ drive settings to memory"),
                QStringLiteral("compare"), K(QStringLiteral("Ctrl+C")), &TMainForm::CompareMemoryClick, true);
     addCommand(QStringLiteral("CompareFile"), QStringLiteral("Compare QZ drive settings to file"),
-               QStringLiteral("compare"), K(QStringLiteral("Ctrl+Alt+C")), &TMainForm::CompareFileClick, false);
+               QStringLiteral("compare"), K(QStringLiteral("Ctrl+Alt+C")), &TMainForm::CompareFileClick, true);
     addCommand(QStringLiteral("QuickSetup"), QStringLiteral("Quick setup"), QStringLiteral("quick-setup"),
                K(QStringLiteral("Ctrl+Q")), &TMainForm::QuickSetupClick, false);
     addCommand(QStringLiteral("VisualSetup"), QStringLiteral("Visual setup"), QStringLiteral("visual-setup"),
@@ -491,6 +494,8 @@ void TMainForm::createWindows()
     m_ctrlMeth = new TCTRLMETH(this);
     m_ctrlMeth->openCommunicationSetup = [this] { CommunicationsSetupClick(); };
     m_initMode = new TINITMODE(this);
+    m_userInfo = new TUserInformation(this);
+    m_userInfo2 = new TUserInformation2(this);
     m_welcome->chooseDefaultClass = [this] {
         m_initMode->ExecuteDefaultClassMode();
         RefreshStatusPanels();
@@ -607,7 +612,7 @@ void TMainForm::showEvent(QShowEvent *event)
 void TMainForm::closeEvent(QCloseEvent *event)
 {
     if (!m_closeConfirmed) {
-        if (!ConfirmExit([this] { SaveAsClick(); })) {
+        if (!ConfirmExit([this] { SaveAsCommand(fileHooks()); })) {
             event->ignore();
             return;
         }

@@ -17,7 +17,10 @@ class QStandardItemModel;
 class TCTRLMETH;
 class TERRFORM;
 class TINITMODE;
+struct FileCommandHooks;
 struct MainWindowHooks;
+class TUserInformation;
+class TUserInformation2;
 class TSerialSetup;
 class TStatusWin;
 class QTimer;
@@ -120,6 +123,7 @@ private:
     bool ensureNetworkNode();
     // The windows and pickers the drive and file commands open.
     MainWindowHooks hooks();
+    FileCommandHooks fileHooks();
     void FormShow();
     void FormClose();
     void Timer1Timer();
@@ -160,6 +164,8 @@ private:
     TERRFORM *m_errForm = nullptr;
     TCTRLMETH *m_ctrlMeth = nullptr;
     TINITMODE *m_initMode = nullptr;
+    TUserInformation *m_userInfo = nullptr;
+    TUserInformation2 *m_userInfo2 = nullptr;
 
     QTimer *m_timer1 = nullptr;
     QTimer *m_welcomeTimer = nullptr;

@@ -21,7 +21,10 @@
 #include "comm/ui/SerialSetup.h"
 #include "params/ui/CTRLMETH.h"
 #include "params/ui/INITMODE.h"
+#include "transfer/FileCommands.h"
+#include "transfer/ParameterFile.h"
 #include "transfer/TransferCommands.h"
+#include "transfer/ui/BackupView.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -170,12 +173,7 @@ void TMainForm::ShowEventLogClick()
 
 void TMainForm::ReopenClick(int item)
 {
-    const QString name = appState().FileHistory[std::size_t(item)];
-    if (!QFileInfo(name).isFile()) {
-        ShowMessage(PromptKind::Error, QStringLiteral("File does not exist!"));
-        return;
-    }
-    OpenParameterFileByName(name);
+    ReopenCommand(item, fileHooks());
 }
 
 void TMainForm::HelpContentsClick()
@@ -205,19 +203,11 @@ void TMainForm::WebClick()
 
 // Commands whose windows come with later parts of the program. Their actions
 // stay disabled until then.
-void TMainForm::NewClick() {}
-void TMainForm::OpenClick() {}
-void TMainForm::OpenBackupClick() {}
-void TMainForm::SaveClick() {}
-void TMainForm::SaveAsClick() {}
-void TMainForm::ProjectInformationClick() {}
-void TMainForm::RestoreDefaultsClick() {}
 void TMainForm::BasicParametersClick() {}
 void TMainForm::AdvancedParametersClick() {}
 void TMainForm::OverviewMemoryClick() {}
 void TMainForm::ModifiedListClick() {}
 void TMainForm::SearchClick() {}
-void TMainForm::CompareFileClick() {}
 void TMainForm::QuickSetupClick() {}
 void TMainForm::VisualSetupClick() {}
 void TMainForm::KeypadClick() {}
@@ -225,7 +215,6 @@ void TMainForm::MonitorClick() {}
 void TMainForm::DiagnosticsClick() {}
 void TMainForm::TrendingClick() {}
 void TMainForm::CheckUpdatesClick() {}
-void TMainForm::OpenParameterFileByName(const QString &) {}
 
 void TMainForm::afterCommunicationSetup(bool withAutoScan)
 {
@@ -323,7 +312,66 @@ MainWindowHooks TMainForm::hooks()
     h.showInitialiseDrive = [this] { return m_initMode->ExecuteDriveMode(); };
     h.showOverview = [](int kind) { appState().OverviewKind = kind; }; // the overview window comes later
     h.refreshStatusPanels = [this] { RefreshStatusPanels(); };
+    h.offerBackup = [this] {
+        TBackupView offer(this);
+        return offer.ask();
+    };
+    h.writeBackupFile = [](const QString &fileName) { return WriteParameterFile(fileName); };
     return h;
+}
+
+FileCommandHooks TMainForm::fileHooks()
+{
+    FileCommandHooks h;
+    h.drive = hooks();
+    h.setCaption = [this](const QString &caption) { setWindowTitle(caption); };
+    h.refreshFileHistory = [this] { RefreshFileHistoryItems(); };
+    return h;
+}
+
+void TMainForm::OpenParameterFileByName(const QString &fileName)
+{
+    ::OpenParameterFileByName(fileName, fileHooks());
+}
+
+void TMainForm::NewClick()
+{
+    NewCommand(fileHooks());
+}
+
+void TMainForm::OpenClick()
+{
+    OpenCommand(fileHooks());
+}
+
+void TMainForm::OpenBackupClick()
+{
+    OpenBackupCommand(fileHooks());
+}
+
+void TMainForm::SaveClick()
+{
+    SaveCommand(fileHooks());
+}
+
+void TMainForm::SaveAsClick()
+{
+    SaveAsCommand(fileHooks());
+}
+
+void TMainForm::ProjectInformationClick()
+{
+    ProjectInformationCommand();
+}
+
+void TMainForm::RestoreDefaultsClick()
+{
+    RestoreDefaultsCommand(fileHooks());
+}
+
+void TMainForm::CompareFileClick()
+{
+    CompareToFileCommand(fileHooks());
 }
 
 void TMainForm::DriveSelectionClick()
