@@ -374,7 +374,7 @@ int RunMonitor(CliSession &s)
     for (int round = 0; r.count == 0 || round < r.count; ++round) {
         if (s.stopRequested())
             break;
-        const qint64 roundStart = clock.nowMs();
+        const qint64 roundStart = round == 0 ? start : clock.nowMs();
         QStringList fields{QLocale::c().toString((roundStart - start) / 1000.0, 'f', 3)};
         // Terminal signals share one register: one read per round.
         QMap<quint16, std::optional<quint16>> words;

@@ -196,7 +196,10 @@ DESCRIPTION
 OPTIONS
     --yes
         Confirm the write and every question on the way (firmware or model
-        differences, a running motor).
+        differences, a running motor). It also answers OK where the file
+        has a faulty line or an out-of-range value, as the program's user
+        may: the line is skipped, the value set to its minimum. Run
+        "qzctl check" first to see them.
 )",
                     true);
     case CliCommand::Compare:

@@ -1,0 +1,307 @@
+// qzctl without a drive: the definitions of a model (params) and the check of
+// a parameter file, which must name every fault with its line.
+
+#include "CliTestSupport.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <QTest>
+
+namespace {
+// One CSV line into its fields (quoted fields with doubled quotes).
+QStringList csvFields(const QString &line)
+{
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (quoted) {
+            if (c == '"' && i + 1 < line.size() && line.at(i + 1) == '"') {
+                field += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            fields << field;
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    fields << field;
+    return fields;
+}
+
+// The CSV rows of params keyed by kind and code.
+QHash<QString, QStringList> paramsRows(const CliRun &run)
+{
+    QHash<QString, QStringList> rows;
+    const QStringList lines = run.outLines();
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QStringList f = csvFields(lines.at(i));
+        rows.insert(f.value(0) + QLatin1Char(' ') + f.value(1), f);
+    }
+    return rows;
+}
+
+enum Column { Kind, Code, Title, Register, Page, Unit, Step, Minimum, Maximum, Default, List, Flags };
+
+const char *const kHeader = "kind,code,title,register,page,unit,step,minimum,maximum,default,list,flags";
+} // namespace
+
+class TestCliFiles : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void paramsTable();
+    void paramsDefaultsFollowModelAndClass_data();
+    void paramsDefaultsFollowModelAndClass();
+    void paramsJsonMatchesCsv();
+    void paramsWithAFlashDefinitionFile();
+    void paramsRefusesWhatTheProgramLacks_data();
+    void paramsRefusesWhatTheProgramLacks();
+    void checkFixtures_data();
+    void checkFixtures();
+    void checkReportsEveryFault();
+    void checkJson();
+};
+
+void TestCliFiles::paramsTable()
+{
+    const CliRun run = runQzCtl({"params"});
+    QCOMPARE(run.status, 0);
+    QVERIFY(run.err.isEmpty());
+    const QStringList lines = run.outLines();
+    QCOMPARE(lines.value(0), QString::fromLatin1(kHeader));
+    QSet<QString> keys;
+    int parameters = 0;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QStringList f = csvFields(lines.at(i));
+        QCOMPARE(f.size(), 12);
+        QVERIFY2(!keys.contains(f.at(Kind) + f.at(Code)), qPrintable(lines.at(i)));
+        keys.insert(f.at(Kind) + f.at(Code));
+        parameters += f.at(Kind) == "parameter";
+    }
+    QCOMPARE(parameters, 108);
+
+    const auto rows = paramsRows(run);
+    const QStringList direction = rows.value("parameter F03");
+    QCOMPARE(direction.at(Title), QStringLiteral("Motor Rotation Direction"));
+    QCOMPARE(direction.at(Register), QStringLiteral("3"));
+    QCOMPARE(direction.at(List), QStringLiteral("00-Forward | 01-Reverse"));
+    QCOMPARE(direction.at(Flags), QStringLiteral("list"));
+    const QStringList upper = rows.value("parameter F07");
+    QCOMPARE((QStringList{upper.at(Unit), upper.at(Step), upper.at(Minimum), upper.at(Maximum), upper.at(Default)}),
+             (QStringList{"Hz", "100", "0.00", "200.00", "60.00"}));
+    QVERIFY(rows.value("parameter F44").at(Flags).split(' ').contains("voltage"));
+    const QStringList output = rows.value("signal U1-02");
+    QCOMPARE(output.at(Title), QStringLiteral("Output Frequency"));
+    QCOMPARE(output.at(Register), QStringLiteral("243"));
+    QCOMPARE(rows.value("signal U0-01").at(Title), QStringLiteral("Input terminal S1"));
+}
+
+void TestCliFiles::paramsDefaultsFollowModelAndClass_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("defaultClass");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("defaultValue");
+    // 60 Hz motors have 230/460 V defaults, 50 Hz motors 220/440 V.
+    QTest::newRow("200 V, 60 Hz") << "5" << "60" << "F44" << "230.0";
+    QTest::newRow("200 V, 50 Hz") << "5" << "50" << "F44" << "220.0";
+    QTest::newRow("400 V, 60 Hz") << "9" << "60" << "F44" << "460.0";
+    QTest::newRow("400 V, 50 Hz") << "9" << "50" << "F44" << "440.0";
+    QTest::newRow("115 V, 60 Hz") << "2" << "60" << "C16" << "230.0";
+}
+
+void TestCliFiles::paramsDefaultsFollowModelAndClass()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, defaultClass);
+    QFETCH(QString, code);
+    const CliRun run = runQzCtl({"params", "--model", model, "--class", defaultClass});
+    QCOMPARE(run.status, 0);
+    QTEST(paramsRows(run).value("parameter " + code).value(Default), "defaultValue");
+}
+
+void TestCliFiles::paramsJsonMatchesCsv()
+{
+    const CliRun csv = runQzCtl({"params", "--model", "9", "--class", "50", "--flash", "17"});
+    const CliRun json = runQzCtl({"params", "--model", "9", "--class", "50", "--flash", "17", "--format", "json"});
+    QCOMPARE(json.status, 0);
+    const QJsonObject doc = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    QCOMPARE(doc.value("model").toObject().value("text").toString(), QStringLiteral("H15"));
+    QCOMPARE(doc.value("class").toInt(), 50);
+    QCOMPARE(doc.value("flash").toObject().value("name").toString(), QStringLiteral("01.7 Standard Firmware"));
+    const QJsonArray parameters = doc.value("parameters").toArray();
+    const QJsonArray signalList = doc.value("signals").toArray();
+    const auto rows = paramsRows(csv);
+    QCOMPARE(parameters.size() + signalList.size(), rows.size());
+    for (const QJsonValue &v : parameters) {
+        const QJsonObject p = v.toObject();
+        const QStringList row = rows.value("parameter " + p.value("code").toString());
+        QCOMPARE(p.value("title").toString(), row.value(Title));
+        QCOMPARE(p.value("maximum").toDouble(), row.value(Maximum).toDouble());
+        QCOMPARE(p.value("default").toDouble(), row.value(Default).toDouble());
+        QCOMPARE(p.value("list").toArray().size(), row.value(List).isEmpty() ? 0 : row.value(List).count(" | ") + 1);
+    }
+}
+
+void TestCliFiles::paramsWithAFlashDefinitionFile()
+{
+    QTemporaryDir folder;
+    QVERIFY(QFile::copy(fixtureFile("flash/0021.QZF"), folder.filePath("0021.QZF")));
+    const CliRun run = runQzCtl({"params", "--flash", "21", "--program-folder", folder.path()});
+    QCOMPARE(run.status, 0);
+    const QStringList f07 = paramsRows(run).value("parameter F07");
+    QCOMPARE(f07.value(Title), QStringLiteral("Maximum Output Frequency"));
+    QCOMPARE(f07.value(Maximum), QStringLiteral("400.00"));
+
+    // The same folder without the file knows no flash number 21.
+    QVERIFY(QFile::remove(folder.filePath("0021.QZF")));
+    const CliRun missing = runQzCtl({"params", "--flash", "21", "--program-folder", folder.path()});
+    QCOMPARE(missing.status, 1);
+    QVERIFY(missing.out.isEmpty());
+    QVERIFY2(missing.err.contains("Warning: Firmware Version NOT SUPPORTED by PROGRAM!"), qPrintable(missing.err));
+
+    // A file that cannot be read is a file error, with the program's message.
+    QVERIFY(writeTextFile(folder.filePath("0021.QZF"), "[FLASH NO.]\n0021\n[FLASH PARAMETERS]\nF0-07,broken\n"));
+    const CliRun broken = runQzCtl({"params", "--flash", "21", "--program-folder", folder.path()});
+    QCOMPARE(broken.status, 3);
+    QVERIFY(broken.out.isEmpty());
+    QVERIFY2(broken.err.contains("NOT POSSIBLE TO ACTIVATE SELECTED FILE!"), qPrintable(broken.err));
+}
+
+void TestCliFiles::paramsRefusesWhatTheProgramLacks_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("model 11") << QStringList{"params", "--model", "11"} << "DRIVE TYPE NOT SUPPORTED by PROGRAM!";
+    QTest::newRow("flash 33") << QStringList{"params", "--flash", "33"} << "Firmware Version NOT SUPPORTED by PROGRAM!";
+}
+
+void TestCliFiles::paramsRefusesWhatTheProgramLacks()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    QTemporaryDir folder;
+    const CliRun run = runQzCtl(arguments + QStringList{"--program-folder", folder.path()});
+    QCOMPARE(run.status, 1);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+}
+
+void TestCliFiles::checkFixtures_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("lines"); // FILE stands for the file name
+
+    QTest::newRow("valid") << "valid.QZT" << 0
+                           << QStringList{"FILE: OK, model M07 (200V: 1 HP/ 0.75 kW), flash number 17, "
+                                          "5 parameter lines"};
+    QTest::newRow("out of range") << "out-of-range.QZT" << 3
+                                  << QStringList{"FILE:17: Parameter F001 out of range!, value will be set to "
+                                                 "minimum value!",
+                                                 "FILE:18: Parameter F099 does not match!"};
+    QTest::newRow("missing semicolon") << "missing-semicolon.QZT" << 3 << QStringList{"FILE:17: Error in line : 17!"};
+    QTest::newRow("parameters before firmware")
+        << "params-before-flash.QZT" << 3
+        << QStringList{"FILE:11: Firmware Version Information must be set before parameter section!, file transfer "
+                       "aborted!"};
+    QTest::newRow("drive type line") << "bad-drive-type.QZT" << 3
+                                     << QStringList{"FILE:9: DRIVE TYPE line Error, file transfer aborted!"};
+    QTest::newRow("seven digit firmware")
+        << "flash-seven-digits.QZT" << 3
+        << QStringList{"FILE:13: Firmware Version NO. line Error, file transfer aborted!"};
+    QTest::newRow("no firmware, no line") << "no-firmware.QZT" << 3 << QStringList{"FILE: Firmware Version MISSING!"};
+}
+
+void TestCliFiles::checkFixtures()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, lines);
+    const QString file = fixtureFile("files/" + name);
+    QTemporaryDir folder;
+    const CliRun run = runQzCtl({"check", file, "--program-folder", folder.path()});
+    QTEST(run.status, "status");
+    lines.replaceInStrings("FILE", file);
+    QCOMPARE(run.outLines(), lines);
+}
+
+void TestCliFiles::checkReportsEveryFault()
+{
+    QTemporaryDir folder;
+    QVERIFY(QFile::copy(fixtureFile("flash/0021.QZF"), folder.filePath("0021.QZF")));
+    const QString file = folder.filePath("faults.QZT");
+    QVERIFY(writeTextFile(file, "[FILE INFO]\n"                                      // 1
+                                "\n"                                                 // 2
+                                "FILE TYPE  : ZAVO QZ FILE 1.5.0.0\n"                // 3
+                                "\n"                                                 // 4
+                                "[DRIVE TYPE]\n"                                     // 5
+                                "\n"                                                 // 6
+                                "M07\n"                                              // 7
+                                "\n"                                                 // 8
+                                "[FLASH NO.]\n"                                      // 9
+                                "\n"                                                 // 10
+                                "21\n"                                               // 11
+                                "\n"                                                 // 12
+                                "[PARAMETERS QZ]\n"                                  // 13
+                                "\n"                                                 // 14
+                                "F001=12.5;          sec.   Acceleration Time\n"     // 15
+                                "F002=7.0            sec.   Deceleration Time\n"     // 16 no ";"
+                                "F005=7;                    Frequency Reference\n"   // 17 no such list code
+                                "F007=555.00;        Hz     Maximum Frequency\n"     // 18 above 400
+                                "F008=x;\n"                                          // 19 no number
+                                "F099=1;                    Nothing\n"               // 20 no such parameter
+                                "f009=1;                    Stopping Method\n"       // 21 fine, lower case
+                                "F007=555.00;        Hz     Maximum Frequency\n"));  // 22 the same fault again
+    const CliRun run = runQzCtl({"check", file, "--program-folder", folder.path()});
+    QCOMPARE(run.status, 3);
+    QCOMPARE(run.outLines(), (QStringList{
+                                 file + ":16: Error in line : 16!",
+                                 file + ":17: Parameter F005 value 7 is not in its list!",
+                                 file + ":18: Parameter F007 out of range!, value will be set to minimum value!",
+                                 file + ":19: Error in line : 19!",
+                                 file + ":20: Parameter F099 does not match!",
+                                 file + ":22: Parameter F007 out of range!, value will be set to minimum value!",
+                             }));
+}
+
+void TestCliFiles::checkJson()
+{
+    QTemporaryDir folder;
+    const CliRun good = runQzCtl({"check", fixtureFile("files/valid.QZT"), "--json", "--program-folder", folder.path()});
+    QCOMPARE(good.status, 0);
+    const QJsonObject g = QJsonDocument::fromJson(good.out.toUtf8()).object();
+    QCOMPARE(g.value("valid").toBool(), true);
+    QCOMPARE(g.value("model").toString(), QStringLiteral("M07"));
+    QCOMPARE(g.value("firmware").toInt(), 17);
+    QCOMPARE(g.value("parameterLines").toInt(), 5);
+    QVERIFY(g.value("problems").toArray().isEmpty());
+
+    const CliRun bad =
+        runQzCtl({"check", fixtureFile("files/no-firmware.QZT"), "--json", "--program-folder", folder.path()});
+    QCOMPARE(bad.status, 3);
+    const QJsonObject b = QJsonDocument::fromJson(bad.out.toUtf8()).object();
+    QCOMPARE(b.value("valid").toBool(), false);
+    const QJsonObject problem = b.value("problems").toArray().at(0).toObject();
+    QVERIFY(problem.value("line").isNull());
+    QCOMPARE(problem.value("message").toString(), QStringLiteral(" Firmware Version MISSING!"));
+
+    const CliRun unreadable = runQzCtl({"check", folder.filePath("nothing.QZT"), "--program-folder", folder.path()});
+    QCOMPARE(unreadable.status, 3);
+    QCOMPARE(unreadable.out.trimmed(), folder.filePath("nothing.QZT") + ": FILE ERROR!");
+}
+
+QTEST_GUILESS_MAIN(TestCliFiles)
+#include "tst_clifiles.moc"
