@@ -293,7 +293,8 @@ int RunParams(CliSession &s)
         o.insert(QStringLiteral("default"), JsonNumber(DefinitionNumber(d.defaultValue, p.rangeStep)));
         QJsonArray items;
         for (const ListItem &item : p.listItems)
-            items.append(QJsonObject{{QStringLiteral("code"), ListItemCode(item)}, {QStringLiteral("text"), item.text}});
+            items.append(
+                QJsonObject{{QStringLiteral("code"), ListItemCode(item)}, {QStringLiteral("text"), item.text}});
         o.insert(QStringLiteral("list"), items);
         o.insert(QStringLiteral("flags"), QJsonArray::fromStringList(d.flags));
         (d.kind == QLatin1String("signal") ? signalList : parameters).append(o);

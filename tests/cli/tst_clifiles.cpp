@@ -280,7 +280,8 @@ void TestCliFiles::checkReportsEveryFault()
 void TestCliFiles::checkJson()
 {
     QTemporaryDir folder;
-    const CliRun good = runQzCtl({"check", fixtureFile("files/valid.QZT"), "--json", "--program-folder", folder.path()});
+    const CliRun good =
+        runQzCtl({"check", fixtureFile("files/valid.QZT"), "--json", "--program-folder", folder.path()});
     QCOMPARE(good.status, 0);
     const QJsonObject g = QJsonDocument::fromJson(good.out.toUtf8()).object();
     QCOMPARE(g.value("valid").toBool(), true);
