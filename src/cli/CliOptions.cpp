@@ -234,12 +234,18 @@ bool Parser::take(const OptionSpec &o, const QString &value)
         r.settingsFile = value;
         return !value.isEmpty() || fail(QStringLiteral("--settings takes a file name"));
     }
-    if (name == QLatin1String("yes"))
-        return (r.yes = true);
-    if (name == QLatin1String("ignore-read-errors"))
-        return (r.ignoreReadErrors = true);
-    if (name == QLatin1String("json"))
-        return (r.json = true);
+    if (name == QLatin1String("yes")) {
+        r.yes = true;
+        return true;
+    }
+    if (name == QLatin1String("ignore-read-errors")) {
+        r.ignoreReadErrors = true;
+        return true;
+    }
+    if (name == QLatin1String("json")) {
+        r.json = true;
+        return true;
+    }
     if (name == QLatin1String("output")) {
         r.outputFile = value;
         return !value.isEmpty() || fail(QStringLiteral("--output takes a file name"));

@@ -49,6 +49,9 @@ CliProgressView::~CliProgressView()
 
 void CliProgressView::showBar(int percent, const QString &parameter, const QString &value)
 {
+    // The reset to 0 before the first parameter says nothing yet.
+    if (parameter.isEmpty())
+        return;
     show(QStringLiteral("%1 %2% %3 %4").arg(m_caption).arg(percent, 3).arg(parameter, value).trimmed());
 }
 

@@ -3,6 +3,8 @@
 // silent, a file is faulty or a question is answered safely.
 
 #include "CliTestSupport.h"
+#include "app/AppState.h"
+#include "app/TReg.h"
 
 #include <QDate>
 #include <QDir>
@@ -59,6 +61,7 @@ private Q_SLOTS:
     void monitor();
     void monitorWhenTheDriveFallsSilent();
     void monitorRefusesUnknownSignalsBeforeAnyTraffic();
+    void settingsComeOnlyFromTheFileGiven();
 };
 
 void TestCliDrives::scan()
@@ -404,6 +407,17 @@ void TestCliDrives::monitorWhenTheDriveFallsSilent()
     const CliRun run = runQzCtl(d.link() + QStringList{"monitor", "--signals", "U1-04", "--interval", "10"});
     QCOMPARE(run.status, 2);
     QCOMPARE(run.outLines().size(), 3);
+
+    // Skipping failed reads: the rounds go on with empty values.
+    d.silenceAfter(1, 3);
+    const CliRun skipping = runQzCtl(d.link() + QStringList{"monitor", "--signals", "U1-04,U0-01", "--interval",
+                                                            "10", "--count", "3", "--ignore-read-errors"});
+    QCOMPARE(skipping.status, 0);
+    const QStringList lines = skipping.outLines();
+    QCOMPARE(lines.size(), 4);
+    QVERIFY2(!lines.at(1).endsWith(",,"), qPrintable(lines.at(1)));
+    QVERIFY2(lines.at(2).endsWith(",,"), qPrintable(lines.at(2)));
+    QVERIFY2(lines.at(3).endsWith(",,"), qPrintable(lines.at(3)));
 }
 
 void TestCliDrives::monitorRefusesUnknownSignalsBeforeAnyTraffic()
@@ -419,6 +433,40 @@ void TestCliDrives::monitorRefusesUnknownSignalsBeforeAnyTraffic()
     QVERIFY(unused.err.contains("signal U1-00 cannot be polled"));
     QCOMPARE(d.requestsSeen(), before);
     QVERIFY(unknown.out.isEmpty());
+}
+
+void TestCliDrives::settingsComeOnlyFromTheFileGiven()
+{
+    CliDrives d({simDrive(1, 5, 17), simDrive(3, 9, 20)});
+    QVERIFY(d.started);
+    const QString given = d.path("given.ini");
+    TReg::setStorageFile(given);
+    {
+        TReg reg(QString::fromLatin1(kSetupPath));
+        reg.WriteInteger("PRG", "NSC", 2);
+        reg.WriteBool("PRG", "L15", true);
+    }
+    const QByteArray givenBefore = readTextFile(given).toLatin1();
+    QVERIFY(!givenBefore.isEmpty());
+    const QString user = d.path("user.ini");
+    TReg::setStorageFile(user);
+
+    // Without --settings: the defaults, and the user's file is left alone.
+    QCOMPARE(runQzCtl(d.link() + QStringList{"read", "-o", d.path("basic.QZT")}).status, 0);
+    QVERIFY(readTextFile(d.path("basic.QZT")).contains("MODE       : Basic Parameter Set"));
+    QVERIFY(!QFile::exists(user));
+    QCOMPARE(TReg::storageFile(), user);
+
+    // With it: its options (advanced access, scan node count), read only.
+    const QStringList settings{"--settings", given};
+    QCOMPARE(runQzCtl(d.link() + settings + QStringList{"read", "-o", d.path("advanced.QZT")}).status, 0);
+    QVERIFY(readTextFile(d.path("advanced.QZT")).contains("MODE       : Advanced Parameter Set"));
+    const CliRun scan = runQzCtl(d.link() + settings + QStringList{"scan"});
+    QCOMPARE(scan.status, 0);
+    QCOMPARE(scan.outLines().size(), 1); // addresses 1 and 2 only
+    QCOMPARE(readTextFile(given).toLatin1(), givenBefore);
+    QVERIFY(!QFile::exists(user));
+    TReg::setStorageFile(QString());
 }
 
 QTEST_GUILESS_MAIN(TestCliDrives)
