@@ -206,11 +206,9 @@ bool Parser::take(const OptionSpec &o, const QString &value)
     }
     if (name == QLatin1String("stop")) {
         m_serialOptions = true;
-        int bits = 0;
         if (value != QLatin1String("1") && value != QLatin1String("2"))
             return fail(QStringLiteral("--stop takes 1 or 2, not \"%1\"").arg(value));
-        bits = value.toInt();
-        link.stopBits = bits == 2 ? 2 : 0;
+        link.stopBits = value == QLatin1String("2") ? 2 : 0;
         return true;
     }
     if (name == QLatin1String("ascii")) {
