@@ -16,8 +16,9 @@ PromptButton NonInteractivePrompter::ask(PromptKind kind, const QString &text, P
     QString shown = text;
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     std::fprintf(stderr, "%s: %s\n", qPrintable(promptKindName(kind)), qPrintable(shown));
-    if (m_answerYes) {
-        for (PromptButton b : {Yes, Ok, Retry})
+    // Never Retry: with no one to stop it, a silent drive would be asked forever.
+    if (m_answerYes && !buttons.testFlag(Retry)) {
+        for (PromptButton b : {Yes, Ok})
             if (buttons.testFlag(b))
                 return b;
     }
