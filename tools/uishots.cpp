@@ -20,7 +20,11 @@
 #include "comm/ui/SerialSetup.h"
 #include "sim/SimulatedNetwork.h"
 #include "transfer/TransferProgress.h"
+#include "params/ui/INITMODE.h"
+#include "params/ui/CTRLMETH.h"
+#include "transfer/ui/BackupView.h"
 #include "transfer/ui/ERRFORM.h"
+#include "transfer/ui/UserInformation.h"
 #include "transfer/ui/StatusWin.h"
 
 #include <QComboBox>
@@ -84,6 +88,14 @@ int main(int argc, char *argv[])
     setupComm->show();
     setupComm->findChild<QTabWidget *>(QStringLiteral("PageControl"))->setCurrentIndex(1);
     save(setupComm, out, QStringLiteral("comm-ethernet"));
+
+    save(form.driveSelectionWindow(), out, QStringLiteral("drive-selection"));
+    TINITMODE init;
+    save(&init, out, QStringLiteral("initialise"));
+    TUserInformation info;
+    save(&info, out, QStringLiteral("project-info"));
+    TBackupView backup;
+    save(&backup, out, QStringLiteral("backup-question"));
 
     TERRFORM err;
     err.findChild<QLabel *>(QStringLiteral("ErrMes2"))->setText(QStringLiteral("QZ failed to respond."));
