@@ -6,6 +6,7 @@
 #include "app/TReg.h"
 #include "app/ui/EventLogPanel.h"
 #include "app/ui/MainForm.h"
+#include "app/ui/PSetup.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -139,6 +140,10 @@ private Q_SLOTS:
             QCOMPARE(form.eventLogPanel()->isVisible(), !shownAtStart);
             QCOMPARE(reg.ReadString(QStringLiteral("PRG"), QStringLiteral("L11"), {}),
                      shownAtStart ? QStringLiteral("0") : QStringLiteral("1"));
+            // Program setup closed with Cancel leaves the panel as toggled.
+            QTimer::singleShot(0, form.setupWindow(), [&form] { form.setupWindow()->reject(); });
+            form.ProgramSetupClick();
+            QCOMPARE(form.eventLogPanel()->isVisible(), !shownAtStart);
             ScriptedPrompter prompts;
             prompts.expect(QStringLiteral("End QZ Link Software?"), Ok);
             form.close();

@@ -1,5 +1,6 @@
 #include "MainForm.h"
 
+#include "ActionButton.h"
 #include "EventLogPanel.h"
 #include "NetworkTreeCombo.h"
 #include "comm/DriveAccess.h"
@@ -21,6 +22,7 @@
 #include "app/AppState.h"
 #include "app/EventLog.h"
 #include "app/MainCommands.h"
+#include "app/ProgramOptions.h"
 #include "app/Startup.h"
 #include "app/TReg.h"
 #include "app/Wait.h"
@@ -331,13 +333,16 @@ void TMainForm::createToolBars()
     });
     m_parametersBar->addWidget(m_onlineButton);
     m_parametersBar->addSeparator();
-    QAction *overview = m_parametersBar->addAction(icon(QStringLiteral("overview")), QStringLiteral("Overview"));
-    overview->setObjectName(QStringLiteral("OverviewButton"));
-    overview->setToolTip(cmd("OverviewMemory")->text());
-    overview->setEnabled(cmd("OverviewMemory")->isEnabled());
-    connect(overview, &QAction::triggered, this, &TMainForm::OverviewMemoryClick);
-    connect(cmd("OverviewMemory"), &QAction::changed, overview,
-            [this, overview] { overview->setEnabled(command(QStringLiteral("OverviewMemory"))->isEnabled()); });
+    // Short captions on the bar for commands whose menu texts are long.
+    auto barButton = [this](QAction *action, const QString &caption, const QString &name) {
+        auto *b = new ActionButton(action, caption, m_parametersBar);
+        b->setObjectName(name);
+        // Widgets in a bar do not take the bar's style as its actions do.
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        b->setIconSize(QSize(24, 24));
+        m_parametersBar->addWidget(b);
+    };
+    barButton(cmd("OverviewMemory"), QStringLiteral("Overview"), QStringLiteral("OverviewButton"));
 
     auto *paramMenu = new QMenu(this);
     paramMenu->addAction(cmd("BasicParameters"));
@@ -351,17 +356,8 @@ void TMainForm::createToolBars()
     paramButton->setIconSize(QSize(24, 24));
     m_parametersBar->addWidget(paramButton);
 
-    QAction *read = m_parametersBar->addAction(icon(QStringLiteral("read")), QStringLiteral("Read"));
-    QAction *write = m_parametersBar->addAction(icon(QStringLiteral("write")), QStringLiteral("Write"));
-    read->setObjectName(QStringLiteral("ReadButton"));
-    write->setObjectName(QStringLiteral("WriteButton"));
-    for (auto [button, name] : {std::pair{read, "ReadAll"}, std::pair{write, "WriteAll"}}) {
-        QAction *source = cmd(name);
-        button->setToolTip(source->text());
-        button->setEnabled(source->isEnabled());
-        connect(button, &QAction::triggered, source, &QAction::trigger);
-        connect(source, &QAction::changed, button, [button, source] { button->setEnabled(source->isEnabled()); });
-    }
+    barButton(cmd("ReadAll"), QStringLiteral("Read"), QStringLiteral("ReadButton"));
+    barButton(cmd("WriteAll"), QStringLiteral("Write"), QStringLiteral("WriteButton"));
     m_parametersBar->addSeparator();
     m_parametersBar->addAction(cmd("Keypad"));
     m_parametersBar->addAction(cmd("Monitor"));
@@ -387,12 +383,10 @@ void TMainForm::createToolBars()
     m_networkCombo->setEditable(true);
     m_networkCombo->lineEdit()->setReadOnly(true);
     m_networkCombo->setEditText(QStringLiteral("Master Network"));
-    tree->viewport()->installEventFilter(this);
-    connect(tree, &QTreeView::clicked, this, [this, tree](const QModelIndex &index) {
+    connect(tree, &QTreeView::clicked, this, [this](const QModelIndex &index) {
         m_networkSelection = index;
         m_networkCombo->hidePopup();
         m_networkCombo->setEditText(index.data().toString());
-        Q_UNUSED(tree)
     });
     m_networkBar->addWidget(m_networkCombo);
     m_networkBar->addAction(cmd("NetworkGo"));
@@ -454,15 +448,10 @@ void TMainForm::createStatusBar()
     connect(m_logToggle, &QToolButton::clicked, this, &TMainForm::ShowEventLogClick);
     bar->addWidget(m_logToggle);
 
-    m_searchButton = new QToolButton(bar);
+    m_searchButton = new ActionButton(command(QStringLiteral("Search")), QString(), bar,
+                                      QStringLiteral("Search for parameter(s)"));
     m_searchButton->setObjectName(QStringLiteral("SearchButton"));
-    m_searchButton->setIcon(icon(QStringLiteral("search")));
     m_searchButton->setAutoRaise(true);
-    m_searchButton->setToolTip(QStringLiteral("Search for parameter(s)"));
-    m_searchButton->setEnabled(command(QStringLiteral("Search"))->isEnabled());
-    connect(m_searchButton, &QToolButton::clicked, this, &TMainForm::SearchClick);
-    connect(command(QStringLiteral("Search")), &QAction::changed, m_searchButton,
-            [this] { m_searchButton->setEnabled(command(QStringLiteral("Search"))->isEnabled()); });
     bar->addWidget(m_searchButton);
 
     m_panel4 = new StatusPanel(QStringLiteral("STATUSPANEL4"), QStringLiteral("Click here to update software"), bar);
@@ -531,10 +520,6 @@ void TMainForm::selectNetworkItem(const QString &text)
     m_networkCombo->setEditText(text);
 }
 
-bool TMainForm::eventFilter(QObject *watched, QEvent *event)
-{
-    return QMainWindow::eventFilter(watched, event);
-}
 
 void TMainForm::RefreshStatusPanels()
 {
@@ -573,7 +558,7 @@ void TMainForm::setNetworkBarVisible(bool visible)
 
 void TMainForm::setEventLogVisible(bool visible)
 {
-    m_eventLogShown = visible;
+    setOption(11, visible);
     m_eventLog->setVisible(visible);
     m_logToggle->setToolTip(visible ? QStringLiteral("Hide event log") : QStringLiteral("Show event log"));
     m_logToggle->setChecked(visible);

@@ -109,7 +109,6 @@ public Q_SLOTS:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createActions();
@@ -173,7 +172,6 @@ private:
     bool m_timer1Used = false;
     bool m_welcomeUsed = false;
     bool m_closeConfirmed = false;
-    bool m_eventLogShown = false;
     QString m_manualFile;
 };
 

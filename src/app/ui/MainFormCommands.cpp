@@ -76,7 +76,7 @@ void TMainForm::FormShow()
     if (!st.StartupFileName.isEmpty() && QFileInfo(st.StartupFileName).isFile() && !st.FirstRun) {
         OpenParameterFileByName(st.StartupFileName);
         RefreshStatusPanels();
-    } else if (reg.ReadBool(kPrg, QStringLiteral("L4"), true) || st.FirstRun) {
+    } else if (option(4) || st.FirstRun) {
         if (!m_welcomeUsed)
             m_welcomeTimer->start();
     } else if (!m_timer1Used) {
@@ -91,10 +91,9 @@ void TMainForm::Timer1Timer()
         return;
     m_timer1Used = true;
     AppState &st = appState();
-    const TReg reg = setupReg();
-    const bool l3 = reg.ReadBool(kPrg, QStringLiteral("L3"), false);
-    const bool l5 = reg.ReadBool(kPrg, QStringLiteral("L5"), false);
-    const bool l6 = reg.ReadBool(kPrg, QStringLiteral("L6"), false);
+    const bool l3 = option(3);
+    const bool l5 = option(5);
+    const bool l6 = option(6);
 
     if (l5 && AskYesNo(QString::fromLatin1(kDriveConnectedQuestion))) {
         CommunicationsSetupClick();
@@ -165,7 +164,7 @@ void TMainForm::ExitClick()
 
 void TMainForm::ShowEventLogClick()
 {
-    const bool shown = !m_eventLogShown;
+    const bool shown = !option(11);
     setupReg().WriteBool(kPrg, QStringLiteral("L11"), shown);
     setEventLogVisible(shown);
     update();

@@ -1,5 +1,6 @@
 #include "PictureArea.h"
 
+#include "ActionButton.h"
 #include "MainForm.h"
 
 #include <QAction>
@@ -15,17 +16,12 @@ constexpr int kBannerHeight = 120;
 
 QToolButton *tile(QAction *action, const QString &caption, QWidget *parent)
 {
-    auto *b = new QToolButton(parent);
+    auto *b = new ActionButton(action, caption, parent);
     b->setObjectName(QStringLiteral("Tile") + action->objectName());
-    b->setDefaultAction(action);
-    b->setText(caption);
-    b->setToolTip(action->text());
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setIconSize(QSize(32, 32));
     b->setMinimumSize(120, 84);
     b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    // setDefaultAction copies the action's text; keep the short caption.
-    QObject::connect(action, &QAction::changed, b, [b, caption] { b->setText(caption); });
     return b;
 }
 } // namespace

@@ -1,0 +1,21 @@
+#pragma once
+// A tool button that runs an action under a short caption of its own. It
+// follows the action's enabled state; the hint is the action's full text
+// unless one is given.
+
+#include <QToolButton>
+
+class ActionButton : public QToolButton
+{
+    Q_OBJECT
+public:
+    ActionButton(QAction *action, const QString &caption, QWidget *parent, const QString &hint = QString());
+
+protected:
+    void actionEvent(QActionEvent *event) override;
+
+private:
+    void applyCaption();
+    QString m_caption;
+    QString m_hint;
+};
