@@ -30,6 +30,31 @@ CommSettings &currentCommSettings()
     return settings;
 }
 
+namespace {
+// The ranged integers of the store and where they live in the settings.
+struct RangedField
+{
+    const CommRange &range;
+    int CommSettings::*field;
+};
+const RangedField kRangedFields[] = {
+    {kRangeAddress, &CommSettings::Address},
+    {kRangeMedium, &CommSettings::Medium},
+    {kRangeBaud, &CommSettings::BaudIndex},
+    {kRangeDataBits, &CommSettings::DataBits},
+    {kRangeType, &CommSettings::SerialType},
+    {kRangeParity, &CommSettings::ParityIndex},
+    {kRangePort, &CommSettings::PortIndex},
+    {kRangeTransmission, &CommSettings::TransmissionDelay},
+    {kRangeResponse, &CommSettings::ResponseDelay},
+    {kRangeStopBits, &CommSettings::StopBits},
+    {kRangeTcpProtocol, &CommSettings::TcpProtocol},
+    {kRangeTcpPort, &CommSettings::TcpPort},
+    {kRangeTcpRequestDelay, &CommSettings::TcpRequestDelay},
+    {kRangeTcpResponse, &CommSettings::TcpResponseTimeout},
+};
+} // namespace
+
 CommSettings LoadCommSettings()
 {
     if (demoActive())
@@ -39,21 +64,9 @@ CommSettings LoadCommSettings()
     s.EchoBack = reg.ReadBool(kSection, QStringLiteral("ECHOBACK"), false);
     s.RtsControl = reg.ReadBool(kSection, QStringLiteral("USB"), false);
     s.EthernetMultiDrop = reg.ReadBool(kSection, QStringLiteral("ModbusTcp_MultiDrop"), false);
-    s.Address = readRange(reg, kRangeAddress);
-    s.Medium = readRange(reg, kRangeMedium);
-    s.BaudIndex = readRange(reg, kRangeBaud);
-    s.DataBits = readRange(reg, kRangeDataBits);
-    s.SerialType = readRange(reg, kRangeType);
-    s.ParityIndex = readRange(reg, kRangeParity);
-    s.PortIndex = readRange(reg, kRangePort);
+    for (const RangedField &f : kRangedFields)
+        s.*f.field = readRange(reg, f.range);
     s.PortName = reg.ReadString(kSection, QStringLiteral("PORTNAME"), QString());
-    s.TransmissionDelay = readRange(reg, kRangeTransmission);
-    s.ResponseDelay = readRange(reg, kRangeResponse);
-    s.StopBits = readRange(reg, kRangeStopBits);
-    s.TcpProtocol = readRange(reg, kRangeTcpProtocol);
-    s.TcpPort = readRange(reg, kRangeTcpPort);
-    s.TcpRequestDelay = readRange(reg, kRangeTcpRequestDelay);
-    s.TcpResponseTimeout = readRange(reg, kRangeTcpResponse);
     s.TcpHost = reg.ReadString(kSection, QStringLiteral("ModbusTcp_Host"), QString::fromLatin1(kStoredDefaultHost));
     return s;
 }
@@ -66,21 +79,9 @@ bool SaveCommSettings(const CommSettings &s)
     reg.WriteBool(kSection, QStringLiteral("ECHOBACK"), s.EchoBack);
     reg.WriteBool(kSection, QStringLiteral("USB"), s.RtsControl);
     reg.WriteBool(kSection, QStringLiteral("ModbusTcp_MultiDrop"), s.EthernetMultiDrop);
-    writeRange(reg, kRangeAddress, s.Address);
-    writeRange(reg, kRangeMedium, s.Medium);
-    writeRange(reg, kRangeBaud, s.BaudIndex);
-    writeRange(reg, kRangeDataBits, s.DataBits);
-    writeRange(reg, kRangeType, s.SerialType);
-    writeRange(reg, kRangeParity, s.ParityIndex);
-    writeRange(reg, kRangePort, s.PortIndex);
+    for (const RangedField &f : kRangedFields)
+        writeRange(reg, f.range, s.*f.field);
     reg.WriteString(kSection, QStringLiteral("PORTNAME"), s.PortName);
-    writeRange(reg, kRangeTransmission, s.TransmissionDelay);
-    writeRange(reg, kRangeResponse, s.ResponseDelay);
-    writeRange(reg, kRangeStopBits, s.StopBits);
-    writeRange(reg, kRangeTcpProtocol, s.TcpProtocol);
-    writeRange(reg, kRangeTcpPort, s.TcpPort);
-    writeRange(reg, kRangeTcpRequestDelay, s.TcpRequestDelay);
-    writeRange(reg, kRangeTcpResponse, s.TcpResponseTimeout);
     reg.WriteString(kSection, QStringLiteral("ModbusTcp_Host"), s.TcpHost);
     QSettings check(TReg::storageFile(), QSettings::IniFormat);
     check.sync();

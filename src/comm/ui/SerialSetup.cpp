@@ -384,17 +384,14 @@ void TSerialSetup::TestComClick()
     m_percent->setText(QStringLiteral("0 %"));
     for (QPushButton *b : {m_ok, m_cancel, m_help, m_test})
         b->setEnabled(false);
-    s.RtsControl = m_rts->isChecked();
-    s.EchoBack = m_echo->isChecked();
-    int v = 0;
-    s.ResponseDelay = TReg::parseInteger(m_response->text(), &v) && v >= 5 && v <= 2000 ? v : 10;
-    s.TransmissionDelay = TReg::parseInteger(m_transmit->text(), &v) && v >= 0 && v <= 100 ? v : 10;
+    // The test runs with what the window shows; of that it keeps only RTS,
+    // echo and the two delays.
     CommSettings trial = s;
     takeOverControls(trial);
-    trial.RtsControl = s.RtsControl;
-    trial.EchoBack = s.EchoBack;
-    trial.ResponseDelay = s.ResponseDelay;
-    trial.TransmissionDelay = s.TransmissionDelay;
+    s.RtsControl = trial.RtsControl;
+    s.EchoBack = trial.EchoBack;
+    s.ResponseDelay = trial.ResponseDelay;
+    s.TransmissionDelay = trial.TransmissionDelay;
     if (st.LinkOpen) {
         GoOffline();
         Pause(20);
