@@ -82,6 +82,30 @@ int currentModeSlot()
     return std::clamp(appState().ControlMode, 0, kControlModeCount - 1);
 }
 
+namespace {
+// The columns parameter and signal rows share.
+template<typename Definition>
+void fillCommonFields(ParameterRecord &r, const Definition &d, int counter)
+{
+    r.listNumber = quint16(counter);
+    r.groupLetter = d.groupLetter;
+    r.subGroup = d.subGroup;
+    r.number = d.number;
+    r.serialAddress = d.serialAddress;
+    r.code = displayCode(d.groupLetter, d.number);
+    r.title = d.title.left(kTitleLength);
+    r.unit = d.unit.left(kUnitLength);
+    r.minimum = d.minimum;
+    r.maximum = d.maximum;
+    r.rangeStep = d.rangeStep;
+    r.modeEnabled = d.modeEnabled;
+    r.editType = d.editType;
+    r.spareByte = d.spareByte;
+    r.flashSet = d.flashSet;
+    r.modelSet = fullIndexSet();
+}
+} // namespace
+
 void AddParameter(TableBuildMode mode, const ParameterDefinition &d)
 {
     ParameterDatabase &db = parameterDatabase();
@@ -112,28 +136,13 @@ void AddParameter(TableBuildMode mode, const ParameterDefinition &d)
         ReportFatalError(QStringLiteral("EDIT TYPE is not 0/1 LIST NO :") + n);
 
     r.pageIndex = d.pageIndex;
-    r.listNumber = quint16(counter);
-    r.groupLetter = d.groupLetter;
-    r.subGroup = d.subGroup;
-    r.number = d.number;
-    r.serialAddress = d.serialAddress;
-    r.code = displayCode(d.groupLetter, d.number);
-    r.title = d.title.left(kTitleLength);
-    r.unit = d.unit.left(kUnitLength);
+    fillCommonFields(r, d, counter);
     r.values = d.defaults;
-    r.minimum = d.minimum;
-    r.maximum = d.maximum;
-    r.rangeStep = d.rangeStep;
-    r.modeEnabled = d.modeEnabled;
-    r.editType = d.editType;
-    r.spareByte = d.spareByte;
-    r.flashSet = d.flashSet;
     r.runEditable = d.runEditable;
     r.sizeDependent = d.sizeDependent;
     r.voltageDependent = d.voltageDependent;
     r.excluded = d.excluded;
     r.accessLevel = d.accessLevel;
-    r.modelSet = fullIndexSet();
 
     const int slot = currentModeSlot();
     if (mode == ResetMode)
@@ -169,23 +178,8 @@ void AddSignal(TableBuildMode mode, const SignalDefinition &d)
     if (d.editType > 35)
         ReportFatalError(QStringLiteral("OSCILLOSCOPE EDIT TYPE is not of 0..15 LIST NO :") + n);
 
-    r.listNumber = quint16(counter);
-    r.groupLetter = d.groupLetter;
-    r.subGroup = d.subGroup;
-    r.number = d.number;
-    r.serialAddress = d.serialAddress;
-    r.code = displayCode(d.groupLetter, d.number);
-    r.title = d.title.left(kTitleLength);
-    r.unit = d.unit.left(kUnitLength);
+    fillCommonFields(r, d, counter);
     r.values = d.values;
-    r.minimum = d.minimum;
-    r.maximum = d.maximum;
-    r.rangeStep = d.rangeStep;
-    r.modeEnabled = d.modeEnabled;
-    r.editType = d.editType;
-    r.spareByte = d.spareByte;
-    r.flashSet = d.flashSet;
-    r.modelSet = fullIndexSet();
 }
 
 bool AddFlashEntry(int index, quint16 flashNumber, const QString &name)
