@@ -47,6 +47,37 @@ void LimitedMemo::enforceLimit()
     m_cutting = false;
 }
 
+InformationControls addInformationControls(QWidget *window, QVBoxLayout *layout)
+{
+    InformationControls c{};
+    layout->addWidget(new QLabel(QStringLiteral("Information"), window));
+    c.memo = new LimitedMemo(kInformationMemoLimit, window);
+    c.memo->setObjectName(QStringLiteral("USERBLOCK"));
+    // Room for a full information line of 80 characters.
+    const QFontMetrics metrics(c.memo->font());
+    c.memo->setMinimumWidth(metrics.horizontalAdvance(QString(ProjectInfo::kLineLength + 4, QLatin1Char('M'))));
+    c.memo->setMinimumHeight(metrics.lineSpacing() * 14);
+    layout->addWidget(c.memo, 1);
+
+    auto *buttons = new QHBoxLayout();
+    buttons->addStretch(1);
+    c.accept = new QPushButton(QStringLiteral("&Accept"), window);
+    c.accept->setObjectName(QStringLiteral("OKBTN"));
+    c.accept->setToolTip(QStringLiteral("Accept user information"));
+    c.close = new QPushButton(QStringLiteral("&Close"), window);
+    c.close->setObjectName(QStringLiteral("CLOSEBTN"));
+    c.close->setToolTip(QStringLiteral("Close user information screen"));
+    c.cancel = new QPushButton(QStringLiteral("&Cancel"), window);
+    c.cancel->setObjectName(QStringLiteral("CANCEL"));
+    c.cancel->setToolTip(QStringLiteral("Discard changes"));
+    for (QPushButton *b : {c.accept, c.close, c.cancel}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    layout->addLayout(buttons);
+    return c;
+}
+
 TUserInformation::TUserInformation(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("UserInformation"));
@@ -66,31 +97,11 @@ TUserInformation::TUserInformation(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("User Name"), m_userName);
     outer->addLayout(form);
 
-    outer->addWidget(new QLabel(QStringLiteral("Information"), this));
-    m_memo = new LimitedMemo(kInformationMemoLimit, this);
-    m_memo->setObjectName(QStringLiteral("USERBLOCK"));
-    // Room for a full information line of 80 characters.
-    const QFontMetrics metrics(m_memo->font());
-    m_memo->setMinimumWidth(metrics.horizontalAdvance(QString(ProjectInfo::kLineLength + 4, QLatin1Char('M'))));
-    m_memo->setMinimumHeight(metrics.lineSpacing() * 14);
-    outer->addWidget(m_memo, 1);
-
-    auto *buttons = new QHBoxLayout();
-    buttons->addStretch(1);
-    m_accept = new QPushButton(QStringLiteral("&Accept"), this);
-    m_accept->setObjectName(QStringLiteral("OKBTN"));
-    m_accept->setToolTip(QStringLiteral("Accept user information"));
-    m_close = new QPushButton(QStringLiteral("&Close"), this);
-    m_close->setObjectName(QStringLiteral("CLOSEBTN"));
-    m_close->setToolTip(QStringLiteral("Close user information screen"));
-    m_cancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    m_cancel->setObjectName(QStringLiteral("CANCEL"));
-    m_cancel->setToolTip(QStringLiteral("Discard changes"));
-    for (QPushButton *b : {m_accept, m_close, m_cancel}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    outer->addLayout(buttons);
+    const InformationControls controls = addInformationControls(this, outer);
+    m_memo = controls.memo;
+    m_accept = controls.accept;
+    m_close = controls.close;
+    m_cancel = controls.cancel;
 
     connect(m_accept, &QPushButton::clicked, this, &TUserInformation::OKBTNClick);
     connect(m_close, &QPushButton::clicked, this, &TUserInformation::OKBTNClick);

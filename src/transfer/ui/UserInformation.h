@@ -29,6 +29,17 @@ private:
 
 inline constexpr int kInformationMemoLimit = 1600;
 
+// The "Information" memo and the Accept, Close and Cancel row that both
+// information windows show, added to the window's layout.
+struct InformationControls
+{
+    LimitedMemo *memo;
+    QPushButton *accept;
+    QPushButton *close;
+    QPushButton *cancel;
+};
+InformationControls addInformationControls(QWidget *window, class QVBoxLayout *layout);
+
 class TUserInformation : public QDialog, public ProjectInfoWindow
 {
     Q_OBJECT
