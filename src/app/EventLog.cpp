@@ -3,9 +3,9 @@
 #include "AppState.h"
 #include "FileChooser.h"
 #include "Prompter.h"
+#include "TextLines.h"
 #include "transfer/ProjectInfo.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
@@ -68,20 +68,7 @@ bool WriteEventLogFile(const QString &fileName, const QStringList &lines)
 
 bool ReadEventLogFile(const QString &fileName, QStringList *lines)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
-    QStringList result = QString::fromLocal8Bit(data).split(QLatin1Char('\n'));
-    for (QString &l : result)
-        if (l.endsWith(QLatin1Char('\r')))
-            l.chop(1);
-    if (!result.isEmpty() && result.last().isEmpty())
-        result.removeLast(); // the final line end
-    *lines = result;
-    return true;
+    return ReadTextLines(fileName, TextEncoding::Local8Bit, lines);
 }
 
 static QString replaceQuestion(const QString &fileName)

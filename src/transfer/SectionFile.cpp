@@ -1,9 +1,9 @@
 #include "SectionFile.h"
 
+#include "app/TextLines.h"
 #include "params/DriveModels.h"
 
 #include <QDate>
-#include <QFile>
 #include <QLocale>
 #include <QSaveFile>
 
@@ -50,21 +50,7 @@ QString RemoveBlanks(const QString &text)
 
 bool ReadSectionFileLines(const QString &fileName, QStringList *lines)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
-    // CR LF as written; a lone LF (a file edited elsewhere) ends a line too.
-    QStringList result = QString::fromLatin1(data).split(QLatin1Char('\n'));
-    for (QString &l : result)
-        if (l.endsWith(QLatin1Char('\r')))
-            l.chop(1);
-    if (!result.isEmpty() && result.last().isEmpty())
-        result.removeLast();
-    *lines = result;
-    return true;
+    return ReadTextLines(fileName, TextEncoding::Latin1, lines);
 }
 
 SectionReader::SectionReader(const QStringList &lines, const QStringList &knownSections)
