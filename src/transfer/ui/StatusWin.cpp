@@ -123,9 +123,7 @@ void TStatusWin::FormDeactivate()
     raise();
     if (prompter().ask(PromptKind::Confirmation, QStringLiteral("Abort Data Transfer?"), Yes | No) == Yes) {
         TransferAbort() = true;
-        HideProgress();
-        // Hidden by the user, not by the transfer: a later show asks again.
-        ShowProgress();
+        // Hidden for the user, not by the transfer: ProgressHiding stays false.
         hide();
     }
     m_asking = false;
