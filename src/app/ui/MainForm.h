@@ -119,7 +119,6 @@ private:
     void createWindows();
     void setLinkIndicators(bool online);
     void afterCommunicationSetup(bool withAutoScan);
-    bool ensureNetworkNode();
     // The windows and pickers the drive and file commands open.
     MainWindowHooks hooks();
     FileCommandHooks fileHooks();

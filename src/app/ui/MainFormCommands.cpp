@@ -33,7 +33,6 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeView>
 #include <QUrl>
 
 namespace {
@@ -260,18 +259,9 @@ void TMainForm::ScanNetworkClick()
         TNETWSCAN scan(m_networkTree, this);
         scan.exec();
     }
-    if (QTreeView *tree = qobject_cast<QTreeView *>(m_networkCombo->view()))
-        tree->expandAll();
     m_networkSelection = QPersistentModelIndex();
     m_networkCombo->setEditText(QString::fromLatin1(kNetworkRootLabel));
     appState().Busy = false;
-}
-
-bool TMainForm::ensureNetworkNode()
-{
-    if (appState().ConnectionKind == 0)
-        return true;
-    return EnsureNetworkNode([this] { ScanNetworkClick(); }, [this] { return SelectNetworkNode(this); });
 }
 
 void TMainForm::NetworkGoClick()
