@@ -5,8 +5,8 @@
 //
 //   bench_transfer [rounds, default 20]
 
-#include "app/AppState.h"
-#include "app/Prompter.h"
+#include "base/AppState.h"
+#include "base/Prompter.h"
 #include "comm/DriveAccess.h"
 #include "comm/KelModbus.h"
 #include "params/BuiltInTables.h"

@@ -1,6 +1,6 @@
 #include "Startup.h"
 
-#include "AppState.h"
+#include "base/AppState.h"
 #include "comm/CommSettings.h"
 #include "comm/DriveAccess.h"
 #include "params/BuiltInTables.h"

@@ -4,13 +4,13 @@
 #include "CliFormat.h"
 #include "CliSession.h"
 
-#include "app/AppState.h"
+#include "base/AppState.h"
 #include "params/DriveModels.h"
-#include "params/DriveSelection.h"
+#include "transfer/DriveSelection.h"
 #include "params/ParameterDatabase.h"
 #include "transfer/FileCommands.h"
 #include "transfer/ParameterFile.h"
-#include "transfer/SectionFile.h"
+#include "transfer/CommonSections.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

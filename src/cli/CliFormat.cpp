@@ -1,7 +1,7 @@
 #include "CliFormat.h"
 
-#include "app/AppState.h"
-#include "app/ProgramOptions.h"
+#include "base/AppState.h"
+#include "base/ProgramOptions.h"
 #include "comm/NetworkScan.h"
 #include "params/DriveModels.h"
 #include "params/ParameterDatabase.h"

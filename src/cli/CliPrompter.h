@@ -3,7 +3,7 @@
 // standard error with the answer taken, and the command learns afterwards
 // why it stopped (a communication error, a question answered safely).
 
-#include "app/Prompter.h"
+#include "base/Prompter.h"
 
 #include <QString>
 #include <QStringList>

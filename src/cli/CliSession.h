@@ -5,7 +5,7 @@
 #include "CliCommands.h"
 #include "CliOptions.h"
 #include "CliPrompter.h"
-#include "app/FileChooser.h"
+#include "base/FileChooser.h"
 #include "app/MainCommands.h"
 #include "comm/KelModbus.h"
 #include "transfer/TransferCommands.h"

@@ -1,5 +1,5 @@
 #include "CliCommands.h"
-#include "app/AppState.h"
+#include "base/AppState.h"
 
 #include <QCoreApplication>
 #include <QFile>

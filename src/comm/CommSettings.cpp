@@ -1,6 +1,6 @@
 #include "CommSettings.h"
 
-#include "app/TReg.h"
+#include "base/SettingsStore.h"
 
 #include <QSettings>
 

@@ -1,10 +1,10 @@
 #include "DriveAccess.h"
 
-#include "app/AppState.h"
-#include "app/EventLog.h"
-#include "app/ProgramOptions.h"
-#include "app/Prompter.h"
-#include "app/Wait.h"
+#include "base/AppState.h"
+#include "base/EventLog.h"
+#include "base/ProgramOptions.h"
+#include "base/Prompter.h"
+#include "base/Wait.h"
 #include "params/DriveModels.h"
 #include "params/ParameterDatabase.h"
 

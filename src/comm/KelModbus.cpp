@@ -2,7 +2,7 @@
 
 #include "SerialTransport.h"
 #include "TcpTransport.h"
-#include "app/Wait.h"
+#include "base/Wait.h"
 
 #include <cstring>
 

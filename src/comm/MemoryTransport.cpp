@@ -1,6 +1,6 @@
 #include "MemoryTransport.h"
 
-#include "app/Wait.h"
+#include "base/Wait.h"
 
 #include <cstring>
 

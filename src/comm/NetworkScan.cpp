@@ -1,9 +1,10 @@
 #include "NetworkScan.h"
 
 #include "DriveAccess.h"
-#include "app/AppState.h"
-#include "app/EventLog.h"
-#include "app/Wait.h"
+#include "base/AppState.h"
+#include "base/Prompter.h"
+#include "base/EventLog.h"
+#include "base/Wait.h"
 #include "params/DriveModels.h"
 
 #include <QLocale>
@@ -117,4 +118,31 @@ int ScanNetwork(int maximum, const ScanObserver &observer)
     if (observer.finished)
         observer.finished();
     return count;
+}
+
+const char *const kDriveConnectedQuestion =
+    "Is your drive connected to this computer?\r\rMake sure the following has been done:\r\r"
+    "* Serial Cable connected to the drive\r"
+    "* Main power supply connected and turned ON (L1,L2,N or L1,L2,L3)\r"
+    "* Serial parameters C49-C53 setup correctly?";
+
+const char *const kNetworkNotScannedQuestion =
+    "Network has not been scanned!, would you like to scan the Drive Network now?\r"
+    "NOTE: It is not possible to use this feature when the Drive Network has not been scanned.";
+
+bool EnsureNetworkNode(const std::function<void()> &scan, const std::function<int()> &pickNode)
+{
+    AppState &st = appState();
+    if (!st.NetworkScanned &&
+        prompter().ask(PromptKind::Information, QString::fromLatin1(kNetworkNotScannedQuestion), Yes | No) == Yes &&
+        scan)
+        scan();
+    if (!st.NetworkScanned)
+        return false;
+    const int node = pickNode ? pickNode() : -1;
+    st.SelectedNetworkNode = node;
+    if (node < 0)
+        return false;
+    st.NodeAddress = quint16(node);
+    return true;
 }

@@ -58,3 +58,10 @@ struct ScanObserver
 // Scans addresses 1..maximum; ends early when networkState().ScanCancel is set.
 // Returns the number of drives found.
 int ScanNetwork(int maximum, const ScanObserver &observer);
+
+// Network precondition of single-drive commands. scan runs the network scan
+// window; pickNode shows the node picker and returns the address or -1.
+bool EnsureNetworkNode(const std::function<void()> &scan, const std::function<int()> &pickNode);
+
+extern const char *const kDriveConnectedQuestion;
+extern const char *const kNetworkNotScannedQuestion;

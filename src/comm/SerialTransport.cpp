@@ -1,7 +1,7 @@
 #include "SerialTransport.h"
 
 #include "KelModbus.h"
-#include "app/Wait.h"
+#include "base/Wait.h"
 
 #include <QSerialPort>
 #include <QSerialPortInfo>

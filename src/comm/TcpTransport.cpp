@@ -1,7 +1,7 @@
 #include "TcpTransport.h"
 
 #include "KelModbus.h"
-#include "app/Wait.h"
+#include "base/Wait.h"
 
 #include <QTcpSocket>
 

@@ -1,6 +1,6 @@
 #include "BuiltInTables.h"
 
-#include "app/AppState.h"
+#include "base/AppState.h"
 #include "params/DriveModels.h"
 
 namespace {

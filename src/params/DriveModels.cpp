@@ -1,6 +1,6 @@
 #include "DriveModels.h"
 
-#include "app/AppState.h"
+#include "base/AppState.h"
 #include "params/ParameterDatabase.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "FlashDefinition.h"
 
-#include "app/AppState.h"
-#include "app/Prompter.h"
+#include "base/AppState.h"
+#include "base/Prompter.h"
 #include "params/FlashDefinitionReader.h"
 #include "params/ParameterDatabase.h"
 

@@ -1,6 +1,6 @@
 #include "FlashFileScan.h"
 
-#include "app/AppState.h"
+#include "base/AppState.h"
 #include "params/FlashDefinition.h"
 #include "params/ParameterDatabase.h"
 

@@ -1,7 +1,7 @@
 #include "ModelActivation.h"
 
-#include "app/AppState.h"
-#include "app/Prompter.h"
+#include "base/AppState.h"
+#include "base/Prompter.h"
 #include "params/BuiltInTables.h"
 #include "params/DriveModels.h"
 #include "params/FlashDefinition.h"

@@ -1,7 +1,7 @@
 #include "ParameterDatabase.h"
 
-#include "app/AppState.h"
-#include "app/FatalError.h"
+#include "base/AppState.h"
+#include "base/FatalError.h"
 #include "params/ListCatalogue.h"
 
 #include <algorithm>

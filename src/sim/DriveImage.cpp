@@ -1,6 +1,6 @@
 #include "DriveImage.h"
 
-#include "app/AppState.h"
+#include "base/AppState.h"
 #include "params/BuiltInTables.h"
 #include "params/DriveModels.h"
 #include "params/ParameterDatabase.h"

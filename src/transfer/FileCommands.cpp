@@ -1,17 +1,18 @@
 #include "FileCommands.h"
 
-#include "app/AppState.h"
-#include "app/EventLog.h"
-#include "app/FileChooser.h"
-#include "app/MainCommands.h"
-#include "app/ProgramOptions.h"
-#include "app/Prompter.h"
+#include "base/AppState.h"
+#include "base/EventLog.h"
+#include "base/FileChooser.h"
+#include "base/ProgramOptions.h"
+#include "base/Prompter.h"
 #include "params/BuiltInTables.h"
-#include "params/DriveSelection.h"
+#include "transfer/DriveSelection.h"
 #include "params/ModelActivation.h"
 #include "params/ParameterDatabase.h"
 #include "transfer/ParameterFile.h"
 #include "transfer/ProjectInfo.h"
+#include "base/FileHistory.h"
+#include "comm/NetworkScan.h"
 
 #include <QFileInfo>
 

@@ -1,14 +1,14 @@
 #include "ParameterFile.h"
 
-#include "app/AppState.h"
-#include "app/ProgramOptions.h"
-#include "app/Prompter.h"
+#include "base/AppState.h"
+#include "base/ProgramOptions.h"
+#include "base/Prompter.h"
 #include "comm/DriveAccess.h"
 #include "params/DriveModels.h"
 #include "params/ParameterDatabase.h"
 #include "transfer/ParameterTransfer.h"
 #include "transfer/ProjectInfo.h"
-#include "transfer/SectionFile.h"
+#include "transfer/CommonSections.h"
 
 #include <QLocale>
 #include <cmath>

@@ -1,12 +1,12 @@
 #include "ParameterTransfer.h"
 
-#include "app/AppState.h"
-#include "app/EventLog.h"
-#include "app/ProgramOptions.h"
-#include "app/Prompter.h"
-#include "app/Wait.h"
+#include "base/AppState.h"
+#include "base/EventLog.h"
+#include "base/ProgramOptions.h"
+#include "base/Prompter.h"
+#include "base/Wait.h"
 #include "comm/DriveAccess.h"
-#include "params/DriveSelection.h"
+#include "transfer/DriveSelection.h"
 #include "params/ParameterDatabase.h"
 #include "transfer/TransferProgress.h"
 

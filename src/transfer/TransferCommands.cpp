@@ -1,15 +1,15 @@
 #include "TransferCommands.h"
 
-#include "app/AppState.h"
-#include "app/EventLog.h"
-#include "app/FileChooser.h"
-#include "app/MainCommands.h"
-#include "app/ProgramOptions.h"
-#include "app/Prompter.h"
+#include "base/AppState.h"
+#include "base/EventLog.h"
+#include "base/FileChooser.h"
+#include "base/ProgramOptions.h"
+#include "base/Prompter.h"
 #include "comm/DriveAccess.h"
-#include "params/DriveSelection.h"
+#include "transfer/DriveSelection.h"
 #include "params/ParameterDatabase.h"
 #include "transfer/ParameterTransfer.h"
+#include "comm/NetworkScan.h"
 
 #include <QFileInfo>
 

@@ -1,8 +1,9 @@
 #include "ScriptedFileChooser.h"
+#include "app/EventLogCommands.h"
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
-#include "app/AppState.h"
-#include "app/EventLog.h"
+#include "base/AppState.h"
+#include "base/EventLog.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,11 @@
 #include "ScriptedPrompter.h"
+#include "base/FileHistory.h"
+#include "comm/NetworkScan.h"
 #include "TestEnvironment.h"
-#include "app/AppState.h"
+#include "base/AppState.h"
 #include "app/MainCommands.h"
 #include "app/Startup.h"
-#include "app/TReg.h"
+#include "base/SettingsStore.h"
 
 #include <QFile>
 #include <QTest>

@@ -1,12 +1,12 @@
 #include "ScriptedFileChooser.h"
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
-#include "app/AppState.h"
-#include "app/EventLog.h"
-#include "app/TReg.h"
+#include "base/AppState.h"
+#include "base/EventLog.h"
+#include "base/SettingsStore.h"
 #include "app/ui/EventLogPanel.h"
-#include "app/ui/MainForm.h"
-#include "app/ui/PSetup.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/ProgramSetupWindow.h"
 
 #include <QApplication>
 #include <QClipboard>

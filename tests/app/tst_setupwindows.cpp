@@ -1,13 +1,13 @@
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
-#include "app/AppState.h"
-#include "app/ProgramOptions.h"
-#include "app/TReg.h"
-#include "app/ui/MainForm.h"
-#include "app/ui/PSetup.h"
-#include "app/ui/Warning.h"
-#include "app/ui/Welc.h"
-#include "app/ui/WinV.h"
+#include "base/AppState.h"
+#include "base/ProgramOptions.h"
+#include "base/SettingsStore.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/ProgramSetupWindow.h"
+#include "app/ui/KeypadWarningWindow.h"
+#include "app/ui/WelcomeWindow.h"
+#include "app/ui/DriveRecognitionWindow.h"
 
 #include <QCheckBox>
 #include <QFrame>

@@ -2,7 +2,7 @@
 // qzctl run in-process with its output captured, and simulated drives on a
 // loopback port for it to talk to.
 
-#include "CliCommands.h"
+#include "cli/CliCommands.h"
 #include "params/BuiltInTables.h"
 #include "sim/SimulatedNetwork.h"
 

@@ -3,8 +3,8 @@
 // silent, a file is faulty or a question is answered safely.
 
 #include "CliTestSupport.h"
-#include "app/AppState.h"
-#include "app/TReg.h"
+#include "base/AppState.h"
+#include "base/SettingsStore.h"
 
 #include <QDate>
 #include <QDir>

@@ -1,8 +1,8 @@
 // The command line of qzctl: what it accepts, what it refuses with status 1,
 // its manual pages, and how its prompter answers without a user.
 
-#include "CliOptions.h"
-#include "CliPrompter.h"
+#include "cli/CliOptions.h"
+#include "cli/CliPrompter.h"
 #include "CliTestSupport.h"
 
 #include <QTest>

@@ -1,5 +1,5 @@
 #include "TestEnvironment.h"
-#include "app/TReg.h"
+#include "base/SettingsStore.h"
 #include "comm/CommSettings.h"
 
 #include <QTest>

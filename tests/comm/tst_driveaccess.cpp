@@ -1,8 +1,8 @@
 #include "ScriptedPrompter.h"
 #include "SimLinkFixture.h"
 #include "TestEnvironment.h"
-#include "app/EventLog.h"
-#include "app/ProgramOptions.h"
+#include "base/EventLog.h"
+#include "base/ProgramOptions.h"
 #include "comm/MemoryTransport.h"
 #include "params/DriveModels.h"
 

@@ -1,7 +1,7 @@
 #include "ScriptedPrompter.h"
 #include "SimLinkFixture.h"
 #include "TestEnvironment.h"
-#include "app/EventLog.h"
+#include "base/EventLog.h"
 #include "comm/NetworkScan.h"
 #include "params/DriveModels.h"
 

@@ -1,6 +1,6 @@
 #include "TestEnvironment.h"
-#include "app/AppState.h"
-#include "app/FatalError.h"
+#include "base/AppState.h"
+#include "base/FatalError.h"
 #include "app/Startup.h"
 #include "params/BuiltInTables.h"
 #include "params/ParameterDatabase.h"

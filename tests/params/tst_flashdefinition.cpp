@@ -1,6 +1,6 @@
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
-#include "app/AppState.h"
+#include "base/AppState.h"
 #include "params/BuiltInTables.h"
 #include "params/DriveModels.h"
 #include "params/FlashDefinition.h"

@@ -1,5 +1,5 @@
 #include "TestEnvironment.h"
-#include "app/AppState.h"
+#include "base/AppState.h"
 #include "params/BuiltInTables.h"
 #include "params/FlashDefinition.h"
 #include "params/FlashFileScan.h"

@@ -5,7 +5,7 @@
 #include "SimTestSupport.h"
 #include "TestEnvironment.h"
 
-#include "app/AppState.h"
+#include "base/AppState.h"
 #include "params/BuiltInTables.h"
 #include "params/ParameterDatabase.h"
 #include "sim/SimulatedDrive.h"

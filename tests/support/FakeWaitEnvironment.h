@@ -3,7 +3,7 @@
 // at a virtual time run when the clock passes it, so time-outs and retries
 // are tested without sleeping.
 
-#include "app/Wait.h"
+#include "base/Wait.h"
 
 #include <QList>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 // Answers open and save dialogs from a queue and remembers what was asked.
 
-#include "app/FileChooser.h"
+#include "base/FileChooser.h"
 
 #include <QList>
 

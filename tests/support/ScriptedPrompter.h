@@ -2,7 +2,7 @@
 // A prompter that expects an exact sequence of texts and answers each from a
 // queue. Any prompt it was not told about fails the running test.
 
-#include "app/Prompter.h"
+#include "base/Prompter.h"
 
 #include <QList>
 #include <QStringList>

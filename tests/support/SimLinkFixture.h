@@ -3,7 +3,7 @@
 // time-outs so failing requests end quickly. Header-only: tests that use it
 // link qzsimcore.
 
-#include "app/AppState.h"
+#include "base/AppState.h"
 #include "comm/DriveAccess.h"
 #include "comm/KelModbus.h"
 #include "params/BuiltInTables.h"

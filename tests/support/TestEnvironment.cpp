@@ -1,32 +1,18 @@
 #include "TestEnvironment.h"
 
-#include "app/AppState.h"
-#include "app/ProgramOptions.h"
-#include "app/EventLog.h"
-#include "app/TReg.h"
-#include "transfer/ProjectInfo.h"
-
-#ifdef QZ_HAVE_PARAMS
+#include "app/ProgramState.h"
+#include "base/AppState.h"
+#include "base/SettingsStore.h"
 #include "params/BuiltInTables.h"
-#include "params/ParameterDatabase.h"
-#endif
 
 #include <QFile>
 
 TestEnvironment::TestEnvironment(Tables tables)
 {
     TReg::setStorageFile(settingsFile());
-    resetAppState();
-    resetProgramOptions();
-#ifdef QZ_HAVE_PARAMS
-    resetParameterDatabase();
+    resetProgramState();
     if (tables == BuiltTables)
         BuildStartupTables();
-#else
-    Q_UNUSED(tables)
-#endif
-    projectInfo().clear();
-    eventLog().replace({});
     appState().ProgramFolder = m_dir.path();
     appState().TempFolder = m_dir.path();
 }

@@ -4,8 +4,8 @@
 // recorded.
 
 #include "TestEnvironment.h"
-#include "app/AppState.h"
-#include "app/EventLog.h"
+#include "base/AppState.h"
+#include "base/EventLog.h"
 #include "transfer/FileCommands.h"
 #include "transfer/ProjectInfo.h"
 

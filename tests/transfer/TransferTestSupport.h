@@ -3,11 +3,11 @@
 // the transfer state reset, and a progress view that records what it shows.
 
 #include "SimLinkFixture.h"
-#include "app/AppState.h"
+#include "base/AppState.h"
 #include "comm/DriveAccess.h"
 #include "comm/KelModbus.h"
 #include "params/BuiltInTables.h"
-#include "params/DriveSelection.h"
+#include "transfer/DriveSelection.h"
 #include "params/ModelActivation.h"
 #include "params/ParameterDatabase.h"
 #include "sim/SimulatedNetwork.h"

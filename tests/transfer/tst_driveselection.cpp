@@ -4,7 +4,7 @@
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 #include "TransferTestSupport.h"
-#include "app/ProgramOptions.h"
+#include "base/ProgramOptions.h"
 #include "params/FlashDefinition.h"
 
 #include <QDir>

@@ -3,10 +3,10 @@
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 #include "TransferTestSupport.h"
-#include "app/FatalError.h"
-#include "app/TReg.h"
-#include "params/ui/CTRLMETH.h"
-#include "params/ui/INITMODE.h"
+#include "base/FatalError.h"
+#include "base/SettingsStore.h"
+#include "transfer/ui/DriveSelectionWindow.h"
+#include "transfer/ui/InitialiseDriveWindow.h"
 
 #include <QApplication>
 #include <QComboBox>

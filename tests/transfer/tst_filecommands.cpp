@@ -3,14 +3,15 @@
 // restore, compare to file offline, the file activation and the history.
 
 #include "FileTestSupport.h"
+#include "base/FileHistory.h"
 #include "ScriptedFileChooser.h"
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 #include "app/MainCommands.h"
-#include "app/ProgramOptions.h"
-#include "app/TReg.h"
+#include "base/ProgramOptions.h"
+#include "base/SettingsStore.h"
 #include "params/BuiltInTables.h"
-#include "params/DriveSelection.h"
+#include "transfer/DriveSelection.h"
 #include "params/ParameterDatabase.h"
 #include "transfer/FileCommands.h"
 #include "transfer/ParameterFile.h"

@@ -4,12 +4,13 @@
 // user's session from a new project to the comparison.
 
 #include "FileTestSupport.h"
+#include "base/FileHistory.h"
 #include "ScriptedFileChooser.h"
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 #include "TransferTestSupport.h"
 #include "app/MainCommands.h"
-#include "app/ProgramOptions.h"
+#include "base/ProgramOptions.h"
 #include "transfer/FileCommands.h"
 #include "transfer/ParameterFile.h"
 

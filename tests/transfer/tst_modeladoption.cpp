@@ -3,10 +3,10 @@
 
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
-#include "app/AppState.h"
-#include "app/EventLog.h"
+#include "base/AppState.h"
+#include "base/EventLog.h"
 #include "params/BuiltInTables.h"
-#include "params/DriveSelection.h"
+#include "transfer/DriveSelection.h"
 #include "params/FlashDefinition.h"
 #include "params/ModelActivation.h"
 #include "params/ParameterDatabase.h"

@@ -5,8 +5,8 @@
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 #include "TransferTestSupport.h"
-#include "app/EventLog.h"
-#include "app/ProgramOptions.h"
+#include "base/EventLog.h"
+#include "base/ProgramOptions.h"
 
 #include <QTest>
 

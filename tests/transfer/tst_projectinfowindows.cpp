@@ -3,9 +3,9 @@
 
 #include "TestEnvironment.h"
 #include "transfer/ProjectInfo.h"
-#include "transfer/ui/BackupView.h"
-#include "transfer/ui/UserInformation.h"
-#include "transfer/ui/UserInformation2.h"
+#include "transfer/ui/BackupQuestionWindow.h"
+#include "transfer/ui/ProjectInformationWindow.h"
+#include "transfer/ui/ReportInformationWindow.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -3,7 +3,7 @@
 
 #include "FileTestSupport.h"
 #include "TestEnvironment.h"
-#include "transfer/SectionFile.h"
+#include "transfer/CommonSections.h"
 
 #include <QDir>
 #include <QTest>

@@ -2,12 +2,13 @@
 // windows they open recorded through the hooks.
 
 #include "ScriptedFileChooser.h"
+#include "comm/NetworkScan.h"
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 #include "TransferTestSupport.h"
-#include "app/EventLog.h"
+#include "base/EventLog.h"
 #include "app/MainCommands.h"
-#include "app/ProgramOptions.h"
+#include "base/ProgramOptions.h"
 #include "transfer/TransferCommands.h"
 
 #include <QFile>

@@ -3,8 +3,8 @@
 
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
-#include "app/AppState.h"
-#include "app/ProgramOptions.h"
+#include "base/AppState.h"
+#include "base/ProgramOptions.h"
 #include "params/BuiltInTables.h"
 #include "params/ParameterDatabase.h"
 #include "transfer/ParameterTransfer.h"

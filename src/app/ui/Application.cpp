@@ -1,16 +1,12 @@
 #include "Application.h"
 
-#include "GuiServices.h"
-#include "LOADING.h"
-#include "MainForm.h"
-#include "Theme.h"
-#include "app/AppState.h"
+#include "base/ui/GuiServices.h"
+#include "SplashWindow.h"
+#include "MainWindow.h"
+#include "base/ui/Theme.h"
+#include "base/AppState.h"
 #include "app/Startup.h"
-#include "app/TReg.h"
-#include "comm/CommSettings.h"
-#ifdef QZ_HAVE_SIM
-#include "sim/SimulatedNetwork.h"
-#endif
+#include "base/SettingsStore.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -70,32 +66,9 @@ void initQzResources()
     Q_INIT_RESOURCE(resources);
 }
 
-#ifdef QZ_HAVE_SIM
-// Simulated drives in this process, reached over loopback Modbus TCP; the
-// settings hold for this run only and never touch a real port.
-static void startDemoNetwork(sim::SimulatedNetwork &network)
-{
-    QString error;
-    if (!network.startDemo(&error)) {
-        qWarning("Simulated drives did not start: %s", qPrintable(error));
-        return;
-    }
-    CommSettings s = LoadCommSettings();
-    s.Medium = 1;
-    s.TcpProtocol = 0;
-    s.TcpHost = network.host();
-    s.TcpPort = network.port();
-    s.EthernetMultiDrop = true;
-    s.TcpRequestDelay = 0;
-    s.TcpResponseTimeout = 5;
-    s.Address = 1;
-    setDemoCommSettings(s);
-}
-#endif
+static int startAndRun(const DemoStarter &startDemo);
 
-static int startAndRun();
-
-int runQzLink(int argc, char *argv[])
+int runQzLink(int argc, char *argv[], const DemoStarter &startDemo)
 {
     QzApplication app(argc, argv);
     initQzResources();
@@ -107,7 +80,7 @@ int runQzLink(int argc, char *argv[])
 
     installGuiServices();
     try {
-        return startAndRun();
+        return startAndRun(startDemo);
     } catch (const std::exception &e) {
         BDVEXEP(QString::fromLocal8Bit(e.what()));
     }
@@ -115,20 +88,16 @@ int runQzLink(int argc, char *argv[])
 }
 
 // Start-up steps 1 to 5 and the message loop.
-static int startAndRun()
+static int startAndRun(const DemoStarter &startDemo)
 {
     InitialiseProgramState();
     AppState &st = appState();
 
     QStringList args = QApplication::arguments();
     const bool demo = args.removeAll(QStringLiteral("--demo")) > 0;
-#ifdef QZ_HAVE_SIM
-    sim::SimulatedNetwork demoNetwork;
-    if (demo)
-        startDemoNetwork(demoNetwork);
-#else
-    Q_UNUSED(demo)
-#endif
+    std::shared_ptr<void> demoNetwork;
+    if (demo && startDemo)
+        demoNetwork = startDemo();
 
     auto *splash = new TLOADING(args); // computes StartupFileName
     splash->showNow();

@@ -3,9 +3,14 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+
+// Starts the simulated drives for --demo and keeps them running while the
+// returned handle lives; the program itself knows nothing of the simulator.
+using DemoStarter = std::function<std::shared_ptr<void>()>;
 
 // The program start: initial state, tables, splash, windows, message loop.
-int runQzLink(int argc, char *argv[]);
+int runQzLink(int argc, char *argv[], const DemoStarter &startDemo = {});
 
 // Registers the icons and pictures (they live in a static library).
 void initQzResources();

@@ -1,7 +1,7 @@
 #include "PictureArea.h"
 
-#include "ActionButton.h"
-#include "MainForm.h"
+#include "base/ui/ActionButton.h"
+#include "MainWindow.h"
 
 #include <QAction>
 #include <QGridLayout>

@@ -1,0 +1,395 @@
+// The main window's commands and its start-up and exit sequences.
+
+#include "AboutWindow.h"
+#include "EventLogPanel.h"
+#include "base/ui/Help.h"
+#include "MainWindow.h"
+#include "ProgramSetupWindow.h"
+#include "PictureArea.h"
+#include "WelcomeWindow.h"
+#include "base/AppState.h"
+#include "base/EventLog.h"
+#include "app/MainCommands.h"
+#include "base/ProgramOptions.h"
+#include "base/Prompter.h"
+#include "app/Startup.h"
+#include "base/SettingsStore.h"
+#include "comm/DriveAccess.h"
+#include "comm/NetworkScan.h"
+#include "comm/ui/NetworkScanWindow.h"
+#include "comm/ui/NetworkTreeWindow.h"
+#include "comm/ui/CommunicationSetupWindow.h"
+#include "transfer/ui/DriveSelectionWindow.h"
+#include "transfer/ui/InitialiseDriveWindow.h"
+#include "transfer/FileCommands.h"
+#include "transfer/ParameterFile.h"
+#include "transfer/TransferCommands.h"
+#include "transfer/ui/BackupQuestionWindow.h"
+#include "base/FileHistory.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+
+namespace {
+TReg setupReg()
+{
+    return TReg(QString::fromLatin1(kSetupPath));
+}
+const QString kPrg = QStringLiteral("PRG");
+} // namespace
+
+void TMainForm::FormShow()
+{
+    AppState &st = appState();
+    RefreshStatusPanels();
+    setWindowTitle(QString::fromLatin1(kAppTitle));
+    eventLog().clear();
+
+    LoadCommunicationSettings();
+    findChild<QWidget *>(QStringLiteral("STATUSPANEL4"))->setVisible(RunAutomaticUpdateCheck());
+    setNetworkBarVisible(st.ConnectionKind != 0);
+
+    TReg reg = setupReg();
+    reg.OpenPathKey();
+    st.FirstRun = reg.ReadBool(kPrg, QStringLiteral("QZ1PNDR"), true);
+    st.LastSearchText = reg.ReadString(QStringLiteral("FHIS"), QStringLiteral("SF"), QString());
+    reg.WriteString(QStringLiteral("PROGRAM"), QStringLiteral("INSTALLPATH"), st.ProgramFolder);
+    reg.WriteString(QStringLiteral("PROGRAM"), QStringLiteral("VERSION"), QString::fromLatin1(kProgramVersion));
+    LoadFileHistory();
+    st.StandardSoftware = reg.ReadBool(kPrg, QStringLiteral("L1"), true);
+    st.TransparentSoftware = reg.ReadBool(kPrg, QStringLiteral("L9"), false);
+    m_manualFile = reg.ReadString(QStringLiteral("PDF"), QStringLiteral("MANUAL"), QStringLiteral("QZM.PDF"));
+    setEventLogVisible(reg.ReadBool(kPrg, QStringLiteral("L11"), false));
+
+    st.FlashIndex = st.FlashNumber = (st.StandardSoftware && st.TransparentSoftware) ? 1 : 0;
+    st.Modified = false;
+    RebuildTablesForAppState();
+    RefreshStatusPanels();
+    reg.ClosePathKey();
+
+    if (!st.StartupFileName.isEmpty() && QFileInfo(st.StartupFileName).isFile() && !st.FirstRun) {
+        OpenParameterFileByName(st.StartupFileName);
+        RefreshStatusPanels();
+    } else if (option(4) || st.FirstRun) {
+        if (!m_welcomeUsed)
+            m_welcomeTimer->start();
+    } else if (!m_timer1Used) {
+        m_timer1->start();
+    }
+    RefreshFileHistoryItems();
+}
+
+void TMainForm::Timer1Timer()
+{
+    if (m_timer1Used)
+        return;
+    m_timer1Used = true;
+    AppState &st = appState();
+    const bool l3 = option(3);
+    const bool l5 = option(5);
+    const bool l6 = option(6);
+
+    if (l5 && AskYesNo(QString::fromLatin1(kDriveConnectedQuestion))) {
+        CommunicationsSetupClick();
+        // Without the automatic scan: identify the drive (the backup is always
+        // offered here) or offer the network scan.
+        if (!l3)
+            ConnectFollowUp(hooks(), true);
+    }
+    RefreshStatusPanels();
+    if (st.ConnectionKind == 0 || st.NetworkScanned) {
+        if (l6) {
+            VisualSetupClick();
+        } else if (l5) {
+            if (AskYesNo(QStringLiteral("Open the QZ Quick setup screen?")))
+                QuickSetupClick();
+            else if (AskYesNo(QStringLiteral("Open visual setup screen?")))
+                VisualSetupClick();
+        }
+    }
+    RefreshStatusPanels();
+}
+
+void TMainForm::WelcomeTimerTimer()
+{
+    if (m_welcomeUsed)
+        return;
+    m_welcomeUsed = true;
+    if (appState().FirstRun)
+        setupReg().WriteBool(kPrg, QStringLiteral("QZ1PNDR"), false);
+    m_welcome->exec();
+    switch (appState().WelcomeChoice) {
+    case 1: OLNClick(); break;
+    case 2: NewClick(); break;
+    case 3: OpenClick(); break;
+    case 4: QuickSetupClick(); break;
+    case 5: VisualSetupClick(); break;
+    case 6: OpenBackupClick(); break;
+    default: break;
+    }
+}
+
+void TMainForm::ProgramSetupClick()
+{
+    m_setup->exec();
+    setEventLogVisible(option(11));
+    RefreshStatusPanels();
+}
+
+void TMainForm::AboutClick()
+{
+    TAboutBox about(this);
+    about.exec();
+}
+
+void TMainForm::FormClose()
+{
+    SaveCommunicationSettings();
+    setupReg().WriteString(QStringLiteral("FHIS"), QStringLiteral("SF"), appState().LastSearchText);
+    if (appState().LinkOpen)
+        CloseDriveLinkAtExit();
+    saveBarLayout();
+}
+
+void TMainForm::ExitClick()
+{
+    close();
+}
+
+void TMainForm::ShowEventLogClick()
+{
+    const bool shown = !option(11);
+    setupReg().WriteBool(kPrg, QStringLiteral("L11"), shown);
+    setEventLogVisible(shown);
+    update();
+}
+
+void TMainForm::ReopenClick(int item)
+{
+    ReopenCommand(item, fileHooks());
+}
+
+void TMainForm::HelpContentsClick()
+{
+    Get_Help(QStringLiteral("contents"));
+}
+
+void TMainForm::ManualClick()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()) {
+        ShowMessage(PromptKind::Information, QStringLiteral("This option requires a PDF viewer to be installed on your PC."));
+        return;
+    }
+    const QString path = appState().ProgramFolder + QLatin1Char('/') + m_manualFile;
+    if (!QFileInfo(path).isFile()) {
+        ShowMessage(PromptKind::Error, QStringLiteral("PDF File not found!"));
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    AppendEventLog(QStringLiteral("PDF File opened: ") + path);
+}
+
+void TMainForm::WebClick()
+{
+    QDesktopServices::openUrl(QUrl(QString::fromLatin1(kMakerWebSite)));
+}
+
+// Commands whose windows come with later parts of the program. Their actions
+// stay disabled until then.
+void TMainForm::BasicParametersClick() {}
+void TMainForm::AdvancedParametersClick() {}
+void TMainForm::OverviewMemoryClick() {}
+void TMainForm::ModifiedListClick() {}
+void TMainForm::SearchClick() {}
+void TMainForm::QuickSetupClick() {}
+void TMainForm::VisualSetupClick() {}
+void TMainForm::KeypadClick() {}
+void TMainForm::MonitorClick() {}
+void TMainForm::DiagnosticsClick() {}
+void TMainForm::TrendingClick() {}
+void TMainForm::CheckUpdatesClick() {}
+
+void TMainForm::afterCommunicationSetup(bool withAutoScan)
+{
+    const AppState &st = appState();
+    setNetworkBarVisible(st.ConnectionKind != 0);
+    if (withAutoScan && st.Online && option(3)) {
+        if (st.ConnectionKind != 0)
+            ScanNetworkClick();
+        else
+            m_ctrlMeth->ScanAndAccept();
+    }
+    RefreshStatusPanels();
+}
+
+void TMainForm::CommunicationsSetupClick()
+{
+    if (appState().Busy)
+        return;
+    m_serialSetup->exec();
+    afterCommunicationSetup(true);
+}
+
+void TMainForm::OLNClick()
+{
+    AppState &st = appState();
+    if (st.Busy)
+        return;
+    if (st.Online) {
+        GoOffline();
+        setNetworkBarVisible(false);
+    } else {
+        m_serialSetup->exec();
+        setNetworkBarVisible(st.ConnectionKind != 0);
+    }
+    m_onlineButton->setChecked(st.Online);
+    if (st.Online && !option(3))
+        ConnectFollowUp(hooks());
+    RefreshStatusPanels();
+}
+
+void TMainForm::ScanNetworkClick()
+{
+    {
+        TNETWSCAN scan(m_networkTree, this);
+        scan.exec();
+    }
+    m_networkSelection = QPersistentModelIndex();
+    m_networkCombo->setEditText(QString::fromLatin1(kNetworkRootLabel));
+    appState().Busy = false;
+}
+
+void TMainForm::NetworkGoClick()
+{
+    const QString text = m_networkCombo->currentText();
+    if (text.isEmpty() || !m_networkSelection.isValid())
+        return;
+    const QString item = m_networkSelection.data().toString();
+    const int address = NodeAddressFromItem(item);
+    if (address < 0)
+        return;
+    appState().NodeAddress = quint16(address);
+    if (item.contains(QStringLiteral(": Parameters"), Qt::CaseInsensitive)) {
+        NetworkGoParameters(address, hooks());
+    } else if (item.contains(QStringLiteral(": Monitors"), Qt::CaseInsensitive)) {
+        MonitorClick();
+    } else if (item.contains(QStringLiteral(": Trend Recorder"), Qt::CaseInsensitive)) {
+        TrendingClick();
+    } else if (item.contains(QStringLiteral(": Operator Keypad"), Qt::CaseInsensitive)) {
+        KeypadClick();
+    } else if (item.contains(QStringLiteral(": Diagnostics"), Qt::CaseInsensitive)) {
+        DiagnosticsClick();
+    }
+    RefreshStatusPanels();
+}
+
+MainWindowHooks TMainForm::hooks()
+{
+    MainWindowHooks h;
+    h.scanNetwork = [this] { ScanNetworkClick(); };
+    h.pickNode = [this] { return SelectNetworkNode(this); };
+    h.openCommunicationSetup = [this] {
+        m_serialSetup->exec();
+        afterCommunicationSetup(false);
+    };
+    h.showDriveSelection = [this] { m_ctrlMeth->exec(); };
+    h.showInitialiseDrive = [this] { return m_initMode->ExecuteDriveMode(); };
+    h.showOverview = [](int kind) { appState().OverviewKind = kind; }; // the overview window comes later
+    h.refreshStatusPanels = [this] { RefreshStatusPanels(); };
+    h.offerBackup = [this] {
+        TBackupView offer(this);
+        return offer.ask();
+    };
+    h.writeBackupFile = [](const QString &fileName) { return WriteParameterFile(fileName); };
+    return h;
+}
+
+FileCommandHooks TMainForm::fileHooks()
+{
+    FileCommandHooks h;
+    h.drive = hooks();
+    h.setCaption = [this](const QString &caption) { setWindowTitle(caption); };
+    h.refreshFileHistory = [this] { RefreshFileHistoryItems(); };
+    return h;
+}
+
+void TMainForm::OpenParameterFileByName(const QString &fileName)
+{
+    ::OpenParameterFileByName(fileName, fileHooks());
+}
+
+void TMainForm::NewClick()
+{
+    NewCommand(fileHooks());
+}
+
+void TMainForm::OpenClick()
+{
+    OpenCommand(fileHooks());
+}
+
+void TMainForm::OpenBackupClick()
+{
+    OpenBackupCommand(fileHooks());
+}
+
+void TMainForm::SaveClick()
+{
+    SaveCommand(fileHooks());
+}
+
+void TMainForm::SaveAsClick()
+{
+    SaveAsCommand(fileHooks());
+}
+
+void TMainForm::ProjectInformationClick()
+{
+    ProjectInformationCommand();
+}
+
+void TMainForm::RestoreDefaultsClick()
+{
+    RestoreDefaultsCommand(fileHooks());
+}
+
+void TMainForm::CompareFileClick()
+{
+    CompareToFileCommand(fileHooks());
+}
+
+void TMainForm::DriveSelectionClick()
+{
+    DriveSelectionCommand(hooks());
+}
+
+void TMainForm::ReadAllClick()
+{
+    ReadAllParametersCommand(hooks());
+}
+
+void TMainForm::WriteAllClick()
+{
+    WriteAllParametersCommand(hooks());
+}
+
+void TMainForm::CompareMemoryClick()
+{
+    CompareDriveToMemoryCommand(hooks());
+}
+
+void TMainForm::OverviewDriveClick()
+{
+    OverviewDriveCommand(hooks());
+}
+
+void TMainForm::InitializeDriveClick()
+{
+    InitializeDriveCommand(hooks());
+}

@@ -1,0 +1,312 @@
+#include "ProgramSetupWindow.h"
+
+#include "base/ui/Help.h"
+#include "base/AppState.h"
+#include "base/EventLog.h"
+#include "base/ProgramOptions.h"
+#include "base/Prompter.h"
+#include "base/SettingsStore.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+const QString kPrg = QStringLiteral("PRG");
+
+TReg setupReg()
+{
+    return TReg(QString::fromLatin1(kSetupPath));
+}
+
+// Options in the order each page shows them.
+const QList<int> kPageOrder[4] = {
+    {1, 9, 3, 24, 15, 14},
+    {4, 5, 6, 26, 11},
+    {27, 2, 7, 8, 12, 13, 20, 22, 10},
+    {16, 17, 19, 18, 21, 23, 28},
+};
+const OptionPage kPages[4] = {OptionPage::SoftwareNetwork, OptionPage::ProgramStartup, OptionPage::ParameterEdit,
+                              OptionPage::KeypadOperator};
+} // namespace
+
+TPSetup::TPSetup(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("PSetup"));
+    setWindowTitle(QStringLiteral("Program setup"));
+    setModal(true);
+
+    auto *outer = new QVBoxLayout(this);
+    auto *body = new QHBoxLayout();
+    m_nav = new QListWidget(this);
+    m_nav->setObjectName(QStringLiteral("PageList"));
+    m_nav->setFixedWidth(190);
+    m_pages = new QStackedWidget(this);
+    for (int i = 0; i < 4; ++i) {
+        m_nav->addItem(optionPageTitle(kPages[i]));
+        m_pages->addWidget(buildPage(i));
+    }
+    connect(m_nav, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            m_pages->setCurrentIndex(row);
+    });
+    body->addWidget(m_nav);
+    body->addWidget(m_pages, 1);
+    outer->addLayout(body, 1);
+
+    auto *buttons = new QHBoxLayout();
+    auto *back = new QPushButton(QStringLiteral("&Page"), this);
+    back->setObjectName(QStringLiteral("BackStepButton"));
+    back->setToolTip(QStringLiteral("Go to previous page"));
+    auto *next = new QPushButton(QStringLiteral("P&age"), this);
+    next->setObjectName(QStringLiteral("NextStepButton"));
+    next->setToolTip(QStringLiteral("Go to the next page"));
+    auto *help = new QPushButton(QStringLiteral("&Help"), this);
+    help->setObjectName(QStringLiteral("Help"));
+    help->setToolTip(QStringLiteral("Get Help!"));
+    auto *cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cancel->setObjectName(QStringLiteral("SpeedButton2"));
+    cancel->setToolTip(QStringLiteral("Discard changes"));
+    auto *accept = new QPushButton(QStringLiteral("&Accept"), this);
+    accept->setObjectName(QStringLiteral("SpeedButton1"));
+    accept->setToolTip(QStringLiteral("Accept drive setup"));
+    accept->setDefault(true);
+    back->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    next->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
+    next->setLayoutDirection(Qt::RightToLeft); // arrow after the text
+    for (QPushButton *b : {back, next, help, cancel, accept})
+        b->setAutoDefault(false);
+    accept->setDefault(true);
+    buttons->addWidget(back);
+    buttons->addWidget(next);
+    buttons->addStretch(1);
+    buttons->addWidget(help);
+    buttons->addWidget(cancel);
+    buttons->addWidget(accept);
+    outer->addLayout(buttons);
+
+    connect(back, &QPushButton::clicked, this, &TPSetup::BackStepButtonClick);
+    connect(next, &QPushButton::clicked, this, &TPSetup::NextStepButtonClick);
+    connect(help, &QPushButton::clicked, this, &TPSetup::HelpClick);
+    connect(cancel, &QPushButton::clicked, this, &TPSetup::SpeedButton2Click);
+    connect(accept, &QPushButton::clicked, this, &TPSetup::SpeedButton1Click);
+
+    m_nav->setCurrentRow(0);
+    resize(720, 460);
+    // Creating the window loads the working copies.
+    LoadProgramOptions();
+}
+
+QWidget *TPSetup::buildPage(int pageIndex)
+{
+    auto *page = new QWidget(this);
+    page->setObjectName(QStringLiteral("Page%1").arg(pageIndex + 1));
+    auto *layout = new QVBoxLayout(page);
+    auto *title = new QLabel(optionPageTitle(kPages[pageIndex]), page);
+    title->setObjectName(QStringLiteral("PageTitle"));
+    QFont f = title->font();
+    f.setPointSizeF(f.pointSizeF() * 1.3);
+    f.setBold(true);
+    title->setFont(f);
+    layout->addWidget(title);
+
+    for (int n : kPageOrder[pageIndex]) {
+        const OptionDefinition *d = findOption(n);
+        if (n == 24) {
+            auto *group = new QGroupBox(QStringLiteral("Drive Default Class:"), page);
+            auto *g = new QVBoxLayout(group);
+            m_l24 = new QRadioButton(QString::fromLatin1(d->caption), group);
+            m_l24->setObjectName(QStringLiteral("L24"));
+            m_l25 = new QRadioButton(QStringLiteral("230V/460V (60Hz Motor)"), group);
+            m_l25->setObjectName(QStringLiteral("L25"));
+            g->addWidget(m_l24);
+            g->addWidget(m_l25);
+            layout->addWidget(group);
+
+            auto *scan = new QGroupBox(QStringLiteral("Network Node Scan"), page);
+            auto *s = new QHBoxLayout(scan);
+            s->addWidget(new QLabel(QStringLiteral("Maximum Number of Nodes to Scan:"), scan));
+            m_nodes = new QLineEdit(scan);
+            m_nodes->setObjectName(QStringLiteral("NSC"));
+            m_nodes->setMaxLength(3);
+            m_nodes->setFixedWidth(60);
+            m_nodes->installEventFilter(this);
+            connect(m_nodes, &QLineEdit::editingFinished, this, &TPSetup::SCANNODEExit);
+            s->addWidget(m_nodes);
+            s->addStretch(1);
+            layout->addWidget(scan);
+            continue;
+        }
+        auto *box = new QCheckBox(QString::fromLatin1(d->caption), page);
+        box->setObjectName(optionKey(n));
+        if (*d->hint)
+            box->setToolTip(QString::fromLatin1(d->hint));
+        // Hidden options keep their control so their value round-trips.
+        box->setVisible(d->shown);
+        m_boxes.insert(n, box);
+        layout->addWidget(box);
+    }
+    connect(box(1), &QCheckBox::clicked, this, &TPSetup::L1Click);
+    if (pageIndex == 1) {
+        connect(box(5), &QCheckBox::clicked, this, &TPSetup::L5Click);
+        m_checkUpdates = new QCheckBox(QStringLiteral("Check for updates"), page);
+        m_checkUpdates->setObjectName(QStringLiteral("L50"));
+        layout->addWidget(m_checkUpdates);
+        auto *proxy = new QLabel(QStringLiteral("<a href=\"proxy\">Use Proxy Server</a>"), page);
+        proxy->setObjectName(QStringLiteral("URL"));
+        connect(proxy, &QLabel::linkActivated, this, &TPSetup::URLClick);
+        layout->addWidget(proxy);
+    }
+    layout->addStretch(1);
+    return page;
+}
+
+int TPSetup::currentPage() const
+{
+    return m_pages->currentIndex();
+}
+
+void TPSetup::showPage(int index)
+{
+    m_nav->setCurrentRow((index + 4) % 4);
+}
+
+void TPSetup::showEvent(QShowEvent *event)
+{
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void TPSetup::FormShow()
+{
+    m_shown = false;
+    AppState &st = appState();
+    TReg reg = setupReg();
+    if (reg.ReadBool(kPrg, QStringLiteral("L1"), false) != st.StandardSoftware)
+        reg.WriteBool(kPrg, QStringLiteral("L1"), st.StandardSoftware);
+    if (reg.ReadBool(kPrg, QStringLiteral("L9"), false) != st.TransparentSoftware)
+        reg.WriteBool(kPrg, QStringLiteral("L9"), st.TransparentSoftware);
+
+    for (const OptionDefinition &d : optionTable()) {
+        if (d.number == 24)
+            continue;
+        const bool def = (d.number == 9) ? false : d.defaultValue;
+        m_boxes.value(d.number)->setChecked(reg.ReadBool(kPrg, optionKey(d.number), def));
+    }
+    const bool class50 = reg.ReadBool(kPrg, QStringLiteral("L24"), false);
+    m_l24->setChecked(class50);
+    m_l25->setChecked(!class50);
+    m_checkUpdates->setChecked(ReadUpdateNotification());
+
+    box(9)->setEnabled(box(1)->isChecked());
+    m_l1AtShow = box(1)->isChecked();
+    m_l9AtShow = box(9)->isChecked();
+
+    programOptions().ScanNodeCount =
+        reg.ReadIntegerInRange(kPrg, QStringLiteral("NSC"), kScanNodeMax, kScanNodeMin, kScanNodeDefault);
+    m_nodes->setText(QString::number(programOptions().ScanNodeCount));
+    m_shown = true;
+}
+
+void TPSetup::SpeedButton1Click()
+{
+    // As if the edit lost focus to the button.
+    SCANNODEExit();
+    TReg reg = setupReg();
+    for (const OptionDefinition &d : optionTable()) {
+        const bool value = d.number == 24 ? m_l24->isChecked() : m_boxes.value(d.number)->isChecked();
+        reg.WriteBool(kPrg, optionKey(d.number), value);
+    }
+    WriteUpdateNotification(m_checkUpdates->isChecked());
+    // Only a whole number is stored, brought into the scan range.
+    reg.WriteIntegerText(kPrg, QStringLiteral("NSC"), kScanNodeMax, kScanNodeMin, m_nodes->text());
+    LoadProgramOptions();
+    AppendEventLog(QStringLiteral("Program setup activated"));
+    if (box(1)->isChecked() != m_l1AtShow &&
+        prompter().ask(PromptKind::Warning,
+                       QStringLiteral("Standard software setup has been changed, to activate this function select "
+                                      "drive model. Proceed?"),
+                       Yes | No) == Yes &&
+        driveSelection)
+        driveSelection();
+    accept();
+}
+
+void TPSetup::SpeedButton2Click()
+{
+    reject();
+}
+
+void TPSetup::HelpClick()
+{
+    Get_Help(QStringLiteral("ProgramSetup"));
+}
+
+void TPSetup::NextStepButtonClick()
+{
+    showPage(currentPage() + 1);
+}
+
+void TPSetup::BackStepButtonClick()
+{
+    showPage(currentPage() - 1);
+}
+
+void TPSetup::L1Click()
+{
+    box(9)->setEnabled(box(1)->isChecked());
+}
+
+void TPSetup::L5Click()
+{
+    if (box(5)->isChecked() && box(4)->isChecked() && m_shown)
+        ShowMessage(PromptKind::Information,
+                    QStringLiteral("Uncheck the welcome screen option for the startup questions to work!"));
+}
+
+void TPSetup::URLClick()
+{
+    if (proxySettings)
+        proxySettings();
+    m_checkUpdates->setChecked(ReadUpdateNotification());
+}
+
+bool TPSetup::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_nodes && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const QString text = key->text();
+        // Digits, '-', '.' and backspace; editing keys pass.
+        if (!text.isEmpty() && text.at(0).isPrint()) {
+            const QChar c = text.at(0);
+            if (!(c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('.')))
+                return true;
+        }
+    } else if (watched == m_nodes && event->type() == QEvent::FocusOut) {
+        SCANNODEExit();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TPSetup::SCANNODEExit()
+{
+    const QString text = m_nodes->text();
+    int value = 0;
+    if (text.isEmpty())
+        m_nodes->setText(QStringLiteral("1"));
+    else if (TReg::parseInteger(text, &value)) {
+        if (value <= 0)
+            m_nodes->setText(QStringLiteral("1"));
+        else if (value > kScanNodeMax)
+            m_nodes->setText(QString::number(kScanNodeMax));
+    }
+}
