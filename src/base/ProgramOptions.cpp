@@ -5,40 +5,41 @@
 
 namespace {
 using P = OptionPage;
+using O = Option;
 const std::array<OptionDefinition, 27> kOptions = {{
-    {1, "Standard software", "Software works independent from drive firmware revision", P::SoftwareNetwork, false,
+    {O::L1, "Standard software", "Software works independent from drive firmware revision", P::SoftwareNetwork, false,
      true},
-    {2, "Parameter change confirmation (DRIVE)", "", P::ParameterEdit, false, true},
-    {3, "Automatically scan for drive type after establishing communication",
+    {O::L2, "Parameter change confirmation (DRIVE)", "", P::ParameterEdit, false, true},
+    {O::L3, "Automatically scan for drive type after establishing communication",
      "Automatically scan drive after going online with the drive", P::SoftwareNetwork, false, true},
-    {4, "Show welcome message during startup", "", P::ProgramStartup, true, true},
-    {5, "Startup questions (e.g drive connected ? etc..)", "", P::ProgramStartup, false, true},
-    {6, "Open Visual setup screen first after startup", "", P::ProgramStartup, false, true},
-    {7, "Open parameter overview window after reading parameters from the drive", "", P::ParameterEdit, true, true},
-    {8, "Open user information screen after a file has been loaded", "", P::ParameterEdit, true, true},
-    {9, "Transparent Software ++", "Software works independent from drive software revision up to V3.06",
+    {O::L4, "Show welcome message during startup", "", P::ProgramStartup, true, true},
+    {O::L5, "Startup questions (e.g drive connected ? etc..)", "", P::ProgramStartup, false, true},
+    {O::L6, "Open Visual setup screen first after startup", "", P::ProgramStartup, false, true},
+    {O::L7, "Open parameter overview window after reading parameters from the drive", "", P::ParameterEdit, true, true},
+    {O::L8, "Open user information screen after a file has been loaded", "", P::ParameterEdit, true, true},
+    {O::L9, "Transparent Software ++", "Software works independent from drive software revision up to V3.06",
      P::SoftwareNetwork, true, false},
-    {10, "Show List menu.", "Check to show list menu on left side of the screen", P::ParameterEdit, false, false},
-    {11, "Show Event Log", "", P::ProgramStartup, false, true},
-    {12, "Show information dialog window after automatic drive scan", "", P::ParameterEdit, true, true},
-    {13, "Open parameter overview after a file has been loaded", "", P::ParameterEdit, true, true},
-    {14, "Serial heartbeat",
+    {O::L10, "Show List menu.", "Check to show list menu on left side of the screen", P::ParameterEdit, false, false},
+    {O::L11, "Show Event Log", "", P::ProgramStartup, false, true},
+    {O::L12, "Show information dialog window after automatic drive scan", "", P::ParameterEdit, true, true},
+    {O::L13, "Open parameter overview after a file has been loaded", "", P::ParameterEdit, true, true},
+    {O::L14, "Serial heartbeat",
      "Sends out message to all drives connected to prevent drives from faulting on communication loss. ",
      P::SoftwareNetwork, true, false},
-    {15, "Edit/View advanced parameters", "Allow editing of advanced parameters", P::SoftwareNetwork, false, false},
-    {16, "RUN command confirmation", "", P::KeypadOperator, false, true},
-    {17, "STOP command confirmation", "", P::KeypadOperator, false, true},
-    {18, "RESET command confirmation", "", P::KeypadOperator, false, true},
-    {19, "Reference change confirmation", "", P::KeypadOperator, false, true},
-    {20, "Parameter change confirmation (PROGRAM)", "", P::ParameterEdit, false, true},
-    {21, "Show confirmation for closing the digital operator when serial control is active", "", P::KeypadOperator,
+    {O::L15, "Edit/View advanced parameters", "Allow editing of advanced parameters", P::SoftwareNetwork, false, false},
+    {O::L16, "RUN command confirmation", "", P::KeypadOperator, false, true},
+    {O::L17, "STOP command confirmation", "", P::KeypadOperator, false, true},
+    {O::L18, "RESET command confirmation", "", P::KeypadOperator, false, true},
+    {O::L19, "Reference change confirmation", "", P::KeypadOperator, false, true},
+    {O::L20, "Parameter change confirmation (PROGRAM)", "", P::ParameterEdit, false, true},
+    {O::L21, "Show confirmation for closing the digital operator when serial control is active", "", P::KeypadOperator,
      true, true},
-    {22, "Ignore parameter communication errors", "", P::ParameterEdit, false, true},
-    {23, "Direction (FWD/REV) command confirmation", "", P::KeypadOperator, false, true},
-    {24, "220V/440V (50Hz Motor)", "", P::SoftwareNetwork, false, true},
-    {26, "Program asks to make backup after establishing communication", "", P::ProgramStartup, true, true},
-    {27, "Check parameter limits during read operation", "", P::ParameterEdit, false, true},
-    {28, "Show warning when activating the digital operator", "", P::KeypadOperator, true, true},
+    {O::L22, "Ignore parameter communication errors", "", P::ParameterEdit, false, true},
+    {O::L23, "Direction (FWD/REV) command confirmation", "", P::KeypadOperator, false, true},
+    {O::L24, "220V/440V (50Hz Motor)", "", P::SoftwareNetwork, false, true},
+    {O::L26, "Program asks to make backup after establishing communication", "", P::ProgramStartup, true, true},
+    {O::L27, "Check parameter limits during read operation", "", P::ParameterEdit, false, true},
+    {O::L28, "Show warning when activating the digital operator", "", P::KeypadOperator, true, true},
 }};
 
 TReg setupReg()
@@ -52,7 +53,7 @@ const std::array<OptionDefinition, 27> &optionTable()
     return kOptions;
 }
 
-const OptionDefinition *findOption(int number)
+const OptionDefinition *findOption(Option number)
 {
     for (const OptionDefinition &d : kOptions)
         if (d.number == number)
@@ -60,9 +61,9 @@ const OptionDefinition *findOption(int number)
     return nullptr;
 }
 
-QString optionKey(int number)
+QString optionKey(Option number)
 {
-    return QStringLiteral("L%1").arg(number);
+    return QStringLiteral("L%1").arg(int(number));
 }
 
 QString optionPageTitle(OptionPage page)
@@ -87,30 +88,70 @@ void resetProgramOptions()
     programOptions() = ProgramOptions{};
 }
 
-bool option(int number)
+bool option(Option number)
 {
     switch (number) {
-    case 1: return appState().StandardSoftware;
-    case 9: return appState().TransparentSoftware;
-    case 24: return appState().DefaultClass50Hz;
-    case 25: return !appState().DefaultClass50Hz;
+    case Option::L1: return appState().StandardSoftware;
+    case Option::L9: return appState().TransparentSoftware;
+    case Option::L24: return appState().DefaultClass50Hz;
+    case Option::L25: return !appState().DefaultClass50Hz;
     default: break;
     }
-    if (number < 0 || number >= int(programOptions().L.size()))
-        return false;
     return programOptions().L[std::size_t(number)];
 }
 
-void setOption(int number, bool value)
+void setOption(Option number, bool value)
 {
     switch (number) {
-    case 1: appState().StandardSoftware = value; return;
-    case 9: appState().TransparentSoftware = value; return;
-    case 24: appState().DefaultClass50Hz = value; return;
+    case Option::L1: appState().StandardSoftware = value; return;
+    case Option::L9: appState().TransparentSoftware = value; return;
+    case Option::L24: appState().DefaultClass50Hz = value; return;
+    case Option::L25: appState().DefaultClass50Hz = !value; return;
     default: break;
     }
-    if (number >= 0 && number < int(programOptions().L.size()))
-        programOptions().L[std::size_t(number)] = value;
+    programOptions().L[std::size_t(number)] = value;
+}
+
+bool readStoredOption(Option number, bool fallback)
+{
+    return setupReg().ReadBool(QStringLiteral("PRG"), optionKey(number), fallback);
+}
+
+void writeStoredOption(Option number, bool value)
+{
+    // L25 is never stored: it is L24 seen the other way round.
+    if (number == Option::L25) {
+        number = Option::L24;
+        value = !value;
+    }
+    setupReg().WriteBool(QStringLiteral("PRG"), optionKey(number), value);
+}
+
+void storeOption(Option number, bool value)
+{
+    setOption(number, value);
+    writeStoredOption(number, value);
+}
+
+int readStoredScanNodeCount()
+{
+    return setupReg().ReadIntegerInRange(QStringLiteral("PRG"), QStringLiteral("NSC"), kScanNodeMax, kScanNodeMin,
+                                         kScanNodeDefault);
+}
+
+void writeStoredScanNodeCount(const QString &text)
+{
+    setupReg().WriteIntegerText(QStringLiteral("PRG"), QStringLiteral("NSC"), kScanNodeMax, kScanNodeMin, text);
+}
+
+bool readFirstStart()
+{
+    return setupReg().ReadBool(QStringLiteral("PRG"), QStringLiteral("QZ1PNDR"), true);
+}
+
+void storeFirstStartDone()
+{
+    setupReg().WriteBool(QStringLiteral("PRG"), QStringLiteral("QZ1PNDR"), false);
 }
 
 void LoadProgramOptions()

@@ -7,9 +7,15 @@
 
 enum class OptionPage { SoftwareNetwork, ProgramStartup, ParameterEdit, KeypadOperator };
 
+// The program options by their number; L25 is the opposite of L24.
+enum class Option : int {
+    L1 = 1, L2, L3, L4, L5, L6, L7, L8, L9, L10, L11, L12, L13, L14, L15, L16, L17, L18, L19, L20,
+    L21, L22, L23, L24, L25, L26, L27, L28,
+};
+
 struct OptionDefinition
 {
-    int number;          // n of "Ln"
+    Option number;
     const char *caption;
     const char *hint;    // empty when the control has none
     OptionPage page;
@@ -20,9 +26,9 @@ struct OptionDefinition
 // Every boolean option stored under PRG, in the order Accept stores them
 // (L1..L23, L24, L26, L27, L28). L25 is the opposite of L24 and not stored.
 const std::array<OptionDefinition, 27> &optionTable();
-const OptionDefinition *findOption(int number);
+const OptionDefinition *findOption(Option number);
 
-QString optionKey(int number); // "L7"
+QString optionKey(Option number); // "L7"
 QString optionPageTitle(OptionPage page);
 
 struct ProgramOptions
@@ -35,9 +41,22 @@ struct ProgramOptions
 ProgramOptions &programOptions();
 void resetProgramOptions();
 
-// The working copy of option n (L1, L9 and L24 read AppState).
-bool option(int number);
-void setOption(int number, bool value);
+// The working copy of an option (L1, L9 and L24 live in AppState).
+bool option(Option number);
+void setOption(Option number, bool value);
+
+// The one reader and writer of the stored options (keys under PRG); no
+// window touches an option's key by itself. storeOption sets the working
+// copy too; writeStoredOption only the key, read again by LoadProgramOptions.
+bool readStoredOption(Option number, bool fallback);
+void writeStoredOption(Option number, bool value);
+void storeOption(Option number, bool value);
+// NSC: only a whole number is stored, brought into kScanNodeMin..kScanNodeMax.
+int readStoredScanNodeCount();
+void writeStoredScanNodeCount(const QString &text);
+// The first-start flag QZ1PNDR: cleared once the first start is over.
+bool readFirstStart();
+void storeFirstStartDone();
 
 // Reads every option into its working copy. L1 defaults to false and L9 to
 // true here; the main window reads both again when first shown.

@@ -113,7 +113,7 @@ bool OverviewShown(const ParameterRecord &record)
         return false;
     if (flashIndex < 0 || flashIndex >= int(record.flashSet.size()) || !record.flashSet.test(std::size_t(flashIndex)))
         return false;
-    return record.accessLevel == 0 || option(15);
+    return record.accessLevel == 0 || option(Option::L15);
 }
 
 QString DefinitionNumber(float value, float step)

@@ -201,7 +201,7 @@ void ReadDriveIdentity(int &firmwareNumber, int &modelCode)
     modelCode = model;
     if (views.recognitionModel)
         views.recognitionModel(ModelName(model));
-    if (option(12) && views.showRecognition)
+    if (option(Option::L12) && views.showRecognition)
         views.showRecognition();
 }
 

@@ -70,12 +70,12 @@ void loaded(const FileCommandHooks &h, const QString &name)
 // The windows that follow opening a parameter file.
 void afterOpen(const FileCommandHooks &h)
 {
-    if (option(7) && projectInfo().hasInfoLines()) {
+    if (option(Option::L7) && projectInfo().hasInfoLines()) {
         projectInfo().OpenedAfterLoad = true;
         if (!appState().Busy)
             ShowProjectInformation(true);
     }
-    if (option(13))
+    if (option(Option::L13))
         showOverview(h, OverviewProgramMemory);
 }
 
@@ -231,7 +231,7 @@ bool OpenBackupCommand(const FileCommandHooks &h)
     refresh(h);
     if (!ok)
         return false;
-    if (option(7)) {
+    if (option(Option::L7)) {
         if (projectInfo().hasInfoLines()) {
             projectInfo().OpenedAfterLoad = true;
             if (st.Busy)

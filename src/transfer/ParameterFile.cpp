@@ -251,7 +251,7 @@ bool WriteParameterFile(const QString &fileName)
         return false;
     }
     const AppState &st = appState();
-    w.fileInfo(option(15) ? QStringLiteral("MODE       : Advanced Parameter Set")
+    w.fileInfo(option(Option::L15) ? QStringLiteral("MODE       : Advanced Parameter Set")
                           : QStringLiteral("MODE       : Basic Parameter Set"));
     w.section(QString::fromLatin1(Section::DriveType));
     w.line(ModelCode(st.DriveTypeCode));

@@ -82,7 +82,7 @@ void startProgress(int count, const QString &info)
 
 bool confirmDriveChange(const QString &question)
 {
-    if (!option(2))
+    if (!option(Option::L2))
         return true;
     return prompter().ask(PromptKind::Warning, question, Yes | Cancel) == Yes;
 }
@@ -96,7 +96,7 @@ bool IsTransferable(int row)
     const int flashIndex = appState().FlashIndex;
     if (flashIndex < 0 || flashIndex >= int(r->flashSet.size()) || !r->flashSet.test(std::size_t(flashIndex)))
         return false;
-    return r->accessLevel == 0 || option(15);
+    return r->accessLevel == 0 || option(Option::L15);
 }
 
 QString TransferCode(int row)
@@ -130,7 +130,7 @@ void StoreReceivedValue(int row, quint16 word, int controlMode)
         }
         const bool isSigned = r->minimum < 0;
         const long value = (word >= 32768 && isSigned) ? long(word) - 65536 : long(word);
-        if (option(27)) {
+        if (option(Option::L27)) {
             const long low = std::lround(step * r->minimum);
             const long high = std::lround(step * r->maximum);
             if (value < low || value > high) {
@@ -403,7 +403,7 @@ bool CheckDriveBeforeTransmit(bool compareControlMode)
     if (!scandriveprocedure(ScanMode::Command))
         return false;
 
-    if (!option(1) && st.DriveFirmwareRead != int(st.FlashNumber)) {
+    if (!option(Option::L1) && st.DriveFirmwareRead != int(st.FlashNumber)) {
         const int read = st.DriveFirmwareRead;
         if (read < 0 || read > 20 || int(st.FlashNumber) >= read) {
             warn(QString::fromLatin1(kFirmwareMismatchWarning));

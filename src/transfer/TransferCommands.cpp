@@ -96,7 +96,7 @@ bool ReadAllParametersCommand(const MainWindowHooks &h)
     if (ok) {
         AdoptDriveValues();
         AppendEventLog(QStringLiteral("Read settings from drive, address: ") + addressText());
-        if (option(7) && st.Online)
+        if (option(Option::L7) && st.Online)
             showOverview(h, OverviewProgramMemory);
     }
     refresh(h);
@@ -144,10 +144,10 @@ bool WriteAllParametersCommand(const MainWindowHooks &h)
     if (!scandriveprocedure(ScanMode::Command))
         return end(false);
 
-    if (option(1)) {
+    if (option(Option::L1)) {
         // Standard software knows only what the drive itself reported.
         const int firmware = driveSelection().firmwareFromDrive;
-        const bool refused = option(9) ? firmware < 200 : firmware >= 200;
+        const bool refused = option(Option::L9) ? firmware < 200 : firmware >= 200;
         if (refused) {
             ShowMessage(PromptKind::Information,
                         QStringLiteral("Firmware Version does not match Firmware Version selected in this Program! "
@@ -217,7 +217,7 @@ bool CompareDriveWithMemory(const MainWindowHooks &h)
     };
     if (!scandriveprocedure(ScanMode::Command))
         return end(false);
-    if (!option(1) && st.DriveFirmwareRead != int(st.FlashNumber)) {
+    if (!option(Option::L1) && st.DriveFirmwareRead != int(st.FlashNumber)) {
         const int read = st.DriveFirmwareRead;
         if (read < 0 || read > 20) {
             ShowMessage(PromptKind::Warning, QString::fromLatin1(kFirmwareMismatchWarning));
@@ -312,7 +312,7 @@ void ConnectFollowUp(const MainWindowHooks &h, bool alwaysOfferBackup)
     }
     Transfer_ScanData_to_Table();
     refresh(h);
-    if ((alwaysOfferBackup || option(26)) && h.offerBackup && h.offerBackup())
+    if ((alwaysOfferBackup || option(Option::L26)) && h.offerBackup && h.offerBackup())
         BackupAfterConnect(h);
 }
 

@@ -20,10 +20,10 @@ private Q_SLOTS:
         QList<int> on;
         for (const OptionDefinition &d : optionTable())
             if (option(d.number))
-                on << d.number;
+                on << int(d.number);
         QCOMPARE(on, QList<int>({4, 7, 8, 9, 12, 13, 14, 21, 26, 28}));
         QCOMPARE(programOptions().ScanNodeCount, 16);
-        QCOMPARE(option(25), true);
+        QCOMPARE(option(Option::L25), true);
     }
 
     void storedValuesWin_data()
@@ -44,9 +44,9 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         QFETCH(bool, expected);
         TestEnvironment env;
-        TReg(QStringLiteral("SOFTWARE\\ZAVO\\QZ\\SETUP")).WriteString(QStringLiteral("PRG"), optionKey(number), stored);
+        TReg(QStringLiteral("SOFTWARE\\ZAVO\\QZ\\SETUP")).WriteString(QStringLiteral("PRG"), optionKey(Option(number)), stored);
         LoadProgramOptions();
-        QCOMPARE(option(number), expected);
+        QCOMPARE(option(Option(number)), expected);
     }
 
     void scanNodeCountClamped_data()

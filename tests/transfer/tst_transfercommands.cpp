@@ -225,7 +225,7 @@ private Q_SLOTS:
         SimDrives sim({SimDrives::drive(1, driveModel, driveFirmware)});
         QVERIFY(sim.goOnline());
         QVERIFY(selectProgramModel(5, 17));
-        setOption(7, overviewOption);
+        setOption(Option::L7, overviewOption);
         QVERIFY(WriteDriveRegister(1, reg(QStringLiteral("F01")), 123));
         Windows w;
         ScriptedPrompter prompts;
@@ -308,7 +308,7 @@ private Q_SLOTS:
         SimDrives sim({SimDrives::drive(1, 5, 17)});
         QVERIFY(sim.goOnline());
         QVERIFY(selectProgramModel(5, 17));
-        setOption(7, true);
+        setOption(Option::L7, true);
         sim::FaultSettings silent;
         silent.stopAfter = 12; // two identification reads, then ten parameters
         QVERIFY(sim.network.setDriveFaults(1, silent));
@@ -656,7 +656,7 @@ private Q_SLOTS:
         SimDrives sim({SimDrives::drive(1, 9, 19)});
         QVERIFY(sim.goOnline());
         QVERIFY(selectProgramModel(5, 17));
-        setOption(26, false);
+        setOption(Option::L26, false);
         Windows w;
         ScriptedPrompter prompts;
         prompts.expect(QString::fromLatin1(kDriveConnectedQuestion), PromptButton(answer), PromptKind::Confirmation,
@@ -725,7 +725,7 @@ private Q_SLOTS:
         SimDrives sim({SimDrives::drive(1, 9, 19)});
         QVERIFY(sim.goOnline());
         QVERIFY(selectProgramModel(5, 17));
-        setOption(26, true);
+        setOption(Option::L26, true);
         QVERIFY(WriteDriveRegister(1, reg(QStringLiteral("F01")), 123));
         if (exists) {
             QFile f(env.path(typed));
@@ -802,7 +802,7 @@ private Q_SLOTS:
         SimDrives sim({SimDrives::drive(1, 9, 19)});
         QVERIFY(sim.goOnline());
         QVERIFY(selectProgramModel(5, 17));
-        setOption(7, true);
+        setOption(Option::L7, true);
         const int defaultAcceleration = sim.network.registerValue(1, DriveRegister::AccelerationTime);
         Windows w;
         ScriptedPrompter prompts;

@@ -66,7 +66,6 @@ void TWinV::setFirmwareNumber(int flashNumber)
 
 void TWinV::CloseBClick()
 {
-    TReg(QString::fromLatin1(kSetupPath)).WriteBool(QStringLiteral("PRG"), QStringLiteral("L12"), !m_box->isChecked());
-    setOption(12, !m_box->isChecked());
+    storeOption(Option::L12, !m_box->isChecked());
     accept();
 }

@@ -49,19 +49,19 @@ TWarning::TWarning(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::WindowSta
 
 void TWarning::showEvent(QShowEvent *event)
 {
-    m_box->setChecked(!option(28));
+    m_box->setChecked(!option(Option::L28));
     QDialog::showEvent(event);
 }
 
 void TWarning::CloseBClick()
 {
-    TReg(QString::fromLatin1(kSetupPath)).WriteBool(QStringLiteral("PRG"), QStringLiteral("L28"), !m_box->isChecked());
+    writeStoredOption(Option::L28, !m_box->isChecked());
     accept();
 }
 
 void TWarning::done(int result)
 {
     // Closed any other way: this run only.
-    setOption(28, !m_box->isChecked());
+    setOption(Option::L28, !m_box->isChecked());
     QDialog::done(result);
 }

@@ -559,7 +559,7 @@ void TMainForm::setNetworkBarVisible(bool visible)
 
 void TMainForm::setEventLogVisible(bool visible)
 {
-    setOption(11, visible);
+    setOption(Option::L11, visible);
     m_eventLog->setVisible(visible);
     m_logToggle->setToolTip(visible ? QStringLiteral("Hide event log") : QStringLiteral("Show event log"));
     m_logToggle->setChecked(visible);

@@ -57,15 +57,15 @@ void TMainForm::FormShow()
 
     TReg reg = setupReg();
     reg.OpenPathKey();
-    st.FirstRun = reg.ReadBool(kPrg, QStringLiteral("QZ1PNDR"), true);
+    st.FirstRun = readFirstStart();
     st.LastSearchText = reg.ReadString(QStringLiteral("FHIS"), QStringLiteral("SF"), QString());
     reg.WriteString(QStringLiteral("PROGRAM"), QStringLiteral("INSTALLPATH"), st.ProgramFolder);
     reg.WriteString(QStringLiteral("PROGRAM"), QStringLiteral("VERSION"), QString::fromLatin1(kProgramVersion));
     LoadFileHistory();
-    st.StandardSoftware = reg.ReadBool(kPrg, QStringLiteral("L1"), true);
-    st.TransparentSoftware = reg.ReadBool(kPrg, QStringLiteral("L9"), false);
+    st.StandardSoftware = readStoredOption(Option::L1, true);
+    st.TransparentSoftware = readStoredOption(Option::L9, false);
     m_manualFile = reg.ReadString(QStringLiteral("PDF"), QStringLiteral("MANUAL"), QStringLiteral("QZM.PDF"));
-    setEventLogVisible(reg.ReadBool(kPrg, QStringLiteral("L11"), false));
+    setEventLogVisible(readStoredOption(Option::L11, false));
 
     st.FlashIndex = st.FlashNumber = (st.StandardSoftware && st.TransparentSoftware) ? 1 : 0;
     st.Modified = false;
@@ -76,7 +76,7 @@ void TMainForm::FormShow()
     if (!st.StartupFileName.isEmpty() && QFileInfo(st.StartupFileName).isFile() && !st.FirstRun) {
         OpenParameterFileByName(st.StartupFileName);
         RefreshStatusPanels();
-    } else if (option(4) || st.FirstRun) {
+    } else if (option(Option::L4) || st.FirstRun) {
         if (!m_welcomeUsed)
             m_welcomeTimer->start();
     } else if (!m_timer1Used) {
@@ -91,9 +91,9 @@ void TMainForm::Timer1Timer()
         return;
     m_timer1Used = true;
     AppState &st = appState();
-    const bool l3 = option(3);
-    const bool l5 = option(5);
-    const bool l6 = option(6);
+    const bool l3 = option(Option::L3);
+    const bool l5 = option(Option::L5);
+    const bool l6 = option(Option::L6);
 
     if (l5 && AskYesNo(QString::fromLatin1(kDriveConnectedQuestion))) {
         CommunicationsSetupClick();
@@ -122,7 +122,7 @@ void TMainForm::WelcomeTimerTimer()
         return;
     m_welcomeUsed = true;
     if (appState().FirstRun)
-        setupReg().WriteBool(kPrg, QStringLiteral("QZ1PNDR"), false);
+        storeFirstStartDone();
     m_welcome->exec();
     switch (appState().WelcomeChoice) {
     case 1: OLNClick(); break;
@@ -138,7 +138,7 @@ void TMainForm::WelcomeTimerTimer()
 void TMainForm::ProgramSetupClick()
 {
     m_setup->exec();
-    setEventLogVisible(option(11));
+    setEventLogVisible(option(Option::L11));
     RefreshStatusPanels();
 }
 
@@ -164,8 +164,8 @@ void TMainForm::ExitClick()
 
 void TMainForm::ShowEventLogClick()
 {
-    const bool shown = !option(11);
-    setupReg().WriteBool(kPrg, QStringLiteral("L11"), shown);
+    const bool shown = !option(Option::L11);
+    writeStoredOption(Option::L11, shown);
     setEventLogVisible(shown);
     update();
 }
@@ -219,7 +219,7 @@ void TMainForm::afterCommunicationSetup(bool withAutoScan)
 {
     const AppState &st = appState();
     setNetworkBarVisible(st.ConnectionKind != 0);
-    if (withAutoScan && st.Online && option(3)) {
+    if (withAutoScan && st.Online && option(Option::L3)) {
         if (st.ConnectionKind != 0)
             ScanNetworkClick();
         else
@@ -249,7 +249,7 @@ void TMainForm::OLNClick()
         setNetworkBarVisible(st.ConnectionKind != 0);
     }
     m_onlineButton->setChecked(st.Online);
-    if (st.Online && !option(3))
+    if (st.Online && !option(Option::L3))
         ConnectFollowUp(hooks());
     RefreshStatusPanels();
 }

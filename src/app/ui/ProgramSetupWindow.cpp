@@ -21,19 +21,14 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kPrg = QStringLiteral("PRG");
-
-TReg setupReg()
-{
-    return TReg(QString::fromLatin1(kSetupPath));
-}
 
 // Options in the order each page shows them.
-const QList<int> kPageOrder[4] = {
-    {1, 9, 3, 24, 15, 14},
-    {4, 5, 6, 26, 11},
-    {27, 2, 7, 8, 12, 13, 20, 22, 10},
-    {16, 17, 19, 18, 21, 23, 28},
+using O = Option;
+const QList<Option> kPageOrder[4] = {
+    {O::L1, O::L9, O::L3, O::L24, O::L15, O::L14},
+    {O::L4, O::L5, O::L6, O::L26, O::L11},
+    {O::L27, O::L2, O::L7, O::L8, O::L12, O::L13, O::L20, O::L22, O::L10},
+    {O::L16, O::L17, O::L19, O::L18, O::L21, O::L23, O::L28},
 };
 const OptionPage kPages[4] = {OptionPage::SoftwareNetwork, OptionPage::ProgramStartup, OptionPage::ParameterEdit,
                               OptionPage::KeypadOperator};
@@ -119,9 +114,9 @@ QWidget *TPSetup::buildPage(int pageIndex)
     title->setFont(f);
     layout->addWidget(title);
 
-    for (int n : kPageOrder[pageIndex]) {
+    for (Option n : kPageOrder[pageIndex]) {
         const OptionDefinition *d = findOption(n);
-        if (n == 24) {
+        if (n == Option::L24) {
             auto *group = new QGroupBox(QStringLiteral("Drive Default Class:"), page);
             auto *g = new QVBoxLayout(group);
             m_l24 = new QRadioButton(QString::fromLatin1(d->caption), group);
@@ -155,9 +150,9 @@ QWidget *TPSetup::buildPage(int pageIndex)
         m_boxes.insert(n, box);
         layout->addWidget(box);
     }
-    connect(box(1), &QCheckBox::clicked, this, &TPSetup::L1Click);
+    connect(box(Option::L1), &QCheckBox::clicked, this, &TPSetup::L1Click);
     if (pageIndex == 1) {
-        connect(box(5), &QCheckBox::clicked, this, &TPSetup::L5Click);
+        connect(box(Option::L5), &QCheckBox::clicked, this, &TPSetup::L5Click);
         m_checkUpdates = new QCheckBox(QStringLiteral("Check for updates"), page);
         m_checkUpdates->setObjectName(QStringLiteral("L50"));
         layout->addWidget(m_checkUpdates);
@@ -190,29 +185,27 @@ void TPSetup::FormShow()
 {
     m_shown = false;
     AppState &st = appState();
-    TReg reg = setupReg();
-    if (reg.ReadBool(kPrg, QStringLiteral("L1"), false) != st.StandardSoftware)
-        reg.WriteBool(kPrg, QStringLiteral("L1"), st.StandardSoftware);
-    if (reg.ReadBool(kPrg, QStringLiteral("L9"), false) != st.TransparentSoftware)
-        reg.WriteBool(kPrg, QStringLiteral("L9"), st.TransparentSoftware);
+    if (readStoredOption(Option::L1, false) != st.StandardSoftware)
+        writeStoredOption(Option::L1, st.StandardSoftware);
+    if (readStoredOption(Option::L9, false) != st.TransparentSoftware)
+        writeStoredOption(Option::L9, st.TransparentSoftware);
 
     for (const OptionDefinition &d : optionTable()) {
-        if (d.number == 24)
+        if (d.number == Option::L24)
             continue;
-        const bool def = (d.number == 9) ? false : d.defaultValue;
-        m_boxes.value(d.number)->setChecked(reg.ReadBool(kPrg, optionKey(d.number), def));
+        const bool def = (d.number == Option::L9) ? false : d.defaultValue;
+        m_boxes.value(d.number)->setChecked(readStoredOption(d.number, def));
     }
-    const bool class50 = reg.ReadBool(kPrg, QStringLiteral("L24"), false);
+    const bool class50 = readStoredOption(Option::L24, false);
     m_l24->setChecked(class50);
     m_l25->setChecked(!class50);
     m_checkUpdates->setChecked(ReadUpdateNotification());
 
-    box(9)->setEnabled(box(1)->isChecked());
-    m_l1AtShow = box(1)->isChecked();
-    m_l9AtShow = box(9)->isChecked();
+    box(Option::L9)->setEnabled(box(Option::L1)->isChecked());
+    m_l1AtShow = box(Option::L1)->isChecked();
+    m_l9AtShow = box(Option::L9)->isChecked();
 
-    programOptions().ScanNodeCount =
-        reg.ReadIntegerInRange(kPrg, QStringLiteral("NSC"), kScanNodeMax, kScanNodeMin, kScanNodeDefault);
+    programOptions().ScanNodeCount = readStoredScanNodeCount();
     m_nodes->setText(QString::number(programOptions().ScanNodeCount));
     m_shown = true;
 }
@@ -221,17 +214,16 @@ void TPSetup::SpeedButton1Click()
 {
     // As if the edit lost focus to the button.
     SCANNODEExit();
-    TReg reg = setupReg();
     for (const OptionDefinition &d : optionTable()) {
-        const bool value = d.number == 24 ? m_l24->isChecked() : m_boxes.value(d.number)->isChecked();
-        reg.WriteBool(kPrg, optionKey(d.number), value);
+        const bool value = d.number == Option::L24 ? m_l24->isChecked() : m_boxes.value(d.number)->isChecked();
+        writeStoredOption(d.number, value);
     }
     WriteUpdateNotification(m_checkUpdates->isChecked());
     // Only a whole number is stored, brought into the scan range.
-    reg.WriteIntegerText(kPrg, QStringLiteral("NSC"), kScanNodeMax, kScanNodeMin, m_nodes->text());
+    writeStoredScanNodeCount(m_nodes->text());
     LoadProgramOptions();
     AppendEventLog(QStringLiteral("Program setup activated"));
-    if (box(1)->isChecked() != m_l1AtShow &&
+    if (box(Option::L1)->isChecked() != m_l1AtShow &&
         prompter().ask(PromptKind::Warning,
                        QStringLiteral("Standard software setup has been changed, to activate this function select "
                                       "drive model. Proceed?"),
@@ -263,12 +255,12 @@ void TPSetup::BackStepButtonClick()
 
 void TPSetup::L1Click()
 {
-    box(9)->setEnabled(box(1)->isChecked());
+    box(Option::L9)->setEnabled(box(Option::L1)->isChecked());
 }
 
 void TPSetup::L5Click()
 {
-    if (box(5)->isChecked() && box(4)->isChecked() && m_shown)
+    if (box(Option::L5)->isChecked() && box(Option::L4)->isChecked() && m_shown)
         ShowMessage(PromptKind::Information,
                     QStringLiteral("Uncheck the welcome screen option for the startup questions to work!"));
 }

@@ -1,6 +1,8 @@
 #pragma once
 // "Program setup": the program options on four pages.
 
+#include "base/ProgramOptions.h"
+
 #include <QDialog>
 #include <QHash>
 #include <functional>
@@ -24,7 +26,7 @@ public:
     std::function<void()> proxySettings;
 
     int currentPage() const;
-    QCheckBox *box(int number) const { return m_boxes.value(number); }
+    QCheckBox *box(Option number) const { return m_boxes.value(number); }
 
 public Q_SLOTS:
     void SpeedButton1Click(); // Accept
@@ -48,7 +50,7 @@ private:
 
     QStackedWidget *m_pages = nullptr;
     QListWidget *m_nav = nullptr;
-    QHash<int, QCheckBox *> m_boxes;
+    QHash<Option, QCheckBox *> m_boxes;
     QRadioButton *m_l24 = nullptr;
     QRadioButton *m_l25 = nullptr;
     QLineEdit *m_nodes = nullptr;

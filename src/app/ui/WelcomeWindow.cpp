@@ -1,6 +1,7 @@
 #include "WelcomeWindow.h"
 
 #include "base/AppState.h"
+#include "base/ProgramOptions.h"
 #include "base/SettingsStore.h"
 
 #include <QCheckBox>
@@ -171,7 +172,7 @@ void TWelc::CloseWindow()
 {
     m_firstStart->hide();
     appState().FirstRun = false;
-    TReg(QString::fromLatin1(kSetupPath)).WriteBool(QStringLiteral("PRG"), QStringLiteral("QZ1PNDR"), false);
+    storeFirstStartDone();
     if (chooseDefaultClass)
         chooseDefaultClass();
 }
@@ -179,6 +180,6 @@ void TWelc::CloseWindow()
 void TWelc::done(int result)
 {
     // Any way of closing stores the box (Esc, close box, a choice, Close).
-    TReg(QString::fromLatin1(kSetupPath)).WriteBool(QStringLiteral("PRG"), QStringLiteral("L4"), m_show->isChecked());
+    writeStoredOption(Option::L4, m_show->isChecked());
     QDialog::done(result);
 }

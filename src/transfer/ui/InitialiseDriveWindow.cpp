@@ -1,6 +1,7 @@
 #include "InitialiseDriveWindow.h"
 
 #include "base/AppState.h"
+#include "base/ProgramOptions.h"
 #include "base/SettingsStore.h"
 
 #include <QGroupBox>
@@ -87,7 +88,7 @@ void TINITMODE::showEvent(QShowEvent *event)
 void TINITMODE::AcceptClick()
 {
     // Takes effect when the options are next read, at the next start.
-    TReg(QString::fromLatin1(kSetupPath)).WriteBool(QStringLiteral("PRG"), QStringLiteral("L24"), m_50->isChecked());
+    writeStoredOption(Option::L24, m_50->isChecked());
     accept();
 }
 
