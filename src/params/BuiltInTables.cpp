@@ -1,6 +1,5 @@
 #include "BuiltInTables.h"
 
-#include "base/AppState.h"
 #include "params/DriveModels.h"
 
 namespace {
@@ -24,7 +23,10 @@ struct Defaults
 class ParameterRows
 {
 public:
-    explicit ParameterRows(TableBuildMode mode) : m_mode(mode) {}
+    ParameterRows(ParameterDatabase &db, const ModelContext &context, TableBuildMode mode)
+        : m_db(db), m_context(context), m_mode(mode)
+    {
+    }
 
     // Columns as the drive's parameter list gives them; code is the group
     // letter and the number ("F07").
@@ -50,17 +52,19 @@ public:
         d.flashSet = (flags & E) ? IndexSet() : fullIndexSet();
         d.sizeDependent = (flags & S) ? 1 : 0;
         d.voltageDependent = (flags & V) ? 1 : 0;
-        AddParameter(m_mode, d);
+        AddParameter(m_db, m_context, m_mode, d);
     }
 
 private:
+    ParameterDatabase &m_db;
+    const ModelContext &m_context;
     TableBuildMode m_mode;
 };
 
 class SignalRows
 {
 public:
-    explicit SignalRows(TableBuildMode mode) : m_mode(mode) {}
+    SignalRows(ParameterDatabase &db, TableBuildMode mode) : m_db(db), m_mode(mode) {}
 
     void operator()(int listNumber, const char *title, char subGroup, int number, int reg, const char *unit,
                     int editType, double step, double minimum, double maximum, double value) const
@@ -79,21 +83,31 @@ public:
         d.rangeStep = float(step);
         d.editType = quint8(editType);
         d.spareByte = 1;
-        AddSignal(m_mode, d);
+        AddSignal(m_db, m_mode, d);
     }
 
 private:
+    ParameterDatabase &m_db;
     TableBuildMode m_mode;
 };
 } // namespace
 
 void BuildParameterTable(TableBuildMode mode)
 {
-    ParameterDatabase &db = parameterDatabase();
+    BuildParameterTable(parameterDatabase(), currentModelContext(), mode);
+}
+
+void BuildSignalTable(TableBuildMode mode)
+{
+    BuildSignalTable(parameterDatabase(), mode);
+}
+
+void BuildParameterTable(ParameterDatabase &db, const ModelContext &context, TableBuildMode mode)
+{
     db.parameterCounter = 0;
     const ModelConstants &c = db.constants;
-    const double dcBrakeMax = appState().FlashIndex > 1 ? 10 : 20;
-    const ParameterRows row(mode);
+    const double dcBrakeMax = context.flashIndex > 1 ? 10 : 20;
+    const ParameterRows row(db, context, mode);
 
     // clang-format off
     row(1, "F01", "Acceleration Time", 1, 0, "sec.", 10, 0, 999, 5, R);
@@ -207,12 +221,11 @@ void BuildParameterTable(TableBuildMode mode)
     // clang-format on
 }
 
-void BuildSignalTable(TableBuildMode mode)
+void BuildSignalTable(ParameterDatabase &db, TableBuildMode mode)
 {
-    ParameterDatabase &db = parameterDatabase();
     db.signalCounter = 0;
     const ModelConstants &c = db.constants;
-    const SignalRows signal(mode);
+    const SignalRows signal(db, mode);
 
     // Row 1 is the empty choice of the signal selectors; its negative step
     // keeps it from being polled.
@@ -236,22 +249,32 @@ void BuildSignalTable(TableBuildMode mode)
     // clang-format on
 }
 
+void BuildStartupTables(ParameterDatabase &db, const ModelContext &context)
+{
+    ApplyModelConstants(db.constants, 0, false, context.flashIndex);
+    BuildParameterTable(db, context, BuildMode);
+    BuildAllLists(db);
+    BuildSignalTable(db, BuildMode);
+    AddBuiltInFlashEntries(db);
+    AddBuiltInDriveModels(db);
+}
+
 void BuildStartupTables()
 {
     resetParameterDatabase();
-    ApplyModelConstants(0, false, appState().FlashIndex);
-    BuildParameterTable(BuildMode);
-    BuildAllLists();
-    BuildSignalTable(BuildMode);
-    AddBuiltInFlashEntries();
-    AddBuiltInDriveModels();
+    BuildStartupTables(parameterDatabase(), currentModelContext());
+}
+
+void ResetTables(ParameterDatabase &db, const ModelContext &context, bool rebuildLists)
+{
+    ApplyModelConstants(db.constants, context.modelCode, context.class50Hz, context.flashIndex);
+    BuildParameterTable(db, context, ResetMode);
+    BuildSignalTable(db, ResetMode);
+    if (rebuildLists)
+        RebuildAllLists(db);
 }
 
 void ResetTables(bool rebuildLists)
 {
-    ApplyModelConstants();
-    BuildParameterTable(ResetMode);
-    BuildSignalTable(ResetMode);
-    if (rebuildLists)
-        RebuildAllLists();
+    ResetTables(parameterDatabase(), currentModelContext(), rebuildLists);
 }

@@ -130,7 +130,11 @@ void ApplyModelConstants()
 
 void ApplyModelConstants(int modelCode, bool class50Hz, int flashIndex)
 {
-    ModelConstants &c = parameterDatabase().constants;
+    ApplyModelConstants(parameterDatabase().constants, modelCode, class50Hz, flashIndex);
+}
+
+void ApplyModelConstants(ModelConstants &c, int modelCode, bool class50Hz, int flashIndex)
+{
     const bool lowVoltage = modelCode >= 0 && modelCode <= 7;
     c.MotorVoltageMin = lowVoltage ? 198 : 396;
     c.MotorVoltageMax = lowVoltage ? 264 : 528;
@@ -181,21 +185,35 @@ int ModelFromCode(const QString &text)
     return kUnknownModel;
 }
 
-void AddBuiltInFlashEntries()
+void AddBuiltInFlashEntries(ParameterDatabase &db)
 {
     for (const FlashRow &f : kBuiltInFlash)
-        AddFlashEntry(parameterDatabase().FlashCount + 1, f.number, QString::fromLatin1(f.name));
+        AddFlashEntry(db, db.FlashCount + 1, f.number, QString::fromLatin1(f.name));
+}
+
+void AddBuiltInDriveModels(ParameterDatabase &db)
+{
+    for (int code = 0; code < kDriveModelCount; ++code)
+        AddDriveModel(db, code + 1, code, QString::fromLatin1(kModels[code].name));
+}
+
+void AddBuiltInFlashEntries()
+{
+    AddBuiltInFlashEntries(parameterDatabase());
 }
 
 void AddBuiltInDriveModels()
 {
-    for (int code = 0; code < kDriveModelCount; ++code)
-        AddDriveModel(code + 1, code, QString::fromLatin1(kModels[code].name));
+    AddBuiltInDriveModels(parameterDatabase());
 }
 
 void ResolvePlaceholders()
 {
-    ParameterDatabase &db = parameterDatabase();
+    ResolvePlaceholders(parameterDatabase());
+}
+
+void ResolvePlaceholders(ParameterDatabase &db)
+{
     const ModelConstants &c = db.constants;
     for (ParameterRecord &r : db.ParameterTable) {
         for (float &v : r.values)

@@ -25,7 +25,11 @@ struct ModelConstants
     float OutputCurrentMax = 0;
 };
 
-// From DriveTypeCode, DefaultClass50Hz and FlashIndex of the application state.
+struct ParameterDatabase;
+
+void ApplyModelConstants(ModelConstants &constants, int modelCode, bool class50Hz, int flashIndex);
+// Into the program's database: from DriveTypeCode, DefaultClass50Hz and
+// FlashIndex of the application state, or as given.
 void ApplyModelConstants();
 void ApplyModelConstants(int modelCode, bool class50Hz, int flashIndex);
 
@@ -36,6 +40,8 @@ QString ModelCode(int modelCode);
 int ModelFromCode(const QString &text);
 
 // The five built-in flash entries and the eleven models, appended in order.
+void AddBuiltInFlashEntries(ParameterDatabase &db);
+void AddBuiltInDriveModels(ParameterDatabase &db);
 void AddBuiltInFlashEntries();
 void AddBuiltInDriveModels();
 
@@ -66,4 +72,5 @@ inline constexpr long InverseStep = 999100;
 
 // Replaces placeholder codes in every record of the parameter table with the
 // numbers of the current model constants. Resolved records stay resolved.
+void ResolvePlaceholders(ParameterDatabase &db);
 void ResolvePlaceholders();

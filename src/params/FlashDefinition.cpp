@@ -57,13 +57,17 @@ QString FlashEntryName(quint16 flashNumber)
 
 bool LoadFlashDefinition(const QString &fileName)
 {
-    const QString path = QDir(appState().ProgramFolder).filePath(fileName);
+    return LoadFlashDefinition(parameterDatabase(), appState().ProgramFolder, fileName);
+}
+
+bool LoadFlashDefinition(ParameterDatabase &db, const QString &folder, const QString &fileName)
+{
+    const QString path = QDir(folder).filePath(fileName);
     QFile file(path);
     if (!isBareFileName(fileName) || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
         showFileError();
         return false;
     }
-    ParameterDatabase &db = parameterDatabase();
     const FlashReadResult result = ReadFlashDefinition(file, db.ParameterTable, db.SignalTable);
     file.close();
 

@@ -11,10 +11,14 @@ QString FlashFileName(quint16 flashNumber);
 // decimal, padded like the file name, e.g. "002.1 Software" for 21.
 QString FlashEntryName(quint16 flashNumber);
 
-// Reads the named file from ProgramFolder and applies it to the parameter and
+struct ParameterDatabase;
+
+// Reads the named file from the folder and applies it to the parameter and
 // signal tables and the serial reference. On a fault it shows the messages
 // (file name first) and returns false with the tables untouched; callers then
 // rebuild the built-in tables. Only a bare file name is accepted.
+bool LoadFlashDefinition(ParameterDatabase &db, const QString &folder, const QString &fileName);
+// The same from ProgramFolder into the program's database.
 bool LoadFlashDefinition(const QString &fileName);
 
 // The minimal file for a firmware the program does not know: flash number and

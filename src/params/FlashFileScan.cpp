@@ -10,7 +10,11 @@
 
 int ScanFlashFiles()
 {
-    const QString folder = appState().ProgramFolder;
+    return ScanFlashFiles(parameterDatabase(), appState().ProgramFolder);
+}
+
+int ScanFlashFiles(ParameterDatabase &db, const QString &folder)
+{
     if (folder.isEmpty())
         return 0;
     std::vector<quint16> numbers;
@@ -27,10 +31,9 @@ int ScanFlashFiles()
     }
     std::sort(numbers.begin(), numbers.end());
 
-    ParameterDatabase &db = parameterDatabase();
     int added = 0;
     for (quint16 number : numbers) {
-        if (!AddFlashEntry(db.FlashCount + 1, number, FlashEntryName(number)))
+        if (!AddFlashEntry(db, db.FlashCount + 1, number, FlashEntryName(number)))
             break;
         ++added;
     }

@@ -6,23 +6,21 @@
 #include "params/DriveModels.h"
 #include "params/FlashDefinition.h"
 
-namespace {
-void rebuildBuiltInTables()
+bool ActivateModel(ParameterDatabase &db, const ModelContext &context, quint16 flashNumber, const QString &folder)
 {
-    appState().Modified = false;
-    ResetTables(true);
+    ResetTables(db, context, true);
+    if (context.flashIndex <= kLastBuiltInFlashIndex)
+        return true;
+    if (LoadFlashDefinition(db, folder, FlashFileName(flashNumber)))
+        return true;
+    ShowMessage(PromptKind::Warning, QStringLiteral("NOT POSSIBLE TO ACTIVATE SELECTED FILE!"), Ok);
+    ResetTables(db, context, true);
+    return false;
 }
-} // namespace
 
 bool ActivateModel()
 {
-    rebuildBuiltInTables();
-    const AppState &st = appState();
-    if (st.FlashIndex <= kLastBuiltInFlashIndex)
-        return true;
-    if (LoadFlashDefinition(FlashFileName(st.FlashNumber)))
-        return true;
-    ShowMessage(PromptKind::Warning, QStringLiteral("NOT POSSIBLE TO ACTIVATE SELECTED FILE!"), Ok);
-    rebuildBuiltInTables();
-    return false;
+    AppState &st = appState();
+    st.Modified = false;
+    return ActivateModel(parameterDatabase(), currentModelContext(), st.FlashNumber, st.ProgramFolder);
 }

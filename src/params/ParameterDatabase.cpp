@@ -77,9 +77,15 @@ int ListItemCode(const QString &text)
     return tens * 10 + ones;
 }
 
+ModelContext currentModelContext()
+{
+    const AppState &st = appState();
+    return ModelContext{st.DriveTypeCode, st.DefaultClass50Hz, st.FlashIndex, st.ControlMode};
+}
+
 int currentModeSlot()
 {
-    return std::clamp(appState().ControlMode, 0, kControlModeCount - 1);
+    return currentModelContext().modeSlot();
 }
 
 namespace {
@@ -106,9 +112,9 @@ void fillCommonFields(ParameterRecord &r, const Definition &d, int counter)
 }
 } // namespace
 
-void AddParameter(TableBuildMode mode, const ParameterDefinition &d)
+void AddParameter(ParameterDatabase &db, const ModelContext &context, TableBuildMode mode,
+                  const ParameterDefinition &d)
 {
-    ParameterDatabase &db = parameterDatabase();
     const int counter = ++db.parameterCounter;
     if (mode == BuildMode) {
         if (counter != db.parameterLastBuilt + 1)
@@ -144,15 +150,14 @@ void AddParameter(TableBuildMode mode, const ParameterDefinition &d)
     r.excluded = d.excluded;
     r.accessLevel = d.accessLevel;
 
-    const int slot = currentModeSlot();
+    const int slot = context.modeSlot();
     if (mode == ResetMode)
         r.driveValue = r.values[slot];
     r.defaultValue = r.values[slot];
 }
 
-void AddSignal(TableBuildMode mode, const SignalDefinition &d)
+void AddSignal(ParameterDatabase &db, TableBuildMode mode, const SignalDefinition &d)
 {
-    ParameterDatabase &db = parameterDatabase();
     const int counter = ++db.signalCounter;
     if (mode == BuildMode) {
         if (counter != db.signalLastBuilt + 1)
@@ -182,9 +187,8 @@ void AddSignal(TableBuildMode mode, const SignalDefinition &d)
     r.values = d.values;
 }
 
-bool AddFlashEntry(int index, quint16 flashNumber, const QString &name)
+bool AddFlashEntry(ParameterDatabase &db, int index, quint16 flashNumber, const QString &name)
 {
-    ParameterDatabase &db = parameterDatabase();
     if (index < 1 || index > kFlashCapacity || db.FlashCount >= kFlashCapacity)
         return false;
     db.FlashTable[index - 1] = FlashEntry{quint16(index), flashNumber, name.left(kFlashNameLength)};
@@ -192,9 +196,28 @@ bool AddFlashEntry(int index, quint16 flashNumber, const QString &name)
     return true;
 }
 
+void AddParameter(TableBuildMode mode, const ParameterDefinition &definition)
+{
+    AddParameter(parameterDatabase(), currentModelContext(), mode, definition);
+}
+
+void AddSignal(TableBuildMode mode, const SignalDefinition &definition)
+{
+    AddSignal(parameterDatabase(), mode, definition);
+}
+
+bool AddFlashEntry(int index, quint16 flashNumber, const QString &name)
+{
+    return AddFlashEntry(parameterDatabase(), index, flashNumber, name);
+}
+
 bool AddDriveModel(int index, qint32 modelCode, const QString &name)
 {
-    ParameterDatabase &db = parameterDatabase();
+    return AddDriveModel(parameterDatabase(), index, modelCode, name);
+}
+
+bool AddDriveModel(ParameterDatabase &db, int index, qint32 modelCode, const QString &name)
+{
     if (index < 1 || index > kDriveModelCapacity || db.DriveModelCount >= kDriveModelCapacity)
         return false;
     db.DriveModelTable[index - 1] = DriveModelEntry{quint16(index), modelCode, name.left(kModelNameLength)};
@@ -231,7 +254,12 @@ void BuildListItems(ParameterRecord &record)
 
 void BuildAllLists()
 {
-    auto &table = parameterDatabase().ParameterTable;
+    BuildAllLists(parameterDatabase());
+}
+
+void BuildAllLists(ParameterDatabase &db)
+{
+    auto &table = db.ParameterTable;
     for (ParameterRecord &r : table)
         r.listItems.clear();
     for (ParameterRecord &r : table)
@@ -240,7 +268,12 @@ void BuildAllLists()
 
 void RebuildAllLists()
 {
-    for (ParameterRecord &r : parameterDatabase().ParameterTable) {
+    RebuildAllLists(parameterDatabase());
+}
+
+void RebuildAllLists(ParameterDatabase &db)
+{
+    for (ParameterRecord &r : db.ParameterTable) {
         if (r.editType == 1)
             r.listItems.clear();
         BuildListItems(r);
@@ -249,8 +282,13 @@ void RebuildAllLists()
 
 bool IsAvailable(const ParameterRecord &record)
 {
-    const int flashIndex = appState().FlashIndex;
-    if (record.modeEnabled[currentModeSlot()] == 0)
+    return IsAvailable(record, currentModelContext());
+}
+
+bool IsAvailable(const ParameterRecord &record, const ModelContext &context)
+{
+    const int flashIndex = context.flashIndex;
+    if (record.modeEnabled[context.modeSlot()] == 0)
         return false;
     return flashIndex >= 0 && flashIndex < int(record.flashSet.size()) && record.flashSet.test(size_t(flashIndex));
 }
@@ -298,31 +336,43 @@ float FromRegister(const ParameterRecord &record, quint16 word)
     }
 }
 
-void SaveModeValues()
+void SaveModeValues(ParameterDatabase &db, int slot)
 {
-    const int slot = currentModeSlot();
-    for (ParameterRecord &r : parameterDatabase().ParameterTable)
+    for (ParameterRecord &r : db.ParameterTable)
         r.driveValue = r.values[slot];
 }
 
-void RestoreModeValues()
+void RestoreModeValues(ParameterDatabase &db, int slot)
 {
-    const int slot = currentModeSlot();
-    for (ParameterRecord &r : parameterDatabase().ParameterTable)
+    for (ParameterRecord &r : db.ParameterTable)
         r.values[slot] = r.driveValue;
 }
 
-void AdoptDriveValues()
+bool AdoptDriveValues(ParameterDatabase &db, int slot)
 {
-    const int slot = currentModeSlot();
     bool copied = false;
-    for (ParameterRecord &r : parameterDatabase().ParameterTable) {
+    for (ParameterRecord &r : db.ParameterTable) {
         if (r.modeEnabled[slot] == 0)
             continue;
         r.values[slot] = r.driveValue;
         copied = true;
     }
-    if (copied)
+    return copied;
+}
+
+void SaveModeValues()
+{
+    SaveModeValues(parameterDatabase(), currentModeSlot());
+}
+
+void RestoreModeValues()
+{
+    RestoreModeValues(parameterDatabase(), currentModeSlot());
+}
+
+void AdoptDriveValues()
+{
+    if (AdoptDriveValues(parameterDatabase(), currentModeSlot()))
         appState().Modified = true;
 }
 

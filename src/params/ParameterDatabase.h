@@ -4,6 +4,7 @@
 // model tables, and the model constants. One object for the whole run.
 
 #include "params/DriveModels.h"
+#include "params/ModelContext.h"
 #include "params/ParameterRecord.h"
 #include "params/SerialReference.h"
 
@@ -43,12 +44,20 @@ ParameterDatabase &parameterDatabase();
 // Empty tables and counters at zero (tests; start of the program).
 void resetParameterDatabase();
 
-// Table consistency failures end the program through ReportFatalError.
+// Table consistency failures end the program through ReportFatalError. The
+// record's program memory and default are those of the context's mode slot.
+void AddParameter(ParameterDatabase &db, const ModelContext &context, TableBuildMode mode,
+                  const ParameterDefinition &definition);
+void AddSignal(ParameterDatabase &db, TableBuildMode mode, const SignalDefinition &definition);
+// The same on the program's database and the application state.
 void AddParameter(TableBuildMode mode, const ParameterDefinition &definition);
 void AddSignal(TableBuildMode mode, const SignalDefinition &definition);
 
 // Store at position index - 1 and count one more; false when index lies
 // outside the table's capacity.
+bool AddFlashEntry(ParameterDatabase &db, int index, quint16 flashNumber, const QString &name);
+bool AddDriveModel(ParameterDatabase &db, int index, qint32 modelCode, const QString &name);
+// The same on the program's database.
 bool AddFlashEntry(int index, quint16 flashNumber, const QString &name);
 bool AddDriveModel(int index, qint32 modelCode, const QString &name);
 
@@ -57,16 +66,24 @@ void BuildListItems(ParameterRecord &record);
 // One built-in item, offered in all control modes.
 void AddListItem(ParameterRecord &record, const QString &text);
 // Start-up: every list emptied, then built once for every parameter.
+void BuildAllLists(ParameterDatabase &db);
 void BuildAllLists();
 // After a model change: a definition file may have replaced lists.
+void RebuildAllLists(ParameterDatabase &db);
 void RebuildAllLists();
 
+bool IsAvailable(const ParameterRecord &record, const ModelContext &context);
 bool IsAvailable(const ParameterRecord &record);
 
 quint16 ToRegister(const ParameterRecord &record, float value);
 float FromRegister(const ParameterRecord &record, quint16 word);
 
-// Program memory <-> drive memory for the current control mode.
+// Program memory <-> drive memory for one mode slot. Adopting returns
+// whether any value was taken.
+void SaveModeValues(ParameterDatabase &db, int modeSlot);
+void RestoreModeValues(ParameterDatabase &db, int modeSlot);
+bool AdoptDriveValues(ParameterDatabase &db, int modeSlot);
+// The same for the current control mode; adopting sets Modified.
 void SaveModeValues();
 void RestoreModeValues();
 void AdoptDriveValues();

@@ -1,39 +1,15 @@
 #include "DriveImage.h"
 
-#include "base/AppState.h"
 #include "params/BuiltInTables.h"
 #include "params/DriveModels.h"
 #include "params/ParameterDatabase.h"
 
 #include <cmath>
+#include <memory>
 
 namespace sim {
 
 namespace {
-// Puts the program-wide tables and the fields the table build reads back as
-// they were. Assigning into the live tables keeps their storage, so records
-// that windows point at stay where they are.
-class DatabaseGuard
-{
-public:
-    DatabaseGuard() : m_saved(parameterDatabase()), m_flashIndex(appState().FlashIndex), m_mode(appState().ControlMode)
-    {
-    }
-    ~DatabaseGuard()
-    {
-        parameterDatabase() = m_saved;
-        appState().FlashIndex = m_flashIndex;
-        appState().ControlMode = m_mode;
-    }
-    DatabaseGuard(const DatabaseGuard &) = delete;
-    DatabaseGuard &operator=(const DatabaseGuard &) = delete;
-
-private:
-    const ParameterDatabase m_saved;
-    const int m_flashIndex;
-    const int m_mode;
-};
-
 // The drive keeps one set of values; the VF slot is what its own factory
 // settings are.
 constexpr int kDriveModeSlot = 0;
@@ -50,26 +26,24 @@ int upperWord(float maximum, float step)
     return int(std::floor(double(maximum) * double(step) + 1e-3));
 }
 
-void buildTablesFor(const DriveIdentity &identity, bool class50Hz, int flashIndex)
+// A database of the drive's own, so the program's tables never change when a
+// simulated drive is built beside them.
+std::unique_ptr<ParameterDatabase> buildTablesFor(const DriveIdentity &identity, bool class50Hz, int flashIndex)
 {
-    ParameterDatabase &db = parameterDatabase();
-    appState().FlashIndex = flashIndex;
-    appState().ControlMode = kDriveModeSlot;
-    ApplyModelConstants(identity.modelCode, class50Hz, flashIndex);
-    db.ParameterTable.clear();
-    db.parameterLastBuilt = 0;
-    BuildParameterTable(BuildMode);
+    auto db = std::make_unique<ParameterDatabase>();
+    const ModelContext context{identity.modelCode, class50Hz, flashIndex, kDriveModeSlot};
+    ApplyModelConstants(db->constants, identity.modelCode, class50Hz, flashIndex);
+    BuildParameterTable(*db, context, BuildMode);
+    return db;
 }
 } // namespace
 
 int builtInFlashIndex(int firmware)
 {
-    DatabaseGuard guard;
-    ParameterDatabase &db = parameterDatabase();
-    db.FlashCount = 0;
-    AddBuiltInFlashEntries();
-    for (int i = 0; i <= kLastBuiltInFlashIndex && i < db.FlashCount; ++i) {
-        if (db.FlashTable[size_t(i)].flashNumber == firmware)
+    auto db = std::make_unique<ParameterDatabase>();
+    AddBuiltInFlashEntries(*db);
+    for (int i = 0; i <= kLastBuiltInFlashIndex && i < db->FlashCount; ++i) {
+        if (db->FlashTable[size_t(i)].flashNumber == firmware)
             return i;
     }
     return 0;
@@ -81,11 +55,10 @@ DriveImage buildDriveImage(const DriveIdentity &identity)
     image.identity = identity;
     const int flashIndex = builtInFlashIndex(identity.firmware);
 
-    DatabaseGuard guard;
     for (const bool class50Hz : {true, false}) {
-        buildTablesFor(identity, class50Hz, flashIndex);
+        const auto db = buildTablesFor(identity, class50Hz, flashIndex);
         const int slot = class50Hz ? 0 : 1;
-        for (const ParameterRecord &r : parameterDatabase().ParameterTable) {
+        for (const ParameterRecord &r : db->ParameterTable) {
             if (r.serialAddress >= kRegisterCount)
                 continue;
             RegisterSpec &spec = image.registers[r.serialAddress];
