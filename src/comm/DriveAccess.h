@@ -3,56 +3,11 @@
 // (prompting, ignorable, quiet, abortable), the drive-level operations several
 // windows share, going on and off line, and the master's error handler.
 
+#include "comm/DriveRegisters.h"
 #include "comm/KelModbus.h"
 
 #include <QString>
 #include <functional>
-
-// Registers with a fixed role.
-namespace DriveRegister {
-inline constexpr quint16 ModelCode = 0;
-inline constexpr quint16 AccelerationTime = 1;
-inline constexpr quint16 DecelerationTime = 2;
-inline constexpr quint16 RunCommandSource = 4;
-inline constexpr quint16 FrequencyCommandSource = 5;
-inline constexpr quint16 FactoryDefault = 43;
-inline constexpr quint16 FirmwareNumber = 44;
-inline constexpr quint16 MaximumOutputFrequency = 122;
-inline constexpr quint16 PidOperationMode = 138;
-inline constexpr quint16 PidProportionalGain = 140;
-inline constexpr quint16 PidIntegralTime = 141;
-inline constexpr quint16 PidDifferentialTime = 142;
-inline constexpr quint16 MotorRatedVoltage = 158;
-inline constexpr quint16 CommandWord = 230;
-inline constexpr quint16 FrequencyReference = 231;
-inline constexpr quint16 StatusWord = 239;
-inline constexpr quint16 FaultCode = 240;
-inline constexpr quint16 TerminalStatus = 241;
-inline constexpr quint16 ReferenceFeedback = 242;
-inline constexpr quint16 OutputFrequency = 243;
-inline constexpr quint16 OutputVoltage = 244;
-inline constexpr quint16 DcBusVoltage = 245;
-inline constexpr quint16 OutputCurrent = 246;
-inline constexpr quint16 PidFeedback = 247;
-inline constexpr quint16 PidInput = 248;
-inline constexpr quint16 AnalogInput = 249;
-inline constexpr quint16 KeypadPotentiometer = 250;
-} // namespace DriveRegister
-
-namespace DriveStatus {
-inline constexpr quint16 Running = 0x0001;
-inline constexpr quint16 Reverse = 0x0002;
-inline constexpr quint16 Ready = 0x0004;
-inline constexpr quint16 Fault = 0x0008;
-} // namespace DriveStatus
-
-namespace DriveCommand {
-inline constexpr quint16 Run = 0x0001;
-inline constexpr quint16 Reverse = 0x0002;
-inline constexpr quint16 ResetFault = 8;
-inline constexpr quint16 FactoryDefault50Hz = 10;
-inline constexpr quint16 FactoryDefault60Hz = 20;
-} // namespace DriveCommand
 
 bool ReadDriveRegister(int address, quint16 reg, quint16 &value);
 bool ReadDriveRegisterIgnorable(int address, quint16 reg, quint16 &value, bool &ignored);

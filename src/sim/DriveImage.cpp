@@ -66,7 +66,7 @@ DriveImage buildDriveImage(const DriveIdentity &identity)
             // Limits and flags are those of the class the drive is set up for.
             if (class50Hz != identity.class50Hz)
                 continue;
-            spec.kind = r.serialAddress == Reg::FactoryDefault ? RegisterKind::Command : RegisterKind::Parameter;
+            spec.kind = r.serialAddress == DriveRegister::FactoryDefault ? RegisterKind::Command : RegisterKind::Parameter;
             spec.runEditable = r.runEditable != 0;
             spec.isSigned = r.minimum < 0;
             spec.minimum = lowerWord(r.minimum, r.rangeStep);
@@ -79,14 +79,14 @@ DriveImage buildDriveImage(const DriveIdentity &identity)
         spec.kind = kind;
         spec.defaults = {value, value};
     };
-    fixed(Reg::ModelCode, RegisterKind::ReadOnly, quint16(identity.modelCode));
-    fixed(Reg::Firmware, RegisterKind::ReadOnly, quint16(identity.firmware));
-    fixed(Reg::Command, RegisterKind::Command, 0);
-    fixed(Reg::Reference, RegisterKind::Command, 0);
-    for (int reg = Reg::Status; reg <= Reg::KeypadPot; ++reg)
+    fixed(DriveRegister::ModelCode, RegisterKind::ReadOnly, quint16(identity.modelCode));
+    fixed(DriveRegister::FirmwareNumber, RegisterKind::ReadOnly, quint16(identity.firmware));
+    fixed(DriveRegister::CommandWord, RegisterKind::Command, 0);
+    fixed(DriveRegister::FrequencyReference, RegisterKind::Command, 0);
+    for (int reg = DriveRegister::StatusWord; reg <= DriveRegister::KeypadPotentiometer; ++reg)
         fixed(reg, RegisterKind::ReadOnly, 0);
     // The drive answers on the address it is set to.
-    RegisterSpec &address = image.registers[Reg::CommAddress];
+    RegisterSpec &address = image.registers[DriveRegister::CommAddress];
     if (address.kind == RegisterKind::Parameter)
         address.defaults = {quint16(identity.address), quint16(identity.address)};
     return image;

@@ -6,8 +6,8 @@
 namespace sim {
 
 namespace {
-constexpr int kFirstCommRegister = Reg::CommAddress;
-constexpr int kLastCommRegister = Reg::CommDataBits;
+constexpr int kFirstCommRegister = DriveRegister::CommAddress;
+constexpr int kLastCommRegister = DriveRegister::CommDataBits;
 constexpr int kReverseOperation = 100; // 1 = reverse disabled
 constexpr quint16 kCoastToStop = 1;
 constexpr double kFallbackMaxHz = 60;
@@ -54,11 +54,11 @@ quint16 SimulatedDrive::value(int reg) const
     if (reg < 0 || reg >= kRegisterCount)
         return 0;
     switch (reg) {
-    case Reg::Command:
+    case DriveRegister::CommandWord:
         return m_command;
-    case Reg::Reference:
+    case DriveRegister::FrequencyReference:
         return m_reference;
-    case Reg::FactoryDefault:
+    case DriveRegister::FactoryDefault:
         return 0;
     default:
         return m_regs[size_t(reg)];
@@ -100,16 +100,16 @@ quint8 SimulatedDrive::writeRegister(int reg, quint16 word)
         if (v < spec.minimum || v > spec.maximum)
             return Exception::IllegalDataValue;
         m_regs[size_t(reg)] = word;
-        if (reg == Reg::RunSource && word != kRunSourceSerial)
+        if (reg == DriveRegister::RunCommandSource && word != DriveSource::RunSerial)
             m_command = 0;
-        if (reg == Reg::FrequencySource && word != kFrequencySourceSerial)
+        if (reg == DriveRegister::FrequencyCommandSource && word != DriveSource::FrequencySerial)
             m_reference = 0;
         refreshSignals();
         return Exception::None;
     }
     }
 
-    if (reg == Reg::FactoryDefault) {
+    if (reg == DriveRegister::FactoryDefault) {
         if (running() && !spec.runEditable)
             return Exception::DeviceFailure;
         if (word != 10 && word != 20)
@@ -117,13 +117,13 @@ quint8 SimulatedDrive::writeRegister(int reg, quint16 word)
         restoreDefaults(word == 10 ? 0 : 1, true);
         return Exception::None;
     }
-    if (reg == Reg::Command) {
-        if (word != kCommandResetFault && word > (kCommandRun | kCommandReverse))
+    if (reg == DriveRegister::CommandWord) {
+        if (word != DriveCommand::ResetFault && word > (DriveCommand::Run | DriveCommand::Reverse))
             return Exception::IllegalDataValue;
         // Accepted but not obeyed while the drive takes its run command elsewhere.
-        if (m_regs[Reg::RunSource] != kRunSourceSerial)
+        if (m_regs[DriveRegister::RunCommandSource] != DriveSource::RunSerial)
             return Exception::None;
-        if (word == kCommandResetFault) {
+        if (word == DriveCommand::ResetFault) {
             m_fault = 0;
             m_command = 0;
         } else {
@@ -132,8 +132,8 @@ quint8 SimulatedDrive::writeRegister(int reg, quint16 word)
         refreshSignals();
         return Exception::None;
     }
-    if (reg == Reg::Reference) {
-        if (m_regs[Reg::FrequencySource] == kFrequencySourceSerial)
+    if (reg == DriveRegister::FrequencyReference) {
+        if (m_regs[DriveRegister::FrequencyCommandSource] == DriveSource::FrequencySerial)
             m_reference = word;
         refreshSignals();
         return Exception::None;
@@ -148,7 +148,7 @@ void SimulatedDrive::trip(quint16 faultCode)
         return;
     }
     m_fault = faultCode;
-    m_command &= quint16(~kCommandRun);
+    m_command &= quint16(~DriveCommand::Run);
     m_outputHz = 0;
     m_accelerating = m_decelerating = false;
     refreshSignals();
@@ -169,12 +169,12 @@ void SimulatedDrive::setAnalogInputs(quint16 ain, quint16 pot)
 
 bool SimulatedDrive::running() const
 {
-    return m_fault == 0 && ((m_command & kCommandRun) != 0 || m_outputHz > 0);
+    return m_fault == 0 && ((m_command & DriveCommand::Run) != 0 || m_outputHz > 0);
 }
 
 double SimulatedDrive::maxFrequencyHz() const
 {
-    const double hz = m_regs[Reg::MaxFrequency] / 100.0;
+    const double hz = m_regs[DriveRegister::MaximumOutputFrequency] / 100.0;
     return hz > 0 ? hz : kFallbackMaxHz;
 }
 
@@ -183,8 +183,8 @@ double SimulatedDrive::targetHz() const
 {
     const double maxHz = maxFrequencyHz();
     double hz = 0;
-    switch (m_regs[Reg::FrequencySource]) {
-    case kFrequencySourceSerial:
+    switch (m_regs[DriveRegister::FrequencyCommandSource]) {
+    case DriveSource::FrequencySerial:
         hz = m_reference / 100.0;
         break;
     case 1:
@@ -195,11 +195,11 @@ double SimulatedDrive::targetHz() const
         break;
     default:
         // No keypad to turn here: the first preset stands for its setting.
-        hz = m_regs[Reg::PresetFrequency1] / 100.0;
+        hz = m_regs[DriveRegister::PresetFrequency1] / 100.0;
         break;
     }
-    const double upper = std::min(maxHz, m_regs[Reg::UpperLimit] / 100.0);
-    const double lower = std::min(upper, m_regs[Reg::LowerLimit] / 100.0);
+    const double upper = std::min(maxHz, m_regs[DriveRegister::UpperLimit] / 100.0);
+    const double lower = std::min(upper, m_regs[DriveRegister::LowerLimit] / 100.0);
     return std::clamp(hz, lower, upper);
 }
 
@@ -209,14 +209,14 @@ void SimulatedDrive::advance(qint64 ms)
         return;
     m_clockMs += ms;
     m_accelerating = m_decelerating = false;
-    const bool runCommand = m_fault == 0 && (m_command & kCommandRun) != 0;
-    const bool wantReverse = (m_command & kCommandReverse) != 0 && m_regs[kReverseOperation] != 1;
-    if (!runCommand && (m_fault != 0 || m_regs[Reg::StoppingMethod] == kCoastToStop))
+    const bool runCommand = m_fault == 0 && (m_command & DriveCommand::Run) != 0;
+    const bool wantReverse = (m_command & DriveCommand::Reverse) != 0 && m_regs[kReverseOperation] != 1;
+    if (!runCommand && (m_fault != 0 || m_regs[DriveRegister::StoppingMethod] == kCoastToStop))
         m_outputHz = 0;
 
     const double maxHz = maxFrequencyHz();
-    const double accelS = m_regs[Reg::AccelerationTime] / 10.0;
-    const double decelS = m_regs[Reg::DecelerationTime] / 10.0;
+    const double accelS = m_regs[DriveRegister::AccelerationTime] / 10.0;
+    const double decelS = m_regs[DriveRegister::DecelerationTime] / 10.0;
     double remaining = ms / 1000.0;
     while (remaining > 0) {
         double target = runCommand ? targetHz() : 0;
@@ -249,7 +249,7 @@ void SimulatedDrive::advance(qint64 ms)
 
 double SimulatedDrive::ratioAt(double hz) const
 {
-    const int pattern = m_regs[Reg::VFPattern];
+    const int pattern = m_regs[DriveRegister::VFPattern];
     if (pattern >= 1 && pattern <= 6) {
         const double base = pattern <= 3 ? 50 : 60;
         const double x = std::min(1.0, hz / base);
@@ -263,9 +263,9 @@ double SimulatedDrive::ratioAt(double hz) const
         }
     }
     // Custom pattern: three points, straight lines between them.
-    const double f0 = m_regs[Reg::MinFrequency] / 100.0, v0 = m_regs[Reg::MinVoltageRatio] / 1000.0;
-    const double f1 = m_regs[Reg::MidFrequency] / 100.0, v1 = m_regs[Reg::MidVoltageRatio] / 1000.0;
-    const double f2 = m_regs[Reg::MaxFrequency] / 100.0, v2 = m_regs[Reg::MaxVoltageRatio] / 1000.0;
+    const double f0 = m_regs[DriveRegister::MinFrequency] / 100.0, v0 = m_regs[DriveRegister::MinVoltageRatio] / 1000.0;
+    const double f1 = m_regs[DriveRegister::MidFrequency] / 100.0, v1 = m_regs[DriveRegister::MidVoltageRatio] / 1000.0;
+    const double f2 = m_regs[DriveRegister::MaximumOutputFrequency] / 100.0, v2 = m_regs[DriveRegister::MaxVoltageRatio] / 1000.0;
     if (hz <= f0)
         return f0 > 0 ? v0 * hz / f0 : v0;
     if (hz <= f1 && f1 > f0)
@@ -279,7 +279,7 @@ double SimulatedDrive::outputVoltage() const
 {
     if (m_outputHz <= 0)
         return 0;
-    return m_regs[Reg::RatedVoltage] / 10.0 * ratioAt(m_outputHz);
+    return m_regs[DriveRegister::MotorRatedVoltage] / 10.0 * ratioAt(m_outputHz);
 }
 
 double SimulatedDrive::noise(double amplitude)
@@ -294,19 +294,19 @@ void SimulatedDrive::refreshSignals()
     const bool isRunning = running();
     const double reference = targetHz();
 
-    quint16 status = m_fault ? StatusBit::Fault : StatusBit::Ready;
+    quint16 status = m_fault ? DriveStatus::Fault : DriveStatus::Ready;
     if (isRunning) {
-        status |= StatusBit::Running;
+        status |= DriveStatus::Running;
         const bool reverse =
-            m_outputHz > 0 ? m_outputReverse : (m_command & kCommandReverse) != 0 && m_regs[kReverseOperation] != 1;
+            m_outputHz > 0 ? m_outputReverse : (m_command & DriveCommand::Reverse) != 0 && m_regs[kReverseOperation] != 1;
         if (reverse)
-            status |= StatusBit::Reverse;
+            status |= DriveStatus::Reverse;
     }
-    m_regs[Reg::Status] = status;
-    m_regs[Reg::FaultCode] = m_fault;
+    m_regs[DriveRegister::StatusWord] = status;
+    m_regs[DriveRegister::FaultCode] = m_fault;
 
     bool relay = false;
-    switch (m_regs[Reg::RelayFunction]) {
+    switch (m_regs[DriveRegister::RelayFunction]) {
     case kRelayRun:
         relay = isRunning;
         break;
@@ -319,34 +319,34 @@ void SimulatedDrive::refreshSignals()
     default:
         break;
     }
-    m_regs[Reg::Terminals] = quint16(m_terminalInputs | (relay ? kRelayBit : 0));
+    m_regs[DriveRegister::TerminalStatus] = quint16(m_terminalInputs | (relay ? kRelayBit : 0));
 
-    m_regs[Reg::ReferenceOut] = toWord(reference * 100, 0, 65535);
-    m_regs[Reg::OutputFrequency] = toWord(m_outputHz * 100, 0, 65535);
-    m_regs[Reg::OutputVoltage] = toWord(outputVoltage() * 10, 0, 65535);
+    m_regs[DriveRegister::ReferenceFeedback] = toWord(reference * 100, 0, 65535);
+    m_regs[DriveRegister::OutputFrequency] = toWord(m_outputHz * 100, 0, 65535);
+    m_regs[DriveRegister::OutputVoltage] = toWord(outputVoltage() * 10, 0, 65535);
 
     // 115 V models double their supply, so both lower groups sit near 325 V.
     const bool highVoltage = m_image.identity.modelCode >= 8;
     double dcBus = highVoltage ? 650 : 325;
     if (m_decelerating)
         dcBus *= 1.08; // the motor feeds energy back while braking
-    m_regs[Reg::DcBus] = toWord((dcBus + noise(0.5)) * 10, 0, 65535);
+    m_regs[DriveRegister::DcBusVoltage] = toWord((dcBus + noise(0.5)) * 10, 0, 65535);
 
     double current = 0;
     if (m_outputHz > 0 || isRunning) {
-        const double rated = m_regs[Reg::RatedCurrent] / 10.0;
-        const double noLoad = std::min(rated, m_regs[Reg::NoLoadCurrent] / 10.0);
+        const double rated = m_regs[DriveRegister::RatedCurrent] / 10.0;
+        const double noLoad = std::min(rated, m_regs[DriveRegister::NoLoadCurrent] / 10.0);
         current = noLoad + (rated - noLoad) * 0.35 * std::min(1.0, m_outputHz / maxHz);
         if (m_accelerating)
             current += 0.5 * rated;
         current += rated * noise(0.02);
     }
-    m_regs[Reg::OutputCurrent] = toWord(current * 10, 0, 65535);
+    m_regs[DriveRegister::OutputCurrent] = toWord(current * 10, 0, 65535);
 
-    m_regs[Reg::PidFeedback] = toWord(m_outputHz / maxHz * 1000 + noise(2), 0, 1000);
-    m_regs[Reg::PidInput] = toWord(reference / maxHz * 1000, 0, 1000);
-    m_regs[Reg::AnalogInput] = toWord(m_ain + noise(2), 0, 1023);
-    m_regs[Reg::KeypadPot] = toWord(m_pot + noise(1), 0, 1023);
+    m_regs[DriveRegister::PidFeedback] = toWord(m_outputHz / maxHz * 1000 + noise(2), 0, 1000);
+    m_regs[DriveRegister::PidInput] = toWord(reference / maxHz * 1000, 0, 1000);
+    m_regs[DriveRegister::AnalogInput] = toWord(m_ain + noise(2), 0, 1023);
+    m_regs[DriveRegister::KeypadPotentiometer] = toWord(m_pot + noise(1), 0, 1023);
 }
 
 } // namespace sim

@@ -22,19 +22,6 @@ inline constexpr quint8 DeviceFailure = 4;
 inline constexpr quint8 Busy = 6;
 } // namespace Exception
 
-// Status word bits.
-namespace StatusBit {
-inline constexpr quint16 Running = 0x01;
-inline constexpr quint16 Reverse = 0x02;
-inline constexpr quint16 Ready = 0x04;
-inline constexpr quint16 Fault = 0x08;
-} // namespace StatusBit
-
-inline constexpr quint16 kRunSourceSerial = 2;
-inline constexpr quint16 kFrequencySourceSerial = 4;
-inline constexpr quint16 kCommandRun = 0x01;
-inline constexpr quint16 kCommandReverse = 0x02;
-inline constexpr quint16 kCommandResetFault = 8;
 
 class SimulatedDrive
 {

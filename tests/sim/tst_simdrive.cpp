@@ -19,9 +19,9 @@ namespace {
 // A drive taking run command and reference from the link, with a reference set.
 void serialControl(SimulatedDrive &d, int referenceHz100)
 {
-    QCOMPARE(d.writeRegister(Reg::RunSource, kRunSourceSerial), Exception::None);
-    QCOMPARE(d.writeRegister(Reg::FrequencySource, kFrequencySourceSerial), Exception::None);
-    QCOMPARE(d.writeRegister(Reg::Reference, quint16(referenceHz100)), Exception::None);
+    QCOMPARE(d.writeRegister(DriveRegister::RunCommandSource, DriveSource::RunSerial), Exception::None);
+    QCOMPARE(d.writeRegister(DriveRegister::FrequencyCommandSource, DriveSource::FrequencySerial), Exception::None);
+    QCOMPARE(d.writeRegister(DriveRegister::FrequencyReference, quint16(referenceHz100)), Exception::None);
 }
 } // namespace
 
@@ -76,7 +76,7 @@ void TestSimDrive::defaultsOfModelAndClass_data()
     QTest::newRow("mid frequency early firmware 60 Hz") << 5 << 17 << false << 124 << 300;
     QTest::newRow("mid frequency early firmware 50 Hz") << 5 << 17 << true << 124 << 250;
     QTest::newRow("motor speed 60 Hz") << 5 << 17 << false << 152 << 1700;
-    QTest::newRow("status: ready") << 5 << 17 << false << 239 << int(StatusBit::Ready);
+    QTest::newRow("status: ready") << 5 << 17 << false << 239 << int(DriveStatus::Ready);
     QTest::newRow("comm address is its own") << 5 << 17 << false << 133 << 7;
 }
 
@@ -168,7 +168,7 @@ void TestSimDrive::rangeChecks()
     QCOMPARE(int(d.writeRegister(reg, quint16(value))), exception);
     if (exception)
         QCOMPARE(d.value(reg), before);
-    else if (reg != Reg::Command)
+    else if (reg != DriveRegister::CommandWord)
         QCOMPARE(int(d.value(reg)), value);
 }
 
@@ -196,12 +196,12 @@ void TestSimDrive::writesWhileRunningFollowRunEditable()
     TestEnvironment env;
     SimulatedDrive d(buildDriveImage(drive(1)));
     serialControl(d, 3000);
-    QCOMPARE(d.writeRegister(Reg::Command, kCommandRun), Exception::None);
+    QCOMPARE(d.writeRegister(DriveRegister::CommandWord, DriveCommand::Run), Exception::None);
     QVERIFY(d.running());
     QCOMPARE(d.writeRegister(1, 100), Exception::None); // acceleration: editable while running
     QCOMPARE(d.writeRegister(3, 1), Exception::DeviceFailure); // direction: not while running
     QCOMPARE(d.value(3), quint16(0));
-    QCOMPARE(d.writeRegister(Reg::Command, 0), Exception::None);
+    QCOMPARE(d.writeRegister(DriveRegister::CommandWord, 0), Exception::None);
     d.advance(60000);
     QVERIFY(!d.running());
     QCOMPARE(d.writeRegister(3, 1), Exception::None);
@@ -212,39 +212,39 @@ void TestSimDrive::commandsObeyedOnlyFromSerialSources()
     TestEnvironment env;
     SimulatedDrive d(buildDriveImage(drive(1)));
     // Keypad sources: the writes are accepted but change nothing.
-    QCOMPARE(d.writeRegister(Reg::Command, kCommandRun), Exception::None);
-    QCOMPARE(d.writeRegister(Reg::Reference, 3000), Exception::None);
+    QCOMPARE(d.writeRegister(DriveRegister::CommandWord, DriveCommand::Run), Exception::None);
+    QCOMPARE(d.writeRegister(DriveRegister::FrequencyReference, 3000), Exception::None);
     d.advance(1000);
     QVERIFY(!d.running());
-    QCOMPARE(d.value(Reg::Command), quint16(0));
-    QCOMPARE(d.value(Reg::OutputFrequency), quint16(0));
-    QCOMPARE(d.value(Reg::ReferenceOut), quint16(500)); // the keypad's own setting
+    QCOMPARE(d.value(DriveRegister::CommandWord), quint16(0));
+    QCOMPARE(d.value(DriveRegister::OutputFrequency), quint16(0));
+    QCOMPARE(d.value(DriveRegister::ReferenceFeedback), quint16(500)); // the keypad's own setting
 
     // Serial run command, keypad reference.
-    QCOMPARE(d.writeRegister(Reg::RunSource, kRunSourceSerial), Exception::None);
-    QCOMPARE(d.writeRegister(Reg::Reference, 3000), Exception::None);
-    QCOMPARE(d.writeRegister(Reg::Command, kCommandRun), Exception::None);
+    QCOMPARE(d.writeRegister(DriveRegister::RunCommandSource, DriveSource::RunSerial), Exception::None);
+    QCOMPARE(d.writeRegister(DriveRegister::FrequencyReference, 3000), Exception::None);
+    QCOMPARE(d.writeRegister(DriveRegister::CommandWord, DriveCommand::Run), Exception::None);
     d.advance(10000);
-    QCOMPARE(d.value(Reg::OutputFrequency), quint16(500));
+    QCOMPARE(d.value(DriveRegister::OutputFrequency), quint16(500));
 
     // Serial reference too; the source changes only while stopped.
-    QCOMPARE(d.writeRegister(Reg::FrequencySource, kFrequencySourceSerial), Exception::DeviceFailure);
-    QCOMPARE(d.writeRegister(Reg::Command, 0), Exception::None);
+    QCOMPARE(d.writeRegister(DriveRegister::FrequencyCommandSource, DriveSource::FrequencySerial), Exception::DeviceFailure);
+    QCOMPARE(d.writeRegister(DriveRegister::CommandWord, 0), Exception::None);
     d.advance(10000);
-    QCOMPARE(d.writeRegister(Reg::FrequencySource, kFrequencySourceSerial), Exception::None);
-    QCOMPARE(d.writeRegister(Reg::Reference, 3000), Exception::None);
-    QCOMPARE(d.writeRegister(Reg::Command, kCommandRun), Exception::None);
+    QCOMPARE(d.writeRegister(DriveRegister::FrequencyCommandSource, DriveSource::FrequencySerial), Exception::None);
+    QCOMPARE(d.writeRegister(DriveRegister::FrequencyReference, 3000), Exception::None);
+    QCOMPARE(d.writeRegister(DriveRegister::CommandWord, DriveCommand::Run), Exception::None);
     d.advance(10000);
-    QCOMPARE(d.value(Reg::OutputFrequency), quint16(3000));
-    QCOMPARE(d.value(Reg::ReferenceOut), quint16(3000));
+    QCOMPARE(d.value(DriveRegister::OutputFrequency), quint16(3000));
+    QCOMPARE(d.value(DriveRegister::ReferenceFeedback), quint16(3000));
 
     // Back on keypad sources the serial commands lose their force.
-    QCOMPARE(d.writeRegister(Reg::Command, 0), Exception::None);
+    QCOMPARE(d.writeRegister(DriveRegister::CommandWord, 0), Exception::None);
     d.advance(10000);
-    QCOMPARE(d.writeRegister(Reg::RunSource, 0), Exception::None);
-    QCOMPARE(d.writeRegister(Reg::FrequencySource, 0), Exception::None);
-    QCOMPARE(d.value(Reg::Reference), quint16(0));
-    QCOMPARE(d.writeRegister(Reg::Command, kCommandRun), Exception::None);
+    QCOMPARE(d.writeRegister(DriveRegister::RunCommandSource, 0), Exception::None);
+    QCOMPARE(d.writeRegister(DriveRegister::FrequencyCommandSource, 0), Exception::None);
+    QCOMPARE(d.value(DriveRegister::FrequencyReference), quint16(0));
+    QCOMPARE(d.writeRegister(DriveRegister::CommandWord, DriveCommand::Run), Exception::None);
     QVERIFY(!d.running());
 }
 
@@ -253,33 +253,33 @@ void TestSimDrive::rampsToReferenceAndStops()
     TestEnvironment env;
     SimulatedDrive d(buildDriveImage(drive(1)));
     serialControl(d, 3000);
-    QCOMPARE(d.value(Reg::Status), StatusBit::Ready);
-    QCOMPARE(d.writeRegister(Reg::Command, kCommandRun), Exception::None);
-    QCOMPARE(d.value(Reg::Status), quint16(StatusBit::Ready | StatusBit::Running));
-    QCOMPARE(d.value(Reg::Command), kCommandRun);
+    QCOMPARE(d.value(DriveRegister::StatusWord), DriveStatus::Ready);
+    QCOMPARE(d.writeRegister(DriveRegister::CommandWord, DriveCommand::Run), Exception::None);
+    QCOMPARE(d.value(DriveRegister::StatusWord), quint16(DriveStatus::Ready | DriveStatus::Running));
+    QCOMPARE(d.value(DriveRegister::CommandWord), DriveCommand::Run);
 
     // 5.0 s from 0 to the 60 Hz maximum: 12 Hz a second.
     d.advance(1000);
-    QCOMPARE(d.value(Reg::OutputFrequency), quint16(1200));
+    QCOMPARE(d.value(DriveRegister::OutputFrequency), quint16(1200));
     d.advance(1000);
-    QCOMPARE(d.value(Reg::OutputFrequency), quint16(2400));
+    QCOMPARE(d.value(DriveRegister::OutputFrequency), quint16(2400));
     d.advance(1000);
-    QCOMPARE(d.value(Reg::OutputFrequency), quint16(3000));
+    QCOMPARE(d.value(DriveRegister::OutputFrequency), quint16(3000));
     d.advance(5000);
-    QCOMPARE(d.value(Reg::OutputFrequency), quint16(3000));
+    QCOMPARE(d.value(DriveRegister::OutputFrequency), quint16(3000));
 
     // A faster deceleration: 2.0 s for 60 Hz, 30 Hz a second.
-    QCOMPARE(d.writeRegister(Reg::DecelerationTime, 20), Exception::None);
-    QCOMPARE(d.writeRegister(Reg::Command, 0), Exception::None);
+    QCOMPARE(d.writeRegister(DriveRegister::DecelerationTime, 20), Exception::None);
+    QCOMPARE(d.writeRegister(DriveRegister::CommandWord, 0), Exception::None);
     d.advance(500);
-    QCOMPARE(d.value(Reg::OutputFrequency), quint16(1500));
+    QCOMPARE(d.value(DriveRegister::OutputFrequency), quint16(1500));
     // Still turning: the drive reports running until the output is off.
-    QCOMPARE(d.value(Reg::Status), quint16(StatusBit::Ready | StatusBit::Running));
+    QCOMPARE(d.value(DriveRegister::StatusWord), quint16(DriveStatus::Ready | DriveStatus::Running));
     d.advance(499);
-    QVERIFY(d.value(Reg::OutputFrequency) > 0);
+    QVERIFY(d.value(DriveRegister::OutputFrequency) > 0);
     d.advance(1);
-    QCOMPARE(d.value(Reg::OutputFrequency), quint16(0));
-    QCOMPARE(d.value(Reg::Status), StatusBit::Ready);
+    QCOMPARE(d.value(DriveRegister::OutputFrequency), quint16(0));
+    QCOMPARE(d.value(DriveRegister::StatusWord), DriveStatus::Ready);
 }
 
 void TestSimDrive::upperAndLowerLimits()
@@ -287,18 +287,18 @@ void TestSimDrive::upperAndLowerLimits()
     TestEnvironment env;
     SimulatedDrive d(buildDriveImage(drive(1)));
     serialControl(d, 9000); // above the 60 Hz maximum
-    QCOMPARE(d.writeRegister(Reg::Command, kCommandRun), Exception::None);
+    QCOMPARE(d.writeRegister(DriveRegister::CommandWord, DriveCommand::Run), Exception::None);
     d.advance(20000);
-    QCOMPARE(d.value(Reg::OutputFrequency), quint16(6000));
-    QCOMPARE(d.writeRegister(Reg::UpperLimit, 4000), Exception::None);
+    QCOMPARE(d.value(DriveRegister::OutputFrequency), quint16(6000));
+    QCOMPARE(d.writeRegister(DriveRegister::UpperLimit, 4000), Exception::None);
     d.advance(20000);
-    QCOMPARE(d.value(Reg::OutputFrequency), quint16(4000));
-    QCOMPARE(d.value(Reg::ReferenceOut), quint16(4000));
+    QCOMPARE(d.value(DriveRegister::OutputFrequency), quint16(4000));
+    QCOMPARE(d.value(DriveRegister::ReferenceFeedback), quint16(4000));
 
-    QCOMPARE(d.writeRegister(Reg::LowerLimit, 1000), Exception::None);
-    QCOMPARE(d.writeRegister(Reg::Reference, 200), Exception::None);
+    QCOMPARE(d.writeRegister(DriveRegister::LowerLimit, 1000), Exception::None);
+    QCOMPARE(d.writeRegister(DriveRegister::FrequencyReference, 200), Exception::None);
     d.advance(20000);
-    QCOMPARE(d.value(Reg::OutputFrequency), quint16(1000));
+    QCOMPARE(d.value(DriveRegister::OutputFrequency), quint16(1000));
 }
 
 void TestSimDrive::reverseGoesThroughZero()
@@ -306,27 +306,27 @@ void TestSimDrive::reverseGoesThroughZero()
     TestEnvironment env;
     SimulatedDrive d(buildDriveImage(drive(1)));
     serialControl(d, 2400);
-    QCOMPARE(d.writeRegister(Reg::Command, kCommandRun), Exception::None);
+    QCOMPARE(d.writeRegister(DriveRegister::CommandWord, DriveCommand::Run), Exception::None);
     d.advance(10000);
-    QCOMPARE(d.value(Reg::Status) & StatusBit::Reverse, 0);
+    QCOMPARE(d.value(DriveRegister::StatusWord) & DriveStatus::Reverse, 0);
 
-    QCOMPARE(d.writeRegister(Reg::Command, kCommandRun | kCommandReverse), Exception::None);
+    QCOMPARE(d.writeRegister(DriveRegister::CommandWord, DriveCommand::Run | DriveCommand::Reverse), Exception::None);
     d.advance(1000); // 24 Hz down at 12 Hz/s: still forward
-    QCOMPARE(d.value(Reg::OutputFrequency), quint16(1200));
-    QCOMPARE(d.value(Reg::Status) & StatusBit::Reverse, 0);
+    QCOMPARE(d.value(DriveRegister::OutputFrequency), quint16(1200));
+    QCOMPARE(d.value(DriveRegister::StatusWord) & DriveStatus::Reverse, 0);
     d.advance(1500); // to zero after 1 s more, then 0.5 s reverse
-    QCOMPARE(d.value(Reg::OutputFrequency), quint16(600));
-    QCOMPARE(d.value(Reg::Status), quint16(StatusBit::Ready | StatusBit::Running | StatusBit::Reverse));
+    QCOMPARE(d.value(DriveRegister::OutputFrequency), quint16(600));
+    QCOMPARE(d.value(DriveRegister::StatusWord), quint16(DriveStatus::Ready | DriveStatus::Running | DriveStatus::Reverse));
     d.advance(10000);
-    QCOMPARE(d.value(Reg::OutputFrequency), quint16(2400));
+    QCOMPARE(d.value(DriveRegister::OutputFrequency), quint16(2400));
 
     // Reverse operation disabled: the drive runs forward whatever it is told.
-    QCOMPARE(d.writeRegister(Reg::Command, 0), Exception::None);
+    QCOMPARE(d.writeRegister(DriveRegister::CommandWord, 0), Exception::None);
     d.advance(10000);
     QCOMPARE(d.writeRegister(100, 1), Exception::None);
-    QCOMPARE(d.writeRegister(Reg::Command, kCommandRun | kCommandReverse), Exception::None);
+    QCOMPARE(d.writeRegister(DriveRegister::CommandWord, DriveCommand::Run | DriveCommand::Reverse), Exception::None);
     d.advance(10000);
-    QCOMPARE(d.value(Reg::Status), quint16(StatusBit::Ready | StatusBit::Running));
+    QCOMPARE(d.value(DriveRegister::StatusWord), quint16(DriveStatus::Ready | DriveStatus::Running));
 }
 
 void TestSimDrive::coastToStop()
@@ -334,13 +334,13 @@ void TestSimDrive::coastToStop()
     TestEnvironment env;
     SimulatedDrive d(buildDriveImage(drive(1)));
     serialControl(d, 3000);
-    QCOMPARE(d.writeRegister(Reg::StoppingMethod, 1), Exception::None);
-    QCOMPARE(d.writeRegister(Reg::Command, kCommandRun), Exception::None);
+    QCOMPARE(d.writeRegister(DriveRegister::StoppingMethod, 1), Exception::None);
+    QCOMPARE(d.writeRegister(DriveRegister::CommandWord, DriveCommand::Run), Exception::None);
     d.advance(10000);
-    QCOMPARE(d.writeRegister(Reg::Command, 0), Exception::None);
+    QCOMPARE(d.writeRegister(DriveRegister::CommandWord, 0), Exception::None);
     d.advance(1);
-    QCOMPARE(d.value(Reg::OutputFrequency), quint16(0));
-    QCOMPARE(d.value(Reg::Status), StatusBit::Ready);
+    QCOMPARE(d.value(DriveRegister::OutputFrequency), quint16(0));
+    QCOMPARE(d.value(DriveRegister::StatusWord), DriveStatus::Ready);
 }
 
 void TestSimDrive::voltageFollowsVFPattern_data()
@@ -368,13 +368,13 @@ void TestSimDrive::voltageFollowsVFPattern()
     QFETCH(int, volts10);
     TestEnvironment env;
     SimulatedDrive d(buildDriveImage(drive(1)));
-    QCOMPARE(d.writeRegister(Reg::VFPattern, quint16(pattern)), Exception::None);
+    QCOMPARE(d.writeRegister(DriveRegister::VFPattern, quint16(pattern)), Exception::None);
     serialControl(d, hz100);
-    QCOMPARE(d.writeRegister(Reg::Command, kCommandRun), Exception::None);
-    QCOMPARE(d.value(Reg::OutputVoltage), quint16(0));
+    QCOMPARE(d.writeRegister(DriveRegister::CommandWord, DriveCommand::Run), Exception::None);
+    QCOMPARE(d.value(DriveRegister::OutputVoltage), quint16(0));
     d.advance(20000);
-    QCOMPARE(int(d.value(Reg::OutputFrequency)), hz100);
-    QCOMPARE(int(d.value(Reg::OutputVoltage)), volts10);
+    QCOMPARE(int(d.value(DriveRegister::OutputFrequency)), hz100);
+    QCOMPARE(int(d.value(DriveRegister::OutputVoltage)), volts10);
 }
 
 void TestSimDrive::faultTripAndReset()
@@ -382,25 +382,25 @@ void TestSimDrive::faultTripAndReset()
     TestEnvironment env;
     SimulatedDrive d(buildDriveImage(drive(1)));
     serialControl(d, 3000);
-    QCOMPARE(d.writeRegister(Reg::Command, kCommandRun), Exception::None);
+    QCOMPARE(d.writeRegister(DriveRegister::CommandWord, DriveCommand::Run), Exception::None);
     d.advance(10000);
     d.trip(14);
-    QCOMPARE(d.value(Reg::Status), StatusBit::Fault);
-    QCOMPARE(d.value(Reg::FaultCode), quint16(14));
-    QCOMPARE(d.value(Reg::OutputFrequency), quint16(0));
-    QCOMPARE(d.value(Reg::OutputCurrent), quint16(0));
+    QCOMPARE(d.value(DriveRegister::StatusWord), DriveStatus::Fault);
+    QCOMPARE(d.value(DriveRegister::FaultCode), quint16(14));
+    QCOMPARE(d.value(DriveRegister::OutputFrequency), quint16(0));
+    QCOMPARE(d.value(DriveRegister::OutputCurrent), quint16(0));
 
     // A faulted drive does not start.
-    QCOMPARE(d.writeRegister(Reg::Command, kCommandRun), Exception::None);
+    QCOMPARE(d.writeRegister(DriveRegister::CommandWord, DriveCommand::Run), Exception::None);
     d.advance(1000);
-    QCOMPARE(d.value(Reg::Status), StatusBit::Fault);
+    QCOMPARE(d.value(DriveRegister::StatusWord), DriveStatus::Fault);
 
-    QCOMPARE(d.writeRegister(Reg::Command, kCommandResetFault), Exception::None);
-    QCOMPARE(d.value(Reg::Status), StatusBit::Ready);
-    QCOMPARE(d.value(Reg::FaultCode), quint16(0));
-    QCOMPARE(d.value(Reg::Command), quint16(0));
+    QCOMPARE(d.writeRegister(DriveRegister::CommandWord, DriveCommand::ResetFault), Exception::None);
+    QCOMPARE(d.value(DriveRegister::StatusWord), DriveStatus::Ready);
+    QCOMPARE(d.value(DriveRegister::FaultCode), quint16(0));
+    QCOMPARE(d.value(DriveRegister::CommandWord), quint16(0));
     d.advance(1000);
-    QCOMPARE(d.value(Reg::OutputFrequency), quint16(0));
+    QCOMPARE(d.value(DriveRegister::OutputFrequency), quint16(0));
 }
 
 void TestSimDrive::relayOutput()
@@ -408,36 +408,36 @@ void TestSimDrive::relayOutput()
     TestEnvironment env;
     SimulatedDrive d(buildDriveImage(drive(1)));
     d.setTerminalInputs(0x01);
-    QCOMPARE(d.value(Reg::Terminals), quint16(0x01));
+    QCOMPARE(d.value(DriveRegister::TerminalStatus), quint16(0x01));
     serialControl(d, 3000);
-    QCOMPARE(d.writeRegister(Reg::Command, kCommandRun), Exception::None);
-    QCOMPARE(d.value(Reg::Terminals), quint16(0x81)); // relay on run
+    QCOMPARE(d.writeRegister(DriveRegister::CommandWord, DriveCommand::Run), Exception::None);
+    QCOMPARE(d.value(DriveRegister::TerminalStatus), quint16(0x81)); // relay on run
     d.advance(10000);
-    QCOMPARE(d.writeRegister(Reg::RelayFunction, 5), Exception::DeviceFailure);
+    QCOMPARE(d.writeRegister(DriveRegister::RelayFunction, 5), Exception::DeviceFailure);
     d.trip(3);
-    QCOMPARE(d.value(Reg::Terminals), quint16(0x01));
-    QCOMPARE(d.writeRegister(Reg::RelayFunction, 5), Exception::None); // fault relay
-    QCOMPARE(d.value(Reg::Terminals), quint16(0x81));
+    QCOMPARE(d.value(DriveRegister::TerminalStatus), quint16(0x01));
+    QCOMPARE(d.writeRegister(DriveRegister::RelayFunction, 5), Exception::None); // fault relay
+    QCOMPARE(d.value(DriveRegister::TerminalStatus), quint16(0x81));
 }
 
 void TestSimDrive::factoryDefaults()
 {
     TestEnvironment env;
     SimulatedDrive d(buildDriveImage(drive(3, 5, 17, false)));
-    QCOMPARE(d.writeRegister(Reg::AccelerationTime, 123), Exception::None);
-    QCOMPARE(d.writeRegister(Reg::CommAddress, 9), Exception::None);
-    QCOMPARE(d.writeRegister(Reg::FactoryDefault, 10), Exception::None);
-    QCOMPARE(d.value(Reg::AccelerationTime), quint16(50));
-    QCOMPARE(d.value(Reg::MaxFrequency), quint16(5000));
-    QCOMPARE(d.value(Reg::RatedVoltage), quint16(2200));
-    QCOMPARE(d.value(Reg::VFPattern), quint16(1));
-    QCOMPARE(d.value(Reg::CommAddress), quint16(9)); // the link settings stay
-    QCOMPARE(d.value(Reg::ModelCode), quint16(5));
-    QCOMPARE(d.writeRegister(Reg::FactoryDefault, 20), Exception::None);
-    QCOMPARE(d.value(Reg::MaxFrequency), quint16(6000));
-    QCOMPARE(d.value(Reg::RatedVoltage), quint16(2300));
-    QCOMPARE(d.writeRegister(Reg::FactoryDefault, 30), Exception::IllegalDataValue);
-    QCOMPARE(d.value(Reg::FactoryDefault), quint16(0));
+    QCOMPARE(d.writeRegister(DriveRegister::AccelerationTime, 123), Exception::None);
+    QCOMPARE(d.writeRegister(DriveRegister::CommAddress, 9), Exception::None);
+    QCOMPARE(d.writeRegister(DriveRegister::FactoryDefault, 10), Exception::None);
+    QCOMPARE(d.value(DriveRegister::AccelerationTime), quint16(50));
+    QCOMPARE(d.value(DriveRegister::MaximumOutputFrequency), quint16(5000));
+    QCOMPARE(d.value(DriveRegister::MotorRatedVoltage), quint16(2200));
+    QCOMPARE(d.value(DriveRegister::VFPattern), quint16(1));
+    QCOMPARE(d.value(DriveRegister::CommAddress), quint16(9)); // the link settings stay
+    QCOMPARE(d.value(DriveRegister::ModelCode), quint16(5));
+    QCOMPARE(d.writeRegister(DriveRegister::FactoryDefault, 20), Exception::None);
+    QCOMPARE(d.value(DriveRegister::MaximumOutputFrequency), quint16(6000));
+    QCOMPARE(d.value(DriveRegister::MotorRatedVoltage), quint16(2300));
+    QCOMPARE(d.writeRegister(DriveRegister::FactoryDefault, 30), Exception::IllegalDataValue);
+    QCOMPARE(d.value(DriveRegister::FactoryDefault), quint16(0));
 }
 
 void TestSimDrive::signalsArePlausibleAndNoisy()
@@ -447,35 +447,35 @@ void TestSimDrive::signalsArePlausibleAndNoisy()
     SimulatedDrive high(buildDriveImage(drive(2, 9, 20)));
     QSet<quint16> dcBus, ain, current;
     serialControl(low, 6000);
-    QCOMPARE(low.writeRegister(Reg::Command, kCommandRun), Exception::None);
+    QCOMPARE(low.writeRegister(DriveRegister::CommandWord, DriveCommand::Run), Exception::None);
     low.advance(10000);
     for (int i = 0; i < 50; ++i) {
         low.advance(100);
         high.advance(100);
-        dcBus << low.value(Reg::DcBus);
-        ain << low.value(Reg::AnalogInput);
-        current << low.value(Reg::OutputCurrent);
-        QVERIFY(qAbs(low.value(Reg::DcBus) - 3250) <= 5);
-        QVERIFY(qAbs(high.value(Reg::DcBus) - 6500) <= 5);
+        dcBus << low.value(DriveRegister::DcBusVoltage);
+        ain << low.value(DriveRegister::AnalogInput);
+        current << low.value(DriveRegister::OutputCurrent);
+        QVERIFY(qAbs(low.value(DriveRegister::DcBusVoltage) - 3250) <= 5);
+        QVERIFY(qAbs(high.value(DriveRegister::DcBusVoltage) - 6500) <= 5);
         // Between no-load (1.7 A) and rated (3.4 A) current at steady speed.
-        QVERIFY(low.value(Reg::OutputCurrent) >= 17 && low.value(Reg::OutputCurrent) <= 34);
-        QVERIFY(qAbs(low.value(Reg::AnalogInput) - 410) <= 2);
-        QVERIFY(qAbs(low.value(Reg::KeypadPot) - 512) <= 1);
-        QVERIFY(low.value(Reg::PidFeedback) >= 990 && low.value(Reg::PidFeedback) <= 1000);
-        QCOMPARE(low.value(Reg::PidInput), quint16(1000));
-        QCOMPARE(high.value(Reg::OutputCurrent), quint16(0)); // stopped
+        QVERIFY(low.value(DriveRegister::OutputCurrent) >= 17 && low.value(DriveRegister::OutputCurrent) <= 34);
+        QVERIFY(qAbs(low.value(DriveRegister::AnalogInput) - 410) <= 2);
+        QVERIFY(qAbs(low.value(DriveRegister::KeypadPotentiometer) - 512) <= 1);
+        QVERIFY(low.value(DriveRegister::PidFeedback) >= 990 && low.value(DriveRegister::PidFeedback) <= 1000);
+        QCOMPARE(low.value(DriveRegister::PidInput), quint16(1000));
+        QCOMPARE(high.value(DriveRegister::OutputCurrent), quint16(0)); // stopped
     }
     QVERIFY(dcBus.size() > 1);
     QVERIFY(ain.size() > 1);
     QVERIFY(current.size() > 1);
 
     // Braking raises the DC bus; accelerating draws more current.
-    QCOMPARE(low.writeRegister(Reg::Command, 0), Exception::None);
+    QCOMPARE(low.writeRegister(DriveRegister::CommandWord, 0), Exception::None);
     low.advance(100);
-    QVERIFY(low.value(Reg::DcBus) > 3400);
-    QCOMPARE(low.writeRegister(Reg::Command, kCommandRun), Exception::None);
+    QVERIFY(low.value(DriveRegister::DcBusVoltage) > 3400);
+    QCOMPARE(low.writeRegister(DriveRegister::CommandWord, DriveCommand::Run), Exception::None);
     low.advance(100);
-    QVERIFY(low.value(Reg::OutputCurrent) > 34);
+    QVERIFY(low.value(DriveRegister::OutputCurrent) > 34);
 }
 
 QTEST_GUILESS_MAIN(TestSimDrive)

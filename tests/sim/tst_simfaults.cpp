@@ -219,12 +219,12 @@ void TestSimFaults::tripFault()
     TestEnvironment env;
     auto link = makeLink({drive(1), drive(5)});
     link->setDriveFaults(5, FaultSettings{.tripFault = 7});
-    QCOMPARE(link->drive(5)->value(Reg::FaultCode), quint16(7));
-    QCOMPARE(link->drive(5)->value(Reg::Status), StatusBit::Fault);
-    QCOMPARE(link->drive(1)->value(Reg::Status), StatusBit::Ready);
+    QCOMPARE(link->drive(5)->value(DriveRegister::FaultCode), quint16(7));
+    QCOMPARE(link->drive(5)->value(DriveRegister::StatusWord), DriveStatus::Fault);
+    QCOMPARE(link->drive(1)->value(DriveRegister::StatusWord), DriveStatus::Ready);
     link->setLinkFaults(FaultSettings{.tripFault = 11});
-    QCOMPARE(link->drive(1)->value(Reg::FaultCode), quint16(11));
-    QCOMPARE(link->drive(5)->value(Reg::FaultCode), quint16(11));
+    QCOMPARE(link->drive(1)->value(DriveRegister::FaultCode), quint16(11));
+    QCOMPARE(link->drive(5)->value(DriveRegister::FaultCode), quint16(11));
 }
 
 void TestSimFaults::busy()
