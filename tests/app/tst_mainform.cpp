@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QGridLayout>
 #include <QPrinter>
 #include <QTextCursor>
 #include <QLabel>
@@ -28,6 +29,26 @@ static QStringList menuTexts(QMenu *menu)
     for (QAction *a : menu->actions())
         texts << (a->isSeparator() ? QStringLiteral("|") : a->text());
     return texts;
+}
+
+// A bar's, menu's or drop-down's items: commands by their names, widgets by
+// theirs, separators as "|".
+static QStringList placedItems(QWidget *holder)
+{
+    QList<QAction *> actions = holder->actions();
+    auto *bar = qobject_cast<QToolBar *>(holder);
+    if (auto *button = qobject_cast<QToolButton *>(holder))
+        actions = button->menu()->actions();
+    QStringList items;
+    for (QAction *a : std::as_const(actions)) {
+        if (a->isSeparator())
+            items << QStringLiteral("|");
+        else if (bar && a->objectName().isEmpty())
+            items << bar->widgetForAction(a)->objectName();
+        else
+            items << a->objectName();
+    }
+    return items;
 }
 
 class TestMainForm : public QObject
@@ -96,6 +117,103 @@ private Q_SLOTS:
         QCOMPARE(form.command(QStringLiteral("OverviewDrive"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+V")));
         QCOMPARE(form.command(QStringLiteral("Exit"))->shortcut(), QKeySequence(QStringLiteral("Alt+X")));
         QCOMPARE(form.command(QStringLiteral("Open"))->shortcut(), QKeySequence(Qt::Key_F3));
+    }
+
+    void commandPlaces_data()
+    {
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<QStringList>("items");
+        const QString sep = QStringLiteral("|");
+        QTest::newRow("file menu") << "FileMenu"
+                                   << QStringList({"New", sep, "Open", "OpenBackup", sep, "Save", "SaveAs", sep,
+                                                   "ProjectInformation", sep, "ProgramSetup", sep, "Reopen1",
+                                                   "Reopen2", "Reopen3", "Reopen4", sep, "Exit"});
+        QTest::newRow("drive menu") << "DriveMenu"
+                                    << QStringList({"OLN", sep, "DriveSelection", "CommunicationsSetup", sep,
+                                                    "ReadAll", "WriteAll", sep, "RestoreDefaults", "InitializeDrive",
+                                                    sep, "BasicParameters", "AdvancedParameters", sep,
+                                                    "OverviewMemory", "OverviewDrive", "ModifiedList", sep, "Search",
+                                                    sep, "CompareMemory", "CompareFile", sep, "QuickSetup",
+                                                    "VisualSetup"});
+        QTest::newRow("main bar") << "MainBar"
+                                  << QStringList({"New", sep, "Open", "Save", sep, "CommunicationsSetup",
+                                                  "DriveSelection", sep, "VisualSetup", sep, "HelpContents"});
+        QTest::newRow("parameters bar")
+            << "ParametersBar"
+            << QStringList({"OnlineButton", sep, "OverviewButton", "ParametersButton", "ReadButton", "WriteButton",
+                            sep, "Keypad", "Monitor", "Diagnostics", "Trending"});
+        QTest::newRow("parameters drop-down") << "ParametersButton"
+                                              << QStringList({"BasicParameters", "AdvancedParameters"});
+        QTest::newRow("network bar") << "NetworkBar" << QStringList({"Network", "NetworkGo", sep, "ScanNetwork"});
+    }
+    void commandPlaces()
+    {
+        QFETCH(QString, holder);
+        QFETCH(QStringList, items);
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        TMainForm form;
+        auto *widget = form.findChild<QWidget *>(holder);
+        QVERIFY(widget);
+        QCOMPARE(placedItems(widget), items);
+    }
+
+    void commandButtons_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("overview") << "OverviewButton" << "OverviewMemory" << "Overview"
+                                  << "Overview parameter settings program memory";
+        QTest::newRow("parameters") << "ParametersButton" << "Parameters" << "Parameters" << "Parameters";
+        QTest::newRow("read") << "ReadButton" << "ReadAll" << "Read" << "Read all parameters from the QZ drive";
+        QTest::newRow("write") << "WriteButton" << "WriteAll" << "Write" << "Write all parameters to the QZ drive";
+        QTest::newRow("search") << "SearchButton" << "Search" << "" << "Search for parameter(s)";
+        QTest::newRow("tile online") << "TileOLN" << "OLN" << "Go online" << "Go Online/Offline";
+        QTest::newRow("tile open") << "TileOpen" << "Open" << "Open project" << "Open...";
+        QTest::newRow("tile quick setup") << "TileQuickSetup" << "QuickSetup" << "Quick setup" << "Quick setup";
+        QTest::newRow("tile overview") << "TileOverviewMemory" << "OverviewMemory" << "Overview"
+                                       << "Overview parameter settings program memory";
+    }
+    void commandButtons()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, command);
+        QFETCH(QString, caption);
+        QFETCH(QString, hint);
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        TMainForm form;
+        auto *b = form.findChild<QToolButton *>(button);
+        QVERIFY(b);
+        QAction *action = form.command(command);
+        QCOMPARE(b->defaultAction(), action);
+        QCOMPARE(b->text(), caption);
+        QCOMPARE(b->toolTip(), hint);
+        QCOMPARE(b->isEnabled(), action->isEnabled());
+        // The button follows its command's state but keeps its own caption.
+        const bool enabled = action->isEnabled();
+        action->setEnabled(!enabled);
+        QCOMPARE(b->isEnabled(), !enabled);
+        QCOMPARE(b->text(), caption);
+    }
+
+    void pictureTiles()
+    {
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        TMainForm form;
+        auto *grid = form.findChild<QWidget *>(QStringLiteral("PictureArea"))->findChild<QGridLayout *>();
+        QVERIFY(grid);
+        QStringList rows;
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            QStringList row;
+            for (int c = 0; c < grid->columnCount(); ++c) {
+                QLayoutItem *item = grid->itemAtPosition(r, c);
+                row << (item ? item->widget()->objectName() : QString());
+            }
+            rows << row.join(QLatin1Char(' '));
+        }
+        QCOMPARE(rows, QStringList({"TileOLN TileOpen TileReadAll TileWriteAll",
+                                    "TileQuickSetup TileOverviewMemory TileMonitor TileTrending"}));
     }
 
     void closeCancelledKeepsWindow()

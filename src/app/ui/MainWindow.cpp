@@ -2,6 +2,7 @@
 
 #include "base/ui/ActionButton.h"
 #include "EventLogPanel.h"
+#include "MainWindowCommandTable.h"
 #include "NetworkTreeCombo.h"
 #include "comm/DriveAccess.h"
 #include "comm/ui/NetworkScanWindow.h"
@@ -54,6 +55,11 @@ QIcon icon(const QString &name)
 {
     return QIcon(QStringLiteral(":/icons/%1.svg").arg(name));
 }
+
+QString str(const char *text)
+{
+    return QString::fromLatin1(text);
+}
 } // namespace
 
 TMainForm *mainForm()
@@ -100,115 +106,34 @@ TMainForm::~TMainForm()
         g_mainForm = nullptr;
 }
 
-QAction *TMainForm::addCommand(const QString &name, const QString &text, const QString &iconName,
-                               const QKeySequence &key, void (TMainForm::*slot)(), bool available)
+QAction *TMainForm::addCommand(const CommandRow &row)
 {
-    auto *a = new QAction(text, this);
-    a->setObjectName(name);
-    if (!iconName.isEmpty())
-        a->setIcon(icon(iconName));
-    if (!key.isEmpty())
-        a->setShortcut(key);
+    auto *a = new QAction(str(row.text), this);
+    a->setObjectName(str(row.name));
+    if (*row.icon)
+        a->setIcon(icon(str(row.icon)));
+    if (*row.shortcut)
+        a->setShortcut(QKeySequence(str(row.shortcut)));
     a->setShortcutContext(Qt::WindowShortcut);
-    a->setEnabled(available);
-    if (slot)
-        connect(a, &QAction::triggered, this, slot);
-    m_actions.insert(name, a);
+    a->setEnabled(row.available);
+    if (row.slot)
+        connect(a, &QAction::triggered, this, row.slot);
+    if (row.reopenItem >= 0) {
+        const int item = row.reopenItem;
+        a->setVisible(false);
+        connect(a, &QAction::triggered, this, [this, item] { ReopenClick(item); });
+        if (m_reopenActions.size() <= item)
+            m_reopenActions.resize(item + 1);
+        m_reopenActions[item] = a;
+    }
+    m_actions.insert(a->objectName(), a);
     return a;
 }
 
 void TMainForm::createActions()
 {
-    using K = QKeySequence;
-    // Commands whose windows are not part of the program yet stay disabled.
-    addCommand(QStringLiteral("New"), QStringLiteral("New"), QStringLiteral("new"), K(QStringLiteral("Ctrl+N")),
-               &TMainForm::NewClick, true);
-    addCommand(QStringLiteral("Open"), QStringLiteral("Open..."), QStringLiteral("open"), K(Qt::Key_F3),
-               &TMainForm::OpenClick, true);
-    addCommand(QStringLiteral("OpenBackup"), QStringLiteral("Open backup"), QStringLiteral("open-backup"), K(),
-               &TMainForm::OpenBackupClick, true);
-    addCommand(QStringLiteral("Save"), QStringLiteral("Save"), QStringLiteral("save"), K(Qt::Key_F2),
-               &TMainForm::SaveClick, true);
-    addCommand(QStringLiteral("SaveAs"), QStringLiteral("Save as..."), QStringLiteral("save-as"), K(),
-               &TMainForm::SaveAsClick, true);
-    addCommand(QStringLiteral("ProjectInformation"), QStringLiteral("&Project information"),
-               QStringLiteral("project-info"), K(Qt::Key_F4), &TMainForm::ProjectInformationClick, true);
-    addCommand(QStringLiteral("ProgramSetup"), QStringLiteral("Program setup"), QStringLiteral("program-setup"), K(),
-               &TMainForm::ProgramSetupClick, true);
-    addCommand(QStringLiteral("Exit"), QStringLiteral("Exit"), QStringLiteral("exit"), K(QStringLiteral("Alt+X")),
-               &TMainForm::ExitClick, true);
-    for (int i = 0; i < 4; ++i) {
-        auto *a = new QAction(QStringLiteral("Reopen file %1").arg(i + 1), this);
-        a->setObjectName(QStringLiteral("Reopen%1").arg(i + 1));
-        a->setVisible(false);
-        connect(a, &QAction::triggered, this, [this, i] { ReopenClick(i); });
-        m_reopenActions << a;
-        m_actions.insert(a->objectName(), a);
-    }
-
-    addCommand(QStringLiteral("OLN"), QStringLiteral("Go Online/Offline"), QStringLiteral("online"),
-               K(QStringLiteral("Ctrl+O")), &TMainForm::OLNClick, true);
-    addCommand(QStringLiteral("DriveSelection"), QStringLiteral("QZ drive selection (voltage and size)"),
-               QStringLiteral("drive-select"), K(QStringLiteral("Ctrl+D")), &TMainForm::DriveSelectionClick, true);
-    addCommand(QStringLiteral("CommunicationsSetup"), QStringLiteral("Communications setup"),
-               QStringLiteral("comms-setup"), K(QStringLiteral("Ctrl+S")), &TMainForm::CommunicationsSetupClick,
-               false);
-    addCommand(QStringLiteral("ReadAll"), QStringLiteral("Read all parameters from the QZ drive"),
-               QStringLiteral("read"), K(QStringLiteral("Ctrl+R")), &TMainForm::ReadAllClick, true);
-    addCommand(QStringLiteral("WriteAll"), QStringLiteral("Write all parameters to the QZ drive"),
-               QStringLiteral("write"), K(QStringLiteral("Ctrl+W")), &TMainForm::WriteAllClick, true);
-    addCommand(QStringLiteral("RestoreDefaults"), QStringLiteral("Restore program parameters to factory default"),
-               QStringLiteral("restore-defaults"), K(), &TMainForm::RestoreDefaultsClick, true);
-    addCommand(QStringLiteral("InitializeDrive"), QStringLiteral("Initialize QZ drive"),
-               QStringLiteral("initialize"), K(), &TMainForm::InitializeDriveClick, true);
-    addCommand(QStringLiteral("BasicParameters"), QStringLiteral("Basic Parameters"),
-               QStringLiteral("basic-params"), K(QStringLiteral("Ctrl+B")), &TMainForm::BasicParametersClick, false);
-    addCommand(QStringLiteral("AdvancedParameters"), QStringLiteral("Advanced Parameters"),
-               QStringLiteral("advanced-params"), K(QStringLiteral("Ctrl+A")), &TMainForm::AdvancedParametersClick,
-               false);
-    addCommand(QStringLiteral("OverviewMemory"), QStringLiteral("Overview parameter settings program memory"),
-               QStringLiteral("overview"), K(QStringLiteral("Ctrl+V")), &TMainForm::OverviewMemoryClick, false);
-    addCommand(QStringLiteral("OverviewDrive"), QStringLiteral("Overview parameters in the QZ drive"),
-               QStringLiteral("overview"), K(QStringLiteral("Ctrl+Alt+V")), &TMainForm::OverviewDriveClick, true);
-    addCommand(QStringLiteral("ModifiedList"), QStringLiteral("Modified parameter list"),
-               QStringLiteral("modified-list"), K(QStringLiteral("Ctrl+P")), &TMainForm::ModifiedListClick, false);
-    addCommand(QStringLiteral("Search"), QStringLiteral("Search for parameters"), QStringLiteral("search"),
-               K(Qt::Key_F5), &TMainForm::SearchClick, false);
-    addCommand(QStringLiteral("CompareMemory"), QStringLiteral("Compare QZ drive settings to memory"),
-               QStringLiteral("compare"), K(QStringLiteral("Ctrl+C")), &TMainForm::CompareMemoryClick, true);
-    addCommand(QStringLiteral("CompareFile"), QStringLiteral("Compare QZ drive settings to file"),
-               QStringLiteral("compare"), K(QStringLiteral("Ctrl+Alt+C")), &TMainForm::CompareFileClick, true);
-    addCommand(QStringLiteral("QuickSetup"), QStringLiteral("Quick setup"), QStringLiteral("quick-setup"),
-               K(QStringLiteral("Ctrl+Q")), &TMainForm::QuickSetupClick, false);
-    addCommand(QStringLiteral("VisualSetup"), QStringLiteral("Visual setup"), QStringLiteral("visual-setup"),
-               K(QStringLiteral("Ctrl+U")), &TMainForm::VisualSetupClick, false);
-
-    addCommand(QStringLiteral("Keypad"), QStringLiteral("Keypad"), QStringLiteral("keypad"),
-               K(QStringLiteral("Alt+K")), &TMainForm::KeypadClick, false);
-    addCommand(QStringLiteral("Monitor"), QStringLiteral("Monitor"), QStringLiteral("monitor"),
-               K(QStringLiteral("Alt+M")), &TMainForm::MonitorClick, false);
-    addCommand(QStringLiteral("Diagnostics"), QStringLiteral("Diagnostics"), QStringLiteral("diagnostics"),
-               K(QStringLiteral("Alt+D")), &TMainForm::DiagnosticsClick, false);
-    addCommand(QStringLiteral("Trending"), QStringLiteral("Trending"), QStringLiteral("trending"),
-               K(QStringLiteral("Alt+T")), &TMainForm::TrendingClick, false);
-
-    addCommand(QStringLiteral("HelpContents"), QStringLiteral("Help Contents"), QStringLiteral("help"),
-               K(Qt::Key_F1), &TMainForm::HelpContentsClick, true);
-    addCommand(QStringLiteral("Manual"), QStringLiteral("User manual (PDF)"), QStringLiteral("manual-pdf"), K(),
-               &TMainForm::ManualClick, true);
-    addCommand(QStringLiteral("Web"), QStringLiteral("Visit us on the web"), QStringLiteral("web"), K(),
-               &TMainForm::WebClick, true);
-    addCommand(QStringLiteral("CheckUpdates"), QStringLiteral("Check for updates"), QStringLiteral("update"), K(),
-               &TMainForm::CheckUpdatesClick, false);
-    addCommand(QStringLiteral("About"), QStringLiteral("About"), QStringLiteral("about"), K(),
-               &TMainForm::AboutClick, true);
-
-    addCommand(QStringLiteral("NetworkGo"), QStringLiteral("Go!"), QStringLiteral("go"), K(),
-               &TMainForm::NetworkGoClick, true);
-    addCommand(QStringLiteral("ScanNetwork"), QStringLiteral("Scan Network"), QStringLiteral("scan"), K(),
-               &TMainForm::ScanNetworkClick, true);
-    addCommand(QStringLiteral("Parameters"), QStringLiteral("Parameters"), QStringLiteral("parameters"), K(), nullptr,
-               true);
+    for (const CommandRow &row : mainWindowCommands())
+        addCommand(row);
 }
 
 void TMainForm::createMenus()
@@ -216,73 +141,21 @@ void TMainForm::createMenus()
     auto *bar = new QMenuBar(this);
     bar->setObjectName(QStringLiteral("MainMenuBar"));
     bar->setNativeMenuBar(false);
-    auto cmd = [this](const char *name) { return command(QString::fromLatin1(name)); };
-
-    QMenu *file = bar->addMenu(QStringLiteral("&File"));
-    file->setObjectName(QStringLiteral("FileMenu"));
-    file->addAction(cmd("New"));
-    file->addSeparator();
-    file->addAction(cmd("Open"));
-    file->addAction(cmd("OpenBackup"));
-    file->addSeparator();
-    file->addAction(cmd("Save"));
-    file->addAction(cmd("SaveAs"));
-    file->addSeparator();
-    file->addAction(cmd("ProjectInformation"));
-    file->addSeparator();
-    file->addAction(cmd("ProgramSetup"));
-    m_reopenSeparator = file->addSeparator();
-    for (QAction *a : std::as_const(m_reopenActions))
-        file->addAction(a);
-    file->addSeparator();
-    file->addAction(cmd("Exit"));
-
-    QMenu *drive = bar->addMenu(QStringLiteral("&QZ Drive "));
-    drive->setObjectName(QStringLiteral("DriveMenu"));
-    drive->addAction(cmd("OLN"));
-    drive->addSeparator();
-    drive->addAction(cmd("DriveSelection"));
-    drive->addAction(cmd("CommunicationsSetup"));
-    drive->addSeparator();
-    drive->addAction(cmd("ReadAll"));
-    drive->addAction(cmd("WriteAll"));
-    drive->addSeparator();
-    drive->addAction(cmd("RestoreDefaults"));
-    drive->addAction(cmd("InitializeDrive"));
-    drive->addSeparator();
-    drive->addAction(cmd("BasicParameters"));
-    drive->addAction(cmd("AdvancedParameters"));
-    drive->addSeparator();
-    drive->addAction(cmd("OverviewMemory"));
-    drive->addAction(cmd("OverviewDrive"));
-    drive->addAction(cmd("ModifiedList"));
-    drive->addSeparator();
-    drive->addAction(cmd("Search"));
-    drive->addSeparator();
-    drive->addAction(cmd("CompareMemory"));
-    drive->addAction(cmd("CompareFile"));
-    drive->addSeparator();
-    drive->addAction(cmd("QuickSetup"));
-    drive->addAction(cmd("VisualSetup"));
-
-    QMenu *startup = bar->addMenu(QStringLiteral("&Startup"));
-    startup->setObjectName(QStringLiteral("StartupMenu"));
-    startup->addAction(cmd("Keypad"));
-    startup->addAction(cmd("Monitor"));
-    startup->addAction(cmd("Diagnostics"));
-    startup->addAction(cmd("Trending"));
-
-    QMenu *help = bar->addMenu(QStringLiteral("&Help"));
-    help->setObjectName(QStringLiteral("HelpMenu"));
-    help->addAction(cmd("HelpContents"));
-    help->addSeparator();
-    help->addAction(cmd("Manual"));
-    help->addSeparator();
-    help->addAction(cmd("Web"));
-    help->addSeparator();
-    help->addAction(cmd("CheckUpdates"));
-    help->addSeparator();
-    help->addAction(cmd("About"));
+    for (const CommandMenuRow &m : mainWindowMenus()) {
+        QMenu *menu = bar->addMenu(str(m.title));
+        menu->setObjectName(str(m.name));
+        for (const CommandRow &row : mainWindowCommands()) {
+            if (row.menu.menu != m.menu)
+                continue;
+            if (row.menu.separatorBefore) {
+                QAction *separator = menu->addSeparator();
+                // Shown only while the file history has entries.
+                if (row.reopenItem == 0)
+                    m_reopenSeparator = separator;
+            }
+            menu->addAction(command(str(row.name)));
+        }
+    }
 
     // The menu bar is a dockable bar like the others.
     m_menuBarBar = new QToolBar(QStringLiteral("Menu Bar"), this);
@@ -293,84 +166,96 @@ void TMainForm::createMenus()
 
 void TMainForm::createToolBars()
 {
-    auto cmd = [this](const char *name) { return command(QString::fromLatin1(name)); };
-    addToolBarBreak();
-    m_mainBar = new QToolBar(QStringLiteral("Main"), this);
-    m_mainBar->setObjectName(QStringLiteral("MainBar"));
-    m_mainBar->setIconSize(QSize(24, 24));
-    m_mainBar->addAction(cmd("New"));
-    m_mainBar->addSeparator();
-    m_mainBar->addAction(cmd("Open"));
-    m_mainBar->addAction(cmd("Save"));
-    m_mainBar->addSeparator();
-    m_mainBar->addAction(cmd("CommunicationsSetup"));
-    m_mainBar->addAction(cmd("DriveSelection"));
-    m_mainBar->addSeparator();
-    m_mainBar->addAction(cmd("VisualSetup"));
-    m_mainBar->addSeparator();
-    m_mainBar->addAction(cmd("HelpContents"));
-    addToolBar(Qt::TopToolBarArea, m_mainBar);
+    for (const CommandBarRow &row : mainWindowBars()) {
+        addToolBarBreak();
+        auto *bar = new QToolBar(str(row.title), this);
+        bar->setObjectName(str(row.name));
+        bar->setIconSize(QSize(24, 24));
+        if (row.textBesideIcon)
+            bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        if (row.bar == CommandBar::Network) {
+            m_networkBar = bar;
+            // The node picker comes before the bar's commands.
+            createNetworkCombo();
+        }
+        fillCommandBar(bar, row.bar);
+        addToolBar(Qt::TopToolBarArea, bar);
+    }
+    m_networkBar->setVisible(false);
+}
 
-    addToolBarBreak();
-    m_parametersBar = new QToolBar(QStringLiteral("Parameters"), this);
-    m_parametersBar->setObjectName(QStringLiteral("ParametersBar"));
-    m_parametersBar->setIconSize(QSize(24, 24));
-    m_parametersBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_onlineButton = new QToolButton(m_parametersBar);
-    m_onlineButton->setObjectName(QStringLiteral("OnlineButton"));
+void TMainForm::fillCommandBar(QToolBar *bar, CommandBar which)
+{
+    for (const CommandRow *row : commandsOnBar(which)) {
+        if (row->bar.separatorBefore)
+            bar->addSeparator();
+        QAction *action = command(str(row->name));
+        switch (row->bar.look) {
+        case BarLook::Action:
+            bar->addAction(action);
+            break;
+        case BarLook::Button: {
+            // Short captions on the bar for commands whose menu texts are long.
+            auto *b = new ActionButton(action, str(row->bar.caption), bar, str(row->hint));
+            b->setObjectName(str(row->bar.widget));
+            // Widgets in a bar do not take the bar's style as its actions do.
+            b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            b->setIconSize(QSize(24, 24));
+            bar->addWidget(b);
+            break;
+        }
+        case BarLook::DropDown:
+            bar->addWidget(createDropDown(*row, bar));
+            break;
+        case BarLook::LinkSwitch:
+            bar->addWidget(createLinkSwitch(*row, bar));
+            break;
+        case BarLook::InDropDown:
+            break;
+        }
+    }
+}
+
+QToolButton *TMainForm::createLinkSwitch(const CommandRow &row, QToolBar *bar)
+{
+    QAction *action = command(str(row.name));
+    m_onlineButton = new QToolButton(bar);
+    m_onlineButton->setObjectName(str(row.bar.widget));
     m_onlineButton->setCheckable(true);
     m_onlineButton->setIconSize(QSize(32, 32));
     m_onlineButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_onlineButton->setText(QStringLiteral("OFFLINE"));
     m_onlineButton->setIcon(icon(QStringLiteral("offline")));
-    m_onlineButton->setToolTip(QStringLiteral("Go Online/Offline"));
+    m_onlineButton->setToolTip(action->toolTip());
     m_onlineButton->setMinimumWidth(120);
-    m_onlineButton->setEnabled(cmd("OLN")->isEnabled());
-    connect(cmd("OLN"), &QAction::changed, m_onlineButton, [this] { m_onlineButton->setEnabled(command(QStringLiteral("OLN"))->isEnabled()); });
-    connect(m_onlineButton, &QToolButton::clicked, this, [this] {
+    m_onlineButton->setEnabled(action->isEnabled());
+    connect(action, &QAction::changed, m_onlineButton, [this, action] { m_onlineButton->setEnabled(action->isEnabled()); });
+    const auto slot = row.slot;
+    connect(m_onlineButton, &QToolButton::clicked, this, [this, slot] {
         // The button's pressed state follows Online, not the click.
         m_onlineButton->setChecked(appState().Online);
-        OLNClick();
+        (this->*slot)();
     });
-    m_parametersBar->addWidget(m_onlineButton);
-    m_parametersBar->addSeparator();
-    // Short captions on the bar for commands whose menu texts are long.
-    auto barButton = [this](QAction *action, const QString &caption, const QString &name) {
-        auto *b = new ActionButton(action, caption, m_parametersBar);
-        b->setObjectName(name);
-        // Widgets in a bar do not take the bar's style as its actions do.
-        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        b->setIconSize(QSize(24, 24));
-        m_parametersBar->addWidget(b);
-    };
-    barButton(cmd("OverviewMemory"), QStringLiteral("Overview"), QStringLiteral("OverviewButton"));
+    return m_onlineButton;
+}
 
-    auto *paramMenu = new QMenu(this);
-    paramMenu->addAction(cmd("BasicParameters"));
-    paramMenu->addAction(cmd("AdvancedParameters"));
-    auto *paramButton = new QToolButton(m_parametersBar);
-    paramButton->setObjectName(QStringLiteral("ParametersButton"));
-    paramButton->setDefaultAction(cmd("Parameters"));
-    paramButton->setMenu(paramMenu);
-    paramButton->setPopupMode(QToolButton::InstantPopup);
-    paramButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    paramButton->setIconSize(QSize(24, 24));
-    m_parametersBar->addWidget(paramButton);
+QToolButton *TMainForm::createDropDown(const CommandRow &row, QToolBar *bar)
+{
+    auto *menu = new QMenu(this);
+    for (const CommandRow *item : commandsInDropDown(row.bar.bar))
+        menu->addAction(command(str(item->name)));
+    auto *button = new QToolButton(bar);
+    button->setObjectName(str(row.bar.widget));
+    button->setDefaultAction(command(str(row.name)));
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setIconSize(QSize(24, 24));
+    return button;
+}
 
-    barButton(cmd("ReadAll"), QStringLiteral("Read"), QStringLiteral("ReadButton"));
-    barButton(cmd("WriteAll"), QStringLiteral("Write"), QStringLiteral("WriteButton"));
-    m_parametersBar->addSeparator();
-    m_parametersBar->addAction(cmd("Keypad"));
-    m_parametersBar->addAction(cmd("Monitor"));
-    m_parametersBar->addAction(cmd("Diagnostics"));
-    m_parametersBar->addAction(cmd("Trending"));
-    addToolBar(Qt::TopToolBarArea, m_parametersBar);
-
-    addToolBarBreak();
-    m_networkBar = new QToolBar(QStringLiteral("Networking Menu"), this);
-    m_networkBar->setObjectName(QStringLiteral("NetworkBar"));
-    m_networkBar->setIconSize(QSize(24, 24));
-    m_networkBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+void TMainForm::createNetworkCombo()
+{
     m_networkCombo = new NetworkTreeCombo(m_networkBar);
     m_networkCombo->setObjectName(QStringLiteral("Network"));
     m_networkCombo->setFixedWidth(250);
@@ -390,11 +275,6 @@ void TMainForm::createToolBars()
         m_networkCombo->setEditText(index.data().toString());
     });
     m_networkBar->addWidget(m_networkCombo);
-    m_networkBar->addAction(cmd("NetworkGo"));
-    m_networkBar->addSeparator();
-    m_networkBar->addAction(cmd("ScanNetwork"));
-    addToolBar(Qt::TopToolBarArea, m_networkBar);
-    m_networkBar->setVisible(false);
 }
 
 void TMainForm::createCentralArea()
@@ -449,11 +329,12 @@ void TMainForm::createStatusBar()
     connect(m_logToggle, &QToolButton::clicked, this, &TMainForm::ShowEventLogClick);
     bar->addWidget(m_logToggle);
 
-    m_searchButton = new ActionButton(command(QStringLiteral("Search")), QString(), bar,
-                                      QStringLiteral("Search for parameter(s)"));
-    m_searchButton->setObjectName(QStringLiteral("SearchButton"));
-    m_searchButton->setAutoRaise(true);
-    bar->addWidget(m_searchButton);
+    for (const CommandRow *row : commandsOnBar(CommandBar::Status)) {
+        auto *b = new ActionButton(command(str(row->name)), str(row->bar.caption), bar, str(row->hint));
+        b->setObjectName(str(row->bar.widget));
+        b->setAutoRaise(true);
+        bar->addWidget(b);
+    }
 
     m_panel4 = new StatusPanel(QStringLiteral("STATUSPANEL4"), QStringLiteral("Click here to update software"), bar);
     m_panel4->setText(QStringLiteral("Update Available"));

@@ -1,6 +1,7 @@
 #pragma once
 // The main window: menus, the four bars, the picture area, the event log
-// panel and the status bar. Commands live in MainFormCommands.cpp.
+// panel and the status bar. The commands and their places are listed in
+// MainWindowCommandTable.cpp, their handlers are in MainWindowCommands.cpp.
 
 #include <QHash>
 #include <QMainWindow>
@@ -26,6 +27,8 @@ class TStatusWin;
 class QTimer;
 class QToolBar;
 class QToolButton;
+struct CommandRow;
+enum class CommandBar : unsigned char;
 
 class TMainForm : public QMainWindow
 {
@@ -128,15 +131,16 @@ private:
     void WelcomeTimerTimer();
     void saveBarLayout();
     void restoreBarLayout();
-    QAction *addCommand(const QString &name, const QString &text, const QString &icon, const QKeySequence &key,
-                        void (TMainForm::*slot)(), bool available);
+    QAction *addCommand(const CommandRow &row);
+    void fillCommandBar(QToolBar *bar, CommandBar which);
+    QToolButton *createLinkSwitch(const CommandRow &row, QToolBar *bar);
+    QToolButton *createDropDown(const CommandRow &row, QToolBar *bar);
+    void createNetworkCombo();
 
     QHash<QString, QAction *> m_actions;
     QList<QAction *> m_reopenActions;
     QAction *m_reopenSeparator = nullptr;
     QToolBar *m_menuBarBar = nullptr;
-    QToolBar *m_mainBar = nullptr;
-    QToolBar *m_parametersBar = nullptr;
     QToolBar *m_networkBar = nullptr;
     QToolButton *m_onlineButton = nullptr;
     QComboBox *m_networkCombo = nullptr;
@@ -151,7 +155,6 @@ private:
     StatusPanel *m_panel4 = nullptr;
     QWidget *m_heartbeat = nullptr;
     QToolButton *m_logToggle = nullptr;
-    QToolButton *m_searchButton = nullptr;
 
     TPSetup *m_setup = nullptr;
     TWelc *m_welcome = nullptr;

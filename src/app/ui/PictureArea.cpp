@@ -2,6 +2,7 @@
 
 #include "base/ui/ActionButton.h"
 #include "MainWindow.h"
+#include "MainWindowCommandTable.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -50,21 +51,10 @@ PictureArea::PictureArea(TMainForm *form, QWidget *parent) : QWidget(parent)
 
     auto *grid = new QGridLayout();
     grid->setSpacing(10);
-    const struct
-    {
-        const char *command;
-        const char *caption;
-    } tiles[] = {
-        {"OLN", "Go online"},           {"Open", "Open project"},        {"ReadAll", "Read drive"},
-        {"WriteAll", "Write drive"},    {"QuickSetup", "Quick setup"},   {"OverviewMemory", "Overview"},
-        {"Monitor", "Monitor"},         {"Trending", "Trending"},
-    };
     int i = 0;
-    for (const auto &t : tiles) {
-        QAction *a = form->command(QString::fromLatin1(t.command));
-        if (!a)
-            continue;
-        grid->addWidget(tile(a, QString::fromLatin1(t.caption), this), i / 4, i % 4);
+    for (const CommandRow *row : commandTiles()) {
+        QAction *a = form->command(QString::fromLatin1(row->name));
+        grid->addWidget(tile(a, QString::fromLatin1(row->tile.caption), this), i / 4, i % 4);
         ++i;
     }
     layout->addLayout(grid);
