@@ -119,7 +119,7 @@ int main(int argc, char *argv[])
         m.RetryDelay = 10;
         m.Retries = 1;
         GoOnline(m);
-        appState().ConnectionKind = 1;
+        appState().ConnectionKind = Connection::Network;
         programOptions().ScanNodeCount = 6;
         form.RefreshStatusPanels();
         form.setNetworkBarVisible(true);

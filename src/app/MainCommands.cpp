@@ -10,7 +10,7 @@ StatusPanelTexts ComputeStatusPanels(const AppState &st)
 {
     StatusPanelTexts t;
     t.communication = QStringLiteral(" ") + (st.Online ? QStringLiteral("ONLINE, ") : QStringLiteral("OFFLINE, ")) +
-                      ((st.ConnectionKind == 1 || st.ConnectionKind == 2) ? QStringLiteral("NETWORK")
+                      ((st.ConnectionKind == Connection::Network || st.ConnectionKind == Connection::NetworkRs4xx) ? QStringLiteral("NETWORK")
                                                                            : QStringLiteral("SINGLE"));
     t.model = QStringLiteral(" ") + ModelName(st.DriveTypeCode);
     t.firmware = t.communication + QStringLiteral(" FIRMWARE: ") +

@@ -6,11 +6,22 @@
 #include <QStringList>
 #include <array>
 
+// How the program reaches drives: one drive, or a multi-drop network (any
+// kind but Single shows the network bar; Network and NetworkRs4xx say
+// "NETWORK" on the status bar).
+enum class Connection : quint16 { Single = 0, Network = 1, NetworkRs4xx = 2 };
+
+// What the user picked in the welcome window.
+enum class WelcomeAction { Nothing = 0, GoOnline, NewFile, OpenFile, QuickSetup, VisualSetup, RecoverBackup };
+
+// Which values the parameter overview shows.
+enum class OverviewContent { ProgramMemory = 0, DriveMemory = 1, Differences = 4 };
+
 struct AppState
 {
     bool Online = false;
     bool LinkOpen = false;
-    quint16 ConnectionKind = 0; // 0 single drive, non-zero network
+    Connection ConnectionKind = Connection::Single;
     bool NetworkScanned = false;
     quint16 NodeAddress = 1;
     bool Busy = false;
@@ -42,14 +53,14 @@ struct AppState
     int DriveControlModeRead = 0;
     bool DriveSelectionCancelled = false;
 
-    int WelcomeChoice = 0; // 0 nothing, 1 go online, 2 new, 3 open, 4 quick setup, 5 visual setup, 6 recover
+    WelcomeAction WelcomeChoice = WelcomeAction::Nothing;
     int SelectedNetworkNode = -1;
 
     std::array<QString, 4> FileHistory;
     QString LastSearchText;
     bool FirstRun = true;
 
-    int OverviewKind = 0;
+    OverviewContent OverviewKind = OverviewContent::ProgramMemory;
     int PollOwner = 1; // 1 monitoring windows may poll, 2 keypad holds the link
     bool KeypadOpen = false;
     bool TrendRunning = false;

@@ -253,7 +253,7 @@ int CliSession::goOnline()
     }
     AppState &st = appState();
     const bool network = m_request.command == CliCommand::Scan || m_request.command == CliCommand::BackupAll;
-    st.ConnectionKind = network ? 1 : 0;
+    st.ConnectionKind = network ? Connection::Network : Connection::Single;
     st.NodeAddress = quint16(m_request.link.address);
     const TKelModbus_Settings settings = linkSettings();
     if (!GoOnline(settings)) {

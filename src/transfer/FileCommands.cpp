@@ -27,7 +27,7 @@ void refresh(const FileCommandHooks &h)
         h.drive.refreshStatusPanels();
 }
 
-void showOverview(const FileCommandHooks &h, OverviewKind kind)
+void showOverview(const FileCommandHooks &h, OverviewContent kind)
 {
     appState().OverviewKind = kind;
     if (h.drive.showOverview)
@@ -76,7 +76,7 @@ void afterOpen(const FileCommandHooks &h)
             ShowProjectInformation(true);
     }
     if (option(Option::L13))
-        showOverview(h, OverviewProgramMemory);
+        showOverview(h, OverviewContent::ProgramMemory);
 }
 
 // Header, activation and values of a parameter file. The current file name
@@ -238,7 +238,7 @@ bool OpenBackupCommand(const FileCommandHooks &h)
                 return true;
             ShowProjectInformation(true);
         }
-        showOverview(h, OverviewProgramMemory);
+        showOverview(h, OverviewContent::ProgramMemory);
     }
     offerDownload(h, QStringLiteral("Would you like to download the backup parameters to the drive?"));
     return true;
@@ -302,7 +302,7 @@ bool CompareToFileCommand(const FileCommandHooks &h)
                     QStringLiteral("You are currently OFFLINE, please go ONLINE to compare drive parameters."));
         return false;
     }
-    if (st.ConnectionKind != 0 && !EnsureNetworkNode(h.drive.scanNetwork, h.drive.pickNode))
+    if (st.ConnectionKind != Connection::Single && !EnsureNetworkNode(h.drive.scanNetwork, h.drive.pickNode))
         return false;
     return CompareDriveWithMemory(h.drive);
 }

@@ -32,7 +32,7 @@ void openCommunicationSetup(const MainWindowHooks &h)
         h.openCommunicationSetup();
 }
 
-void showOverview(const MainWindowHooks &h, OverviewKind kind)
+void showOverview(const MainWindowHooks &h, OverviewContent kind)
 {
     appState().OverviewKind = kind;
     if (h.showOverview)
@@ -42,7 +42,7 @@ void showOverview(const MainWindowHooks &h, OverviewKind kind)
 // Single-drive commands on a network first pick their node.
 bool ensureNode(const MainWindowHooks &h)
 {
-    if (appState().ConnectionKind == 0)
+    if (appState().ConnectionKind == Connection::Single)
         return true;
     return EnsureNetworkNode(h.scanNetwork, h.pickNode);
 }
@@ -97,7 +97,7 @@ bool ReadAllParametersCommand(const MainWindowHooks &h)
         AdoptDriveValues();
         AppendEventLog(QStringLiteral("Read settings from drive, address: ") + addressText());
         if (option(Option::L7) && st.Online)
-            showOverview(h, OverviewProgramMemory);
+            showOverview(h, OverviewContent::ProgramMemory);
     }
     refresh(h);
     return ok;
@@ -117,11 +117,11 @@ bool OverviewDriveCommand(const MainWindowHooks &h)
     }
     if (!ensureNode(h))
         return false;
-    st.OverviewKind = OverviewDriveMemory;
+    st.OverviewKind = OverviewContent::DriveMemory;
     const bool ok = readSequence();
     if (ok) {
         AppendEventLog(QStringLiteral("View drive settings, address: ") + addressText());
-        showOverview(h, OverviewDriveMemory);
+        showOverview(h, OverviewContent::DriveMemory);
     }
     refresh(h);
     return ok;
@@ -244,7 +244,7 @@ bool CompareDriveWithMemory(const MainWindowHooks &h)
     if (!ReadAllParameters(0))
         return end(false);
     AppendEventLog(QStringLiteral("Compare settings to drive, address: ") + addressText());
-    showOverview(h, OverviewDifferences);
+    showOverview(h, OverviewContent::Differences);
     return end(true);
 }
 
@@ -292,7 +292,7 @@ void DriveSelectionCommand(const MainWindowHooks &h)
 void ConnectFollowUp(const MainWindowHooks &h, bool alwaysOfferBackup)
 {
     AppState &st = appState();
-    if (st.ConnectionKind != 0) {
+    if (st.ConnectionKind != Connection::Single) {
         if (!st.NetworkScanned
             && prompter().ask(PromptKind::Information, QString::fromLatin1(kNetworkNotScannedQuestion), Yes | No)
                    == Yes
@@ -374,6 +374,6 @@ bool NetworkGoParameters(int address, const MainWindowHooks &h)
     if (!ReadAllParameters(st.DriveControlModeRead))
         return end(false);
     AdoptDriveValues();
-    showOverview(h, OverviewProgramMemory);
+    showOverview(h, OverviewContent::ProgramMemory);
     return end(true);
 }

@@ -6,6 +6,8 @@
 // windows and pickers these commands open through MainWindowHooks.
 
 #include <QString>
+#include "base/AppState.h"
+
 #include <functional>
 
 struct MainWindowHooks
@@ -22,7 +24,7 @@ struct MainWindowHooks
     std::function<int()> showInitialiseDrive;
     // The parameter overview of a kind (OverviewKind); for the comparison
     // the drive's model and firmware are DriveTypeRead and DriveFirmwareRead.
-    std::function<void(int overviewKind)> showOverview;
+    std::function<void(OverviewContent kind)> showOverview;
     // The backup offer window; true when the user asked for a backup.
     std::function<bool()> offerBackup;
     // Writes program memory as a recovery backup file; false on failure.
@@ -30,7 +32,6 @@ struct MainWindowHooks
     std::function<void()> refreshStatusPanels;
 };
 
-enum OverviewKind { OverviewProgramMemory = 0, OverviewDriveMemory = 1, OverviewDifferences = 4 };
 
 // Each returns true when its transfer (or drive command) ran to the end.
 bool ReadAllParametersCommand(const MainWindowHooks &hooks);

@@ -59,7 +59,7 @@ private Q_SLOTS:
         TestEnvironment env;
         AppState &st = appState();
         st.Online = online;
-        st.ConnectionKind = quint16(kind);
+        st.ConnectionKind = Connection(kind);
         st.DriveTypeCode = model;
         st.DefaultClass50Hz = class50;
         st.FlashNumber = quint16(flash);
@@ -203,7 +203,7 @@ private Q_SLOTS:
         QFETCH(int, picked);
         QFETCH(bool, ok);
         TestEnvironment env;
-        appState().ConnectionKind = 1;
+        appState().ConnectionKind = Connection::Network;
         appState().NetworkScanned = scanned;
         appState().NodeAddress = 1;
         ScriptedPrompter prompts;

@@ -207,15 +207,15 @@ private Q_SLOTS:
         QVERIFY(!w.firstStartPanel()->isVisible());
         child<QCheckBox>(&w, "ShowWelcome")->setChecked(false);
         child<QPushButton>(&w, "Choice3")->click();
-        QCOMPARE(appState().WelcomeChoice, 3);
+        QCOMPARE(int(appState().WelcomeChoice), 3);
         QVERIFY(!w.isVisible());
         QCOMPARE(stored(QStringLiteral("L4")), QStringLiteral("0"));
         // Showing again resets the choice and the box.
         w.show();
-        QCOMPARE(appState().WelcomeChoice, 0);
+        QCOMPARE(int(appState().WelcomeChoice), 0);
         QVERIFY(child<QCheckBox>(&w, "ShowWelcome")->isChecked());
         child<QPushButton>(&w, "CloseB")->click();
-        QCOMPARE(appState().WelcomeChoice, 0);
+        QCOMPARE(int(appState().WelcomeChoice), 0);
         QCOMPARE(stored(QStringLiteral("L4")), QStringLiteral("1"));
     }
 

@@ -106,7 +106,7 @@ struct RecordedWindows
                 onCommunicationSetup();
         };
         d.showDriveSelection = [this] { ++driveSelections; };
-        d.showOverview = [this](int kind) { overviews << kind; };
+        d.showOverview = [this](OverviewContent kind) { overviews << int(kind); };
         d.refreshStatusPanels = [this] { ++refreshes; };
         hooks.setCaption = [this](const QString &caption) { captions << caption; };
         hooks.refreshFileHistory = [this] { ++historyRefreshes; };

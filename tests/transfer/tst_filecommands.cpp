@@ -133,9 +133,9 @@ private Q_SLOTS:
         QStringList order;
         info.onShow = [&order] { order << QStringLiteral("information"); };
         RecordedWindows w;
-        w.hooks.drive.showOverview = [&order, &w](int kind) {
+        w.hooks.drive.showOverview = [&order, &w](OverviewContent kind) {
             order << QStringLiteral("overview");
-            w.overviews << kind;
+            w.overviews << int(kind);
         };
         for (int run = 0; run < 2; ++run) {
             order.clear();

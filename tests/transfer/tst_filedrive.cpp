@@ -90,7 +90,7 @@ private Q_SLOTS:
         QVERIFY(sim.goOnline());
         AppState &st = appState();
         if (network) {
-            st.ConnectionKind = 1;
+            st.ConnectionKind = Connection::Network;
             st.NetworkScanned = true;
         } else {
             st.NodeAddress = 1;
@@ -105,7 +105,7 @@ private Q_SLOTS:
         QVERIFY(CompareToFileCommand(w.hooks));
         VERIFY_PROMPTS_DONE(prompts);
         QCOMPARE(int(st.NodeAddress), address);
-        QCOMPARE(w.overviews, QList<int>{OverviewDifferences});
+        QCOMPARE(w.overviews, QList<int>{int(OverviewContent::Differences)});
         // Program memory holds the file, drive memory what the drive has.
         QCOMPARE(recordOf(rowOf(QStringLiteral("F01"))).values[0], 12.5f);
         QCOMPARE(recordOf(rowOf(QStringLiteral("F01"))).driveValue, 33.3f);
@@ -254,7 +254,7 @@ private Q_SLOTS:
             QVERIFY(CompareToFileCommand(w.hooks));
             VERIFY_PROMPTS_DONE(prompts);
         }
-        QCOMPARE(w.overviews.last(), int(OverviewDifferences));
+        QCOMPARE(w.overviews.last(), int(OverviewContent::Differences));
         QCOMPARE(recordOf(rowOf(QStringLiteral("F01"))).driveValue, 21.0f);
         QCOMPARE(recordOf(rowOf(QStringLiteral("F01"))).values[0], recordOf(rowOf(QStringLiteral("F01"))).defaultValue);
 

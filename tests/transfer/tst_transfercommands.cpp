@@ -53,7 +53,7 @@ struct Windows
             ++initialiseWindows;
             return initialiseClass;
         };
-        hooks.showOverview = [this](int kind) { overviews << kind; };
+        hooks.showOverview = [this](OverviewContent kind) { overviews << int(kind); };
         hooks.offerBackup = [this] {
             ++backupOffers;
             return wantBackup;
@@ -241,7 +241,7 @@ private Q_SLOTS:
                      FromRegister(recordOf(row), quint16(sim.network.registerValue(1, recordOf(row).serialAddress))));
         QCOMPARE(recordOf(rowOf(QStringLiteral("F01"))).values[0], 12.3f);
         QVERIFY(logTails().contains(QStringLiteral("Read settings from drive, address: 1")));
-        QCOMPARE(w.overviews, overviewOption ? QList<int>{OverviewProgramMemory} : QList<int>{});
+        QCOMPARE(w.overviews, overviewOption ? QList<int>{int(OverviewContent::ProgramMemory)} : QList<int>{});
         QVERIFY(w.refreshes >= 1);
         QVERIFY(!st.Busy);
     }
@@ -334,8 +334,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("line");
         QTest::addColumn<int>("overview");
         QTest::newRow("overview of the drive") << int(OverviewDrive) << "View drive settings, address: 1"
-                                               << int(OverviewDriveMemory);
-        QTest::newRow("compare") << int(Compare) << "Compare settings to drive, address: 1" << int(OverviewDifferences);
+                                               << int(OverviewContent::DriveMemory);
+        QTest::newRow("compare") << int(Compare) << "Compare settings to drive, address: 1" << int(OverviewContent::Differences);
     }
     void viewAndCompareLeaveProgramMemory()
     {
@@ -357,7 +357,7 @@ private Q_SLOTS:
         QCOMPARE(recordOf(rowOf(QStringLiteral("F01"))).driveValue, 12.3f);
         QVERIFY(logTails().contains(line));
         QCOMPARE(w.overviews, QList<int>{overview});
-        QCOMPARE(appState().OverviewKind, overview);
+        QCOMPARE(int(appState().OverviewKind), overview);
     }
 
     void compareChecks_data()
@@ -405,7 +405,7 @@ private Q_SLOTS:
         QCOMPARE(CompareDriveToMemoryCommand(w.hooks), compared);
         VERIFY_PROMPTS_DONE(prompts);
         QCOMPARE(w.driveSelections, selections);
-        QCOMPARE(w.overviews, compared ? QList<int>{OverviewDifferences} : QList<int>{});
+        QCOMPARE(w.overviews, compared ? QList<int>{int(OverviewContent::Differences)} : QList<int>{});
         QCOMPARE(sim.requestsSeen() > 2, compared);
     }
 
@@ -622,7 +622,7 @@ private Q_SLOTS:
         SimDrives sim({SimDrives::drive(1, 5, 17), SimDrives::drive(4, 9, 19)});
         QVERIFY(sim.goOnline());
         QVERIFY(selectProgramModel(5, 17));
-        appState().ConnectionKind = 1;
+        appState().ConnectionKind = Connection::Network;
         Windows w;
         ScriptedPrompter prompts;
         // Not scanned: the question, and no read without a scan.
@@ -693,7 +693,7 @@ private Q_SLOTS:
         TestEnvironment env;
         SimDrives sim({SimDrives::drive(1)});
         QVERIFY(sim.goOnline());
-        appState().ConnectionKind = 1;
+        appState().ConnectionKind = Connection::Network;
         Windows w;
         ScriptedPrompter prompts;
         prompts.expect(QString::fromLatin1(kNetworkNotScannedQuestion), Yes, PromptKind::Information, Yes | No);
@@ -832,7 +832,7 @@ private Q_SLOTS:
         VERIFY_PROMPTS_DONE(prompts);
         QCOMPARE(recordOf(f01).values[0], 20.f);
         QVERIFY(!progress.visible);
-        QCOMPARE(w.overviews, (QList<int>{OverviewProgramMemory, OverviewDifferences}));
+        QCOMPARE(w.overviews, (QList<int>{int(OverviewContent::ProgramMemory), int(OverviewContent::Differences)}));
         QCOMPARE(logTails().filter(QStringLiteral("address: 1")),
                  (QStringList{QStringLiteral("Read settings from drive, address: 1"),
                               QStringLiteral("Write settings to drive, address: 1"),
@@ -859,7 +859,7 @@ private Q_SLOTS:
         QCOMPARE(recordOf(rowOf(QStringLiteral("F01"))).values[0], 22.2f);
         QVERIFY(recordOf(rowOf(QStringLiteral("F02"))).values[0] != 88.f);
         QVERIFY(st.Modified);
-        QCOMPARE(w.overviews, QList<int>{OverviewProgramMemory});
+        QCOMPARE(w.overviews, QList<int>{int(OverviewContent::ProgramMemory)});
     }
 
     // The same model is adopted again: program memory starts from the defaults.

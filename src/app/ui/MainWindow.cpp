@@ -464,7 +464,7 @@ void TMainForm::restoreBarLayout()
     if (!state.isEmpty())
         restoreState(QByteArray::fromBase64(state.toLatin1()));
     // Visibility of the network bar follows the connection, not the layout.
-    m_networkBar->setVisible(appState().ConnectionKind != 0);
+    m_networkBar->setVisible(appState().ConnectionKind != Connection::Single);
 }
 
 void TMainForm::showEvent(QShowEvent *event)

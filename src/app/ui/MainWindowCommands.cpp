@@ -53,7 +53,7 @@ void TMainForm::FormShow()
 
     LoadCommunicationSettings();
     findChild<QWidget *>(QStringLiteral("STATUSPANEL4"))->setVisible(RunAutomaticUpdateCheck());
-    setNetworkBarVisible(st.ConnectionKind != 0);
+    setNetworkBarVisible(st.ConnectionKind != Connection::Single);
 
     TReg reg = setupReg();
     reg.OpenPathKey();
@@ -103,7 +103,7 @@ void TMainForm::Timer1Timer()
             ConnectFollowUp(hooks(), true);
     }
     RefreshStatusPanels();
-    if (st.ConnectionKind == 0 || st.NetworkScanned) {
+    if (st.ConnectionKind == Connection::Single || st.NetworkScanned) {
         if (l6) {
             VisualSetupClick();
         } else if (l5) {
@@ -125,13 +125,13 @@ void TMainForm::WelcomeTimerTimer()
         storeFirstStartDone();
     m_welcome->exec();
     switch (appState().WelcomeChoice) {
-    case 1: OLNClick(); break;
-    case 2: NewClick(); break;
-    case 3: OpenClick(); break;
-    case 4: QuickSetupClick(); break;
-    case 5: VisualSetupClick(); break;
-    case 6: OpenBackupClick(); break;
-    default: break;
+    case WelcomeAction::GoOnline: OLNClick(); break;
+    case WelcomeAction::NewFile: NewClick(); break;
+    case WelcomeAction::OpenFile: OpenClick(); break;
+    case WelcomeAction::QuickSetup: QuickSetupClick(); break;
+    case WelcomeAction::VisualSetup: VisualSetupClick(); break;
+    case WelcomeAction::RecoverBackup: OpenBackupClick(); break;
+    case WelcomeAction::Nothing: break;
     }
 }
 
@@ -218,9 +218,9 @@ void TMainForm::CheckUpdatesClick() {}
 void TMainForm::afterCommunicationSetup(bool withAutoScan)
 {
     const AppState &st = appState();
-    setNetworkBarVisible(st.ConnectionKind != 0);
+    setNetworkBarVisible(st.ConnectionKind != Connection::Single);
     if (withAutoScan && st.Online && option(Option::L3)) {
-        if (st.ConnectionKind != 0)
+        if (st.ConnectionKind != Connection::Single)
             ScanNetworkClick();
         else
             m_ctrlMeth->ScanAndAccept();
@@ -246,7 +246,7 @@ void TMainForm::OLNClick()
         setNetworkBarVisible(false);
     } else {
         m_serialSetup->exec();
-        setNetworkBarVisible(st.ConnectionKind != 0);
+        setNetworkBarVisible(st.ConnectionKind != Connection::Single);
     }
     m_onlineButton->setChecked(st.Online);
     if (st.Online && !option(Option::L3))
@@ -300,7 +300,7 @@ MainWindowHooks TMainForm::hooks()
     };
     h.showDriveSelection = [this] { m_ctrlMeth->exec(); };
     h.showInitialiseDrive = [this] { return m_initMode->ExecuteDriveMode(); };
-    h.showOverview = [](int kind) { appState().OverviewKind = kind; }; // the overview window comes later
+    h.showOverview = [](OverviewContent kind) { appState().OverviewKind = kind; }; // the overview window comes later
     h.refreshStatusPanels = [this] { RefreshStatusPanels(); };
     h.offerBackup = [this] {
         TBackupView offer(this);

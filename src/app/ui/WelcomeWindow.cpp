@@ -119,7 +119,7 @@ TWelc::TWelc(QWidget *parent) : QDialog(parent)
         grid->addWidget(pic, row, col, 2, 1, Qt::AlignTop);
         grid->addWidget(button, row, col + 1, Qt::AlignLeft);
         grid->addWidget(text, row + 1, col + 1);
-        const int choice = i + 1;
+        const auto choice = WelcomeAction(i + 1); // the tiles in the order of the choices
         connect(pic, &QToolButton::clicked, this, [this, choice] { choose(choice); });
         connect(button, &QPushButton::clicked, this, [this, choice] { choose(choice); });
     }
@@ -143,13 +143,13 @@ TWelc::TWelc(QWidget *parent) : QDialog(parent)
 
 void TWelc::showEvent(QShowEvent *event)
 {
-    appState().WelcomeChoice = 0;
+    appState().WelcomeChoice = WelcomeAction::Nothing;
     m_show->setChecked(true);
     m_firstStart->setVisible(appState().FirstRun);
     QDialog::showEvent(event);
 }
 
-void TWelc::choose(int choice)
+void TWelc::choose(WelcomeAction choice)
 {
     appState().WelcomeChoice = choice;
     accept();
@@ -157,7 +157,7 @@ void TWelc::choose(int choice)
 
 void TWelc::CloseBClick()
 {
-    appState().WelcomeChoice = 0;
+    appState().WelcomeChoice = WelcomeAction::Nothing;
     reject();
 }
 

@@ -2,6 +2,8 @@
 // The welcome window: six first steps, the "Show welcome screen" box and,
 // on a first start, the first-start panel.
 
+#include "base/AppState.h"
+
 #include <QDialog>
 #include <functional>
 
@@ -20,7 +22,7 @@ public:
     QFrame *firstStartPanel() const { return m_firstStart; }
 
 public Q_SLOTS:
-    void choose(int choice);
+    void choose(WelcomeAction choice);
     void CloseBClick();
     void BitBtn28Click();
     void CloseWindow();

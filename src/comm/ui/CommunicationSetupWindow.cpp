@@ -340,7 +340,7 @@ bool TSerialSetup::applySettings()
             AppendEventLog(QStringLiteral("Communication OFFLINE, Invalid communication port selected"));
         }
     }
-    st.ConnectionKind = IsNetworkConnection(s, page()) ? 1 : 0;
+    st.ConnectionKind = IsNetworkConnection(s, page()) ? Connection::Network : Connection::Single;
     if (st.LinkOpen)
         AppendEventLog(OnlineLogLine(s, page()));
     return true;
