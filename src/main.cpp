@@ -15,7 +15,7 @@ static std::shared_ptr<void> startDemoNetwork()
         return network;
     }
     CommSettings s = LoadCommSettings();
-    s.Medium = 1;
+    s.Medium = int(CommPage::Ethernet);
     s.TcpProtocol = 0;
     s.TcpHost = network->host();
     s.TcpPort = network->port();

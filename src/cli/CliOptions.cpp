@@ -195,11 +195,11 @@ bool Parser::take(const OptionSpec &o, const QString &value)
         m_serialOptions = true;
         const QString v = value.toLower();
         if (v == QLatin1String("none"))
-            link.parity = 0;
+            link.parity = KelParity::None;
         else if (v == QLatin1String("even"))
-            link.parity = 1;
+            link.parity = KelParity::Even;
         else if (v == QLatin1String("odd"))
-            link.parity = 3;
+            link.parity = KelParity::Odd;
         else
             return fail(QStringLiteral("--parity takes none, even or odd, not \"%1\"").arg(value));
         return true;
@@ -208,7 +208,7 @@ bool Parser::take(const OptionSpec &o, const QString &value)
         m_serialOptions = true;
         if (value != QLatin1String("1") && value != QLatin1String("2"))
             return fail(QStringLiteral("--stop takes 1 or 2, not \"%1\"").arg(value));
-        link.stopBits = value == QLatin1String("2") ? 2 : 0;
+        link.stopBits = value == QLatin1String("2") ? KelStopBits::Two : KelStopBits::One;
         return true;
     }
     if (name == QLatin1String("ascii")) {

@@ -2,6 +2,8 @@
 // The command line of qzctl: which command, how to reach the drives, and the
 // command's own options. Parsing never touches the program state.
 
+#include "comm/KelModbus.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -15,8 +17,8 @@ struct CliLink
     quint16 port = 502;
     QString device;
     quint32 baudRate = 9600;
-    quint8 parity = 0;   // as TKelModbus_Settings: 0 none, 1 even, 3 odd
-    quint8 stopBits = 0; // as TKelModbus_Settings: 0 one, 2 two
+    KelParity parity = KelParity::None;
+    KelStopBits stopBits = KelStopBits::One;
     bool ascii = false;
     int address = 1;
     // -1: the default of the medium.

@@ -164,12 +164,12 @@ QString RebuildIpAddress(const QString &text, const QString &emptyDefault)
     return out.join(QLatin1Char('.'));
 }
 
-TKelModbus_Settings BuildModbusSettings(const CommSettings &s, int page)
+TKelModbus_Settings BuildModbusSettings(const CommSettings &s, CommPage page)
 {
     TKelModbus_Settings m;
     InitSettings(m);
     m.Options = {};
-    if (page == 1) {
+    if (page == CommPage::Ethernet) {
         m.Medium = s.TcpProtocol == 1 ? KelMedium::RtuOverTcp : KelMedium::Tcp;
         m.TransmitDelay = quint16(s.TcpRequestDelay);
         m.RetryDelay = 500;
@@ -187,7 +187,7 @@ TKelModbus_Settings BuildModbusSettings(const CommSettings &s, int page)
         m.PortNumber = quint8(s.PortIndex + 1);
         m.PortName = s.PortName;
         m.EchoSuppression = s.EchoBack;
-        m.LineMode = s.RtsControl ? 2 : 0;
+        m.LineMode = s.RtsControl ? KelLineMode::Rs485 : KelLineMode::Plain;
     }
     m.Retries = 5;
     m.ConnectTimeout = 5000;
@@ -195,14 +195,14 @@ TKelModbus_Settings BuildModbusSettings(const CommSettings &s, int page)
     return m;
 }
 
-bool IsNetworkConnection(const CommSettings &s, int page)
+bool IsNetworkConnection(const CommSettings &s, CommPage page)
 {
-    return page == 1 ? s.EthernetMultiDrop : s.SerialType != 0;
+    return page == CommPage::Ethernet ? s.EthernetMultiDrop : s.SerialType != 0;
 }
 
-QString OnlineLogLine(const CommSettings &s, int page)
+QString OnlineLogLine(const CommSettings &s, CommPage page)
 {
-    if (page == 1)
+    if (page == CommPage::Ethernet)
         return s.EthernetMultiDrop ? QStringLiteral("Communication ONLINE, Ethernet Network")
                                    : QStringLiteral("Communication ONLINE, Ethernet");
     switch (s.SerialType) {

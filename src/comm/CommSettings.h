@@ -8,13 +8,17 @@
 #include <QString>
 #include <QStringList>
 
+// The two pages of the communication setup; the master's medium follows
+// from the page and the protocol chosen on it.
+enum class CommPage { Serial = 0, Ethernet = 1 };
+
 struct CommSettings
 {
     bool EchoBack = false;          // ECHOBACK
     bool RtsControl = false;        // USB
     bool EthernetMultiDrop = false; // ModbusTcp_MultiDrop
     int Address = 1;                // ADDRESS 1..254
-    int Medium = 0;                 // MEDIUM: 0 serial page, 1 Ethernet page
+    int Medium = 0;                 // MEDIUM: the CommPage shown
     int BaudIndex = 2;              // BAUDRATE: 4800, 9600, 19200, 38400
     int DataBits = 8;               // DATABITS, stored only
     int SerialType = 0;             // TYPE: 0 RS232, 1 RS422, 2 RS485
@@ -82,10 +86,10 @@ QString ClampNumericText(const QString &text, const CommRange &range);
 // Leaving the IP address edit: first four parts, each 0..255.
 QString RebuildIpAddress(const QString &text, const QString &emptyDefault);
 
-// The master settings for the page shown (0 serial, 1 Ethernet).
-TKelModbus_Settings BuildModbusSettings(const CommSettings &settings, int page);
+// The master settings for the page shown.
+TKelModbus_Settings BuildModbusSettings(const CommSettings &settings, CommPage page);
 
 // Network connection: Ethernet multi-drop, or RS422/RS485 on the serial page.
-bool IsNetworkConnection(const CommSettings &settings, int page);
+bool IsNetworkConnection(const CommSettings &settings, CommPage page);
 // "Communication ONLINE, ..." for the page and connection type.
-QString OnlineLogLine(const CommSettings &settings, int page);
+QString OnlineLogLine(const CommSettings &settings, CommPage page);

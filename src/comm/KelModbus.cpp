@@ -80,8 +80,12 @@ void SetParityFromText(TKelModbus_Settings &settings, const QString &text)
     static const struct
     {
         const char *name;
-        quint8 parity;
-    } names[] = {{"even", 1}, {"mark", 2}, {"no", 0}, {"odd", 3}, {"space", 4}};
+        KelParity parity;
+    } names[] = {{"even", KelParity::Even},
+                 {"mark", KelParity::Mark},
+                 {"no", KelParity::None},
+                 {"odd", KelParity::Odd},
+                 {"space", KelParity::Space}};
     for (const auto &n : names) {
         if (text.contains(QLatin1String(n.name), Qt::CaseInsensitive)) {
             settings.Parity = n.parity;
@@ -94,11 +98,11 @@ void SetStopBitsFromText(TKelModbus_Settings &settings, const QString &text)
 {
     // "1.5" before "1", or one and a half would read as one.
     if (text.contains(QLatin1String("1.5")))
-        settings.StopBits = 1;
+        settings.StopBits = KelStopBits::OneAndHalf;
     else if (text.contains(QLatin1Char('1')))
-        settings.StopBits = 0;
+        settings.StopBits = KelStopBits::One;
     else if (text.contains(QLatin1Char('2')))
-        settings.StopBits = 2;
+        settings.StopBits = KelStopBits::Two;
 }
 
 QString KelErrorText(int code)
@@ -337,8 +341,7 @@ int TKelModbus::transact(quint8 address, quint8 functionCode, TKelModbus_Request
         code = buildCode != KelError::None ? buildCode : attempt(expect, abortFlag, abortedBeforeSend, responseData);
         if (code == KelError::None || isAborted(abortFlag))
             break;
-        if (code <= KelError::WrongUnit) {
-            // Something answered, but wrongly: the user decides at once.
+        if (KelError::isWrongAnswer(code)) {
             if (consult(code, flags, ignored) != KelAnswer::Retry)
                 break;
             counter = 0;

@@ -25,6 +25,11 @@ enum class KelOption : quint8 {
 Q_DECLARE_FLAGS(KelOptions, KelOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(KelOptions)
 
+enum class KelParity : quint8 { None = 0, Even = 1, Mark = 2, Odd = 3, Space = 4 };
+enum class KelStopBits : quint8 { One = 0, OneAndHalf = 1, Two = 2 };
+// RS485 raises RTS while transmitting.
+enum class KelLineMode : quint8 { Plain = 0, Rs485 = 2 };
+
 // Answers of the error handler.
 enum class KelAnswer : int { Abort = 0, Ignore = 1, Retry = 2 };
 
@@ -38,10 +43,10 @@ struct TKelModbus_Settings
     KelOptions Options;
     quint32 BaudRate = 9600;
     bool EchoSuppression = false;
-    quint8 LineMode = 0; // 2 = RS485, RTS raised while transmitting
-    quint8 Parity = 0; // 0 none, 1 even, 2 mark, 3 odd, 4 space
+    KelLineMode LineMode = KelLineMode::Plain;
+    KelParity Parity = KelParity::None;
     quint8 PortNumber = 1; // 1 = first port
-    quint8 StopBits = 0; // 0 one, 1 one and a half, 2 two
+    KelStopBits StopBits = KelStopBits::One;
     QString Host = QStringLiteral("127.0.0.1");
     quint16 Port = 502;
     quint16 ConnectTimeout = 5000; // ms

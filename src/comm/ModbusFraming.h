@@ -46,6 +46,14 @@ enum Code : int {
     WrongTransaction = 24,
 };
 constexpr int Last = WrongTransaction;
+
+// Something answered, but not what was asked for (a bad checksum, an
+// exception, another function or address): retrying will not help, so the
+// user is asked at once. The other failures are worth a retry first.
+constexpr bool isWrongAnswer(int code)
+{
+    return code >= AsciiChecksum && code <= WrongUnit;
+}
 } // namespace KelError
 
 // A PDU holds at most 253 bytes: function code plus 252 data bytes.

@@ -12,28 +12,28 @@
 #endif
 
 namespace {
-QSerialPort::Parity toParity(quint8 parity)
+QSerialPort::Parity toParity(KelParity parity)
 {
     switch (parity) {
-    case 1:
+    case KelParity::Even:
         return QSerialPort::EvenParity;
-    case 2:
+    case KelParity::Mark:
         return QSerialPort::MarkParity;
-    case 3:
+    case KelParity::Odd:
         return QSerialPort::OddParity;
-    case 4:
+    case KelParity::Space:
         return QSerialPort::SpaceParity;
     default:
         return QSerialPort::NoParity;
     }
 }
 
-QSerialPort::StopBits toStopBits(quint8 stopBits)
+QSerialPort::StopBits toStopBits(KelStopBits stopBits)
 {
     switch (stopBits) {
-    case 1:
+    case KelStopBits::OneAndHalf:
         return QSerialPort::OneAndHalfStop;
-    case 2:
+    case KelStopBits::Two:
         return QSerialPort::TwoStop;
     default:
         return QSerialPort::OneStop;
@@ -47,7 +47,7 @@ SerialTransport::SerialTransport(const TKelModbus_Settings &settings, int dataBi
       m_parity(settings.Parity),
       m_stopBits(settings.StopBits),
       m_dataBits(dataBits ? dataBits : (settings.Medium == KelMedium::Ascii ? 7 : 8)),
-      m_rs485(settings.LineMode == 2)
+      m_rs485(settings.LineMode == KelLineMode::Rs485)
 {
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Serial RTU and ASCII links through QSerialPort.
 
+#include "KelModbus.h"
 #include "Transport.h"
 
 #include <memory>
@@ -32,8 +33,8 @@ private:
 
     QString m_portName;
     quint32 m_baudRate;
-    quint8 m_parity;
-    quint8 m_stopBits;
+    KelParity m_parity;
+    KelStopBits m_stopBits;
     int m_dataBits;
     bool m_rs485;
     std::unique_ptr<QSerialPort> m_port;

@@ -368,7 +368,7 @@ bool WriteSingleParameter(int row, int controlMode)
     return true;
 }
 
-bool WriteAllParameters(int controlMode, int writeKind)
+bool WriteAllParameters(int controlMode, WriteKind writeKind)
 {
     AppState &st = appState();
     TransferState &ts = transferState();
@@ -390,8 +390,8 @@ bool WriteAllParameters(int controlMode, int writeKind)
                != Yes)
         return finish(false);
     return finish(WriteParameterGroup(QString::fromLatin1(kAllGroupLetters), 0, 999,
-                                      writeKind == WriteWithoutSizeDependent,
-                                      writeKind == WriteWithoutVoltageDependent, controlMode));
+                                      writeKind == WriteKind::WithoutSizeDependent,
+                                      writeKind == WriteKind::WithoutVoltageDependent, controlMode));
 }
 
 bool CheckDriveBeforeTransmit(bool compareControlMode)

@@ -22,7 +22,7 @@ void resetTransferState();
 
 inline constexpr int kTransferSelectionLimit = 300;
 
-enum WriteKind { WriteEverything = 0, WriteWithoutSizeDependent = 4, WriteWithoutVoltageDependent = 5 };
+enum class WriteKind { Everything = 0, WithoutSizeDependent = 4, WithoutVoltageDependent = 5 };
 
 inline constexpr const char *kAllGroupLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 inline constexpr const char *kAllSubGroups = "0123456789";
@@ -50,7 +50,7 @@ bool ReadAllParameters(int controlMode);
 bool WriteParameterGroup(const QString &groupLetters, int lowestNumber, int highestNumber, bool skipSizeDependent,
                          bool skipVoltageDependent, int controlMode);
 bool WriteSingleParameter(int row, int controlMode);
-bool WriteAllParameters(int controlMode, int writeKind);
+bool WriteAllParameters(int controlMode, WriteKind writeKind);
 
 // Identifies the drive and asks about firmware, control mode and model
 // differences before a group or single write.

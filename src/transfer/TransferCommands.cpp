@@ -173,7 +173,7 @@ bool WriteAllParametersCommand(const MainWindowHooks &h)
         }
     }
 
-    int kind = WriteEverything;
+    WriteKind kind = WriteKind::Everything;
     if (st.DriveTypeRead != st.DriveTypeCode) {
         if (prompter().ask(PromptKind::Confirmation,
                            QStringLiteral("Drive KVA Type does not match Drive KVA Type Selected in this program!\r"
@@ -190,8 +190,8 @@ bool WriteAllParametersCommand(const MainWindowHooks &h)
                            Yes | Abort)
             != Yes)
             return end(false);
-        kind = SameVoltageGroup(st.DriveTypeRead, st.DriveTypeCode) ? WriteWithoutVoltageDependent
-                                                                     : WriteWithoutSizeDependent;
+        kind = SameVoltageGroup(st.DriveTypeRead, st.DriveTypeCode) ? WriteKind::WithoutVoltageDependent
+                                                                     : WriteKind::WithoutSizeDependent;
     }
     const bool ok = WriteAllParameters(st.ControlMode, kind);
     if (ok)

@@ -72,7 +72,7 @@ private Q_SLOTS:
         QVERIFY(r.EthernetMultiDrop);
         QCOMPARE(r.TcpHost, s.TcpHost);
         // The link always runs RTU with 8 data bits; nothing carries 7 there.
-        const TKelModbus_Settings m = BuildModbusSettings(r, 0);
+        const TKelModbus_Settings m = BuildModbusSettings(r, CommPage::Serial);
         QCOMPARE(int(m.Medium), int(KelMedium::Rtu));
         QCOMPARE(m.PortName, s.PortName);
     }
@@ -149,7 +149,7 @@ private Q_SLOTS:
         s.TcpProtocol = protocol;
         s.RtsControl = true;
         s.EchoBack = true;
-        const TKelModbus_Settings m = BuildModbusSettings(s, page);
+        const TKelModbus_Settings m = BuildModbusSettings(s, CommPage(page));
         QCOMPARE(int(m.Medium), medium);
         QCOMPARE(int(m.RetryDelay), retryDelay);
         QCOMPARE(int(m.ResponseTimeout), timeout);
@@ -193,8 +193,8 @@ private Q_SLOTS:
         CommSettings s;
         s.SerialType = type;
         s.EthernetMultiDrop = multi;
-        QCOMPARE(IsNetworkConnection(s, page), network);
-        QCOMPARE(OnlineLogLine(s, page), line);
+        QCOMPARE(IsNetworkConnection(s, CommPage(page)), network);
+        QCOMPARE(OnlineLogLine(s, CommPage(page)), line);
     }
 };
 

@@ -120,10 +120,10 @@ private Q_SLOTS:
         QCOMPARE(s.Options, KelOptions());
         QCOMPARE(s.BaudRate, quint32(9600));
         QCOMPARE(s.EchoSuppression, false);
-        QCOMPARE(s.LineMode, quint8(0));
-        QCOMPARE(s.Parity, quint8(0));
+        QCOMPARE(int(s.LineMode), 0);
+        QCOMPARE(int(s.Parity), 0);
         QCOMPARE(s.PortNumber, quint8(1));
-        QCOMPARE(s.StopBits, quint8(0));
+        QCOMPARE(int(s.StopBits), 0);
         QCOMPARE(s.Host, QStringLiteral("127.0.0.1"));
         QCOMPARE(s.Port, quint16(502));
         QCOMPARE(s.ConnectTimeout, quint16(5000));
@@ -150,7 +150,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(int, parity);
         TKelModbus_Settings s;
-        s.Parity = 9;
+        s.Parity = KelParity(9);
         SetParityFromText(s, text);
         QCOMPARE(int(s.Parity), parity);
     }
@@ -170,7 +170,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(int, stopBits);
         TKelModbus_Settings s;
-        s.StopBits = 7;
+        s.StopBits = KelStopBits(7);
         SetStopBitsFromText(s, text);
         QCOMPARE(int(s.StopBits), stopBits);
     }

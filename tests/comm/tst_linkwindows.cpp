@@ -72,7 +72,7 @@ private Q_SLOTS:
         QCOMPARE(child<QLineEdit>(&w, "Response")->text(), QStringLiteral("10"));
         QCOMPARE(child<QLineEdit>(&w, "Transmit_Delay")->text(), QStringLiteral("0"));
         QVERIFY(child<QRadioButton>(&w, "Rs232L")->isChecked());
-        QCOMPARE(w.page(), 0);
+        QCOMPARE(int(w.page()), 0);
     }
 
     void fieldRules()
@@ -291,7 +291,7 @@ private Q_SLOTS:
             else
                 child<QPushButton>(&w, button.toLatin1().constData())->click();
         });
-        QCOMPARE(w.ask(QStringLiteral("QZ failed to respond."), mayIgnore), answer);
+        QCOMPARE(int(w.ask(QStringLiteral("QZ failed to respond."), mayIgnore)), answer);
         QCOMPARE(ignoreEnabled, mayIgnore);
     }
 

@@ -166,7 +166,7 @@ private:
         QFETCH(int, lineMode);
         InitSettings(m_settings);
         m_settings.Medium = quint8(medium);
-        m_settings.LineMode = quint8(lineMode);
+        m_settings.LineMode = KelLineMode(lineMode);
         m_settings.TransmitDelay = 0;
         m_settings.RetryDelay = 50;
         m_settings.Retries = 2;

@@ -177,7 +177,7 @@ private Q_SLOTS:
         };
         ScriptedPrompter prompts;
         const quint64 before = sim.requestsSeen();
-        const bool ok = write ? WriteAllParameters(0, WriteEverything) : ReadAllParameters(0);
+        const bool ok = write ? WriteAllParameters(0, WriteKind::Everything) : ReadAllParameters(0);
         VERIFY_PROMPTS_DONE(prompts);
         QVERIFY(!ok);
         QVERIFY(TransferAbort());
@@ -297,7 +297,7 @@ private Q_SLOTS:
         prompts.expect(QStringLiteral("Motor is running, proceed transmitting only enabled parameters?"),
                        PromptButton(answer), PromptKind::Confirmation, Yes | No);
         const quint64 before = sim.requestsSeen();
-        QCOMPARE(WriteAllParameters(0, WriteEverything), answer == Yes);
+        QCOMPARE(WriteAllParameters(0, WriteKind::Everything), answer == Yes);
         VERIFY_PROMPTS_DONE(prompts);
         if (answer == No)
             QCOMPARE(sim.requestsSeen() - before, quint64(1));
@@ -312,9 +312,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("sizeSent");
         QTest::addColumn<bool>("voltageSent");
-        QTest::newRow("everything") << int(WriteEverything) << true << true;
-        QTest::newRow("without size-dependent") << int(WriteWithoutSizeDependent) << false << false;
-        QTest::newRow("without voltage-dependent") << int(WriteWithoutVoltageDependent) << true << false;
+        QTest::newRow("everything") << int(WriteKind::Everything) << true << true;
+        QTest::newRow("without size-dependent") << int(WriteKind::WithoutSizeDependent) << false << false;
+        QTest::newRow("without voltage-dependent") << int(WriteKind::WithoutVoltageDependent) << true << false;
     }
     void writeAllKinds()
     {
@@ -334,7 +334,7 @@ private Q_SLOTS:
         const int currentBefore = sim.network.registerValue(1, registerOf(current));
         const int voltageBefore = sim.network.registerValue(1, registerOf(voltage));
         ScriptedPrompter prompts;
-        QVERIFY(WriteAllParameters(0, kind));
+        QVERIFY(WriteAllParameters(0, WriteKind(kind)));
         VERIFY_PROMPTS_DONE(prompts);
         QCOMPARE(sim.network.registerValue(1, registerOf(plain)), 333);
         QCOMPARE(sim.network.registerValue(1, registerOf(current)),
@@ -362,7 +362,7 @@ private Q_SLOTS:
         RecordingProgressView progress;
         ScriptedPrompter prompts;
         prompts.expect(QStringLiteral("Illegal data value."), Abort, PromptKind::Error, Retry | Abort);
-        QVERIFY(!WriteAllParameters(0, WriteEverything));
+        QVERIFY(!WriteAllParameters(0, WriteKind::Everything));
         VERIFY_PROMPTS_DONE(prompts);
         QVERIFY(TransferAbort());
         QCOMPARE(sim.network.registerValue(1, registerOf(f08)), 0);

@@ -223,9 +223,9 @@ QWidget *TSerialSetup::buildEthernetPage()
     return page;
 }
 
-int TSerialSetup::page() const
+CommPage TSerialSetup::page() const
 {
-    return m_pages->currentIndex();
+    return CommPage(m_pages->currentIndex());
 }
 
 void TSerialSetup::refreshPorts()

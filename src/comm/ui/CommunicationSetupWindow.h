@@ -22,7 +22,7 @@ public:
     explicit TSerialSetup(QWidget *parent = nullptr);
     ~TSerialSetup() override;
 
-    int page() const; // 0 serial, 1 Ethernet
+    CommPage page() const;
 
 public Q_SLOTS:
     void OkBtnClick();

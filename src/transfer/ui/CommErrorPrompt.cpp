@@ -54,7 +54,7 @@ TERRFORM::TERRFORM(QWidget *parent) : QDialog(parent)
     connect(m_ignore, &QPushButton::clicked, this, &TERRFORM::IGNOREClick);
 }
 
-int TERRFORM::ask(const QString &message, bool mayIgnore)
+KelAnswer TERRFORM::ask(const QString &message, bool mayIgnore)
 {
     m_message->setText(message);
     RetryChosen = false;
@@ -62,10 +62,10 @@ int TERRFORM::ask(const QString &message, bool mayIgnore)
     m_ignore->setEnabled(mayIgnore);
     exec(); // Escape and the close box reject: Abort
     if (IgnoreChosen && mayIgnore)
-        return 1;
+        return KelAnswer::Ignore;
     if (RetryChosen)
-        return 2;
-    return 0;
+        return KelAnswer::Retry;
+    return KelAnswer::Abort;
 }
 
 void TERRFORM::RETRYBClick()
@@ -92,10 +92,11 @@ TERRFORM *g_errorWindow = nullptr;
 PromptButton askErrorWindow(const QString &text, PromptButtons buttons)
 {
     switch (g_errorWindow->ask(text, buttons.testFlag(Ignore))) {
-    case 1: return Ignore;
-    case 2: return Retry;
-    default: return Abort;
+    case KelAnswer::Ignore: return Ignore;
+    case KelAnswer::Retry: return Retry;
+    case KelAnswer::Abort: break;
     }
+    return Abort;
 }
 } // namespace
 

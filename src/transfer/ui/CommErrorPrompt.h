@@ -2,6 +2,8 @@
 // "Error Detected": the communication error prompt with Retry, Abort and
 // Ignore. Escape answers Abort.
 
+#include "comm/KelModbus.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -14,8 +16,8 @@ public:
     explicit TERRFORM(QWidget *parent = nullptr);
 
     // Shows the prompt modally; Ignore is enabled only when allowed.
-    // Returns 1 ignore, 2 retry, 0 abort (also when closed otherwise).
-    int ask(const QString &message, bool mayIgnore);
+    // Abort also when closed any other way.
+    KelAnswer ask(const QString &message, bool mayIgnore);
 
     bool RetryChosen = false;
     bool IgnoreChosen = false;
