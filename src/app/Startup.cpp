@@ -9,7 +9,7 @@
 
 QString StartupFileNameFromArguments(const QStringList &arguments)
 {
-    const QString joined = arguments.mid(1).join(QLatin1Char(' '));
+    QString joined = arguments.mid(1).join(QLatin1Char(' '));
     if (joined.isEmpty() || !QFileInfo(joined).isFile())
         return {};
     return joined;

@@ -49,7 +49,7 @@ QString TReg::storageFile()
 {
     if (!storageOverride().isEmpty())
         return storageOverride();
-    const QString env = qEnvironmentVariable("QZLINK_SETTINGS");
+    QString env = qEnvironmentVariable("QZLINK_SETTINGS");
     if (!env.isEmpty())
         return env;
     QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);

@@ -286,7 +286,7 @@ CliParseResult Parser::run(const QStringList &arguments)
     bool optionsEnded = false;
     bool commandSeen = false;
     for (int i = 0; i < arguments.size(); ++i) {
-        const QString arg = arguments.at(i);
+        const QString &arg = arguments.at(i);
         const bool isOption = !optionsEnded && arg.startsWith(QLatin1Char('-')) && arg.size() > 1;
         if (!isOption) {
             if (!commandSeen) {
