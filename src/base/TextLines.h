@@ -1,6 +1,7 @@
 #pragma once
-// Text files as lists of lines: written with CR LF, read with CR LF or a lone
-// LF (a file edited elsewhere) as the line end.
+// Text files as lists of lines: written with CR LF, read with CR LF, a lone
+// LF (a file edited elsewhere) or, in a file without any LF, a lone CR as
+// the line end.
 
 #include <QString>
 #include <QStringList>
@@ -10,5 +11,12 @@ enum class TextEncoding {
     Latin1,    // the program's data files, one byte a character
 };
 
-// False when the file cannot be read; the lines are then untouched.
-bool ReadTextLines(const QString &fileName, TextEncoding encoding, QStringList *lines);
+// Far above any parameter, backup, definition or event log file; a larger
+// "file" is a mistake (or /dev/zero) and must not exhaust memory.
+inline constexpr qint64 kTextFileLimit = 4 * 1024 * 1024;
+
+// False when the file cannot be read: missing, not a regular file (a folder,
+// a FIFO that would block for ever, a device) or larger than maxBytes. The
+// lines are then untouched.
+bool ReadTextLines(const QString &fileName, TextEncoding encoding, QStringList *lines,
+                   qint64 maxBytes = kTextFileLimit);

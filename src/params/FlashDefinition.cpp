@@ -2,6 +2,7 @@
 
 #include "base/AppState.h"
 #include "base/Prompter.h"
+#include "base/TextLines.h"
 #include "params/FlashDefinitionReader.h"
 #include "params/ParameterDatabase.h"
 
@@ -64,7 +65,9 @@ bool LoadFlashDefinition(ParameterDatabase &db, const QString &folder, const QSt
 {
     const QString path = QDir(folder).filePath(fileName);
     QFile file(path);
-    if (!isBareFileName(fileName) || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+    const QFileInfo info(path);
+    if (!isBareFileName(fileName) || !info.isFile() || info.size() > kTextFileLimit
+        || !file.open(QIODevice::ReadOnly)) {
         showFileError();
         return false;
     }

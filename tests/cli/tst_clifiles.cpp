@@ -8,7 +8,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <QElapsedTimer>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 // One CSV line into its fields (quoted fields with doubled quotes).
@@ -73,6 +76,8 @@ private Q_SLOTS:
     void checkFixtures();
     void checkReportsEveryFault();
     void checkJson();
+    void checkRefusesWhatIsNotAFile_data();
+    void checkRefusesWhatIsNotAFile();
 };
 
 void TestCliFiles::paramsTable()
@@ -302,6 +307,50 @@ void TestCliFiles::checkJson()
     const CliRun unreadable = runQzCtl({"check", folder.filePath("nothing.QZT"), "--program-folder", folder.path()});
     QCOMPARE(unreadable.status, 3);
     QCOMPARE(unreadable.out.trimmed(), folder.filePath("nothing.QZT") + ": FILE ERROR!");
+}
+
+void TestCliFiles::checkRefusesWhatIsNotAFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("/dev/zero") << "device";
+    QTest::newRow("CR-only parameter file") << "cr";
+}
+
+// A folder, a FIFO or a device ends at once with the reader's message; a
+// valid file with CR line ends is read as lines.
+void TestCliFiles::checkRefusesWhatIsNotAFile()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir folder;
+    QString name = folder.filePath(QStringLiteral("input.QZT"));
+    if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("input.QZT")));
+    } else if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
+    } else if (kind == QLatin1String("device")) {
+        name = QStringLiteral("/dev/zero");
+    } else {
+        QFile in(fixtureFile("files/valid.QZT"));
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QByteArray bytes = in.readAll();
+        bytes.replace("\r\n", "\r");
+        bytes.replace('\n', '\r');
+        QFile out(name);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    const CliRun run = runQzCtl({"check", name, "--program-folder", folder.path()});
+    QVERIFY(timer.elapsed() < 5000);
+    if (kind == QLatin1String("cr")) {
+        QCOMPARE(run.status, 0);
+        return;
+    }
+    QCOMPARE(run.status, 3);
+    QCOMPARE(run.out.trimmed(), name + ": FILE ERROR!");
 }
 
 QTEST_GUILESS_MAIN(TestCliFiles)
