@@ -1,5 +1,6 @@
 #include "FlashDefinitionReader.h"
 
+#include "base/HexDigit.h"
 #include "params/DriveModels.h"
 
 #include <QIODevice>
@@ -90,16 +91,6 @@ QString upperAscii(QString s)
 bool isDigit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
-int hexDigit(QChar c)
-{
-    if (isDigit(c))
-        return c.unicode() - '0';
-    const QChar u = upperAscii(c);
-    if (u >= QLatin1Char('A') && u <= QLatin1Char('F'))
-        return u.unicode() - 'A' + 10;
-    return -1;
 }
 
 // Numbers the reader does not check: a text that is no number reads as 0,
@@ -637,8 +628,8 @@ private:
             const int n = m_lines.number();
             if (raw.size() < 3)
                 return fail(FlashFault::ListItemTooShort, n, id);
-            const int high = hexDigit(raw.at(0));
-            const int low = hexDigit(raw.at(1));
+            const int high = HexDigitValue(raw.at(0).unicode());
+            const int low = HexDigitValue(raw.at(1).unicode());
             if (high < 0 || low < 0 || (raw.at(2) != QLatin1Char('-') && raw.at(2) != QLatin1Char(':')))
                 return fail(FlashFault::ListItemCode, n, id);
             const int code = high * 16 + low;
