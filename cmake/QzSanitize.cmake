@@ -28,6 +28,10 @@ function(qz_add_fuzzer name)
     target_link_libraries(${name} PRIVATE ${F_LIBS})
     if(QZ_FUZZ)
         target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+        # -runs=0 only replays the seeds: a quick check that the fuzzer
+        # build still takes every input it was given.
+        add_test(NAME ${name} COMMAND ${name} -runs=0 ${F_SEEDS})
+        set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 120)
     else()
         target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/FuzzReplay.cpp)
         add_test(NAME ${name} COMMAND ${name} ${F_SEEDS})

@@ -1,6 +1,7 @@
 #include "ModbusFraming.h"
 
 #include "KelShared.h"
+#include "base/HexDigit.h"
 
 #include <array>
 #include <cstring>
@@ -8,21 +9,10 @@
 namespace {
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 quint8 hexPair(const char *p)
 {
-    const int hi = hexValue(p[0]);
-    const int lo = hexValue(p[1]);
+    const int hi = HexDigitValue(p[0]);
+    const int lo = HexDigitValue(p[1]);
     if (hi < 0 || lo < 0)
         return 0;
     return quint8(hi * 16 + lo);

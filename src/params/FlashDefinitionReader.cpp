@@ -1,5 +1,6 @@
 #include "FlashDefinitionReader.h"
 
+#include "base/HexDigit.h"
 #include "params/DriveModels.h"
 
 #include <QIODevice>
@@ -92,16 +93,6 @@ bool isDigit(QChar c)
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
-int hexDigit(QChar c)
-{
-    if (isDigit(c))
-        return c.unicode() - '0';
-    const QChar u = upperAscii(c);
-    if (u >= QLatin1Char('A') && u <= QLatin1Char('F'))
-        return u.unicode() - 'A' + 10;
-    return -1;
-}
-
 // Numbers the reader does not check: a text that is no number reads as 0,
 // and so does one beyond single precision, so no infinity or NaN reaches a
 // record.
@@ -126,74 +117,61 @@ bool isFlag(const QString &field, char upper)
     return !field.isEmpty() && upperAscii(field.at(0)) == QLatin1Char(upper);
 }
 
-// "INVRC" followed by two digits, or -1.
-int currentTokenTenths(const QString &field)
+// The words a definition may give instead of a number. Each stands for a
+// placeholder that ResolvePlaceholders replaces with a constant of the model;
+// a word means something only in the fields whose column names a placeholder,
+// elsewhere it is a text that is no number.
+struct Token
 {
-    if (field.size() != 7 || !field.startsWith(QLatin1String("INVRC")) || !isDigit(field.at(5))
-        || !isDigit(field.at(6)))
-        return -1;
-    return (field.at(5).unicode() - '0') * 10 + (field.at(6).unicode() - '0');
-}
+    const char *text;
+    std::optional<long> value; // the values of the control modes
+    std::optional<long> minimum;
+    std::optional<long> maximum;
+    std::optional<long> step;
+};
 
-float valueOrToken(const QString &field)
-{
-    using namespace Placeholder;
-    if (field == QLatin1String("MININPV"))
-        return float(ValueVoltageMin);
-    if (field == QLatin1String("MAXINPV"))
-        return float(ValueVoltageMax);
-    if (field == QLatin1String("MAXINPV08"))
-        return float(ValueVoltageMax08);
-    if (field == QLatin1String("DCBUSLVN"))
-        return float(ValueDcBusLevel);
-    if (field == QLatin1String("MINDCBUS"))
-        return float(ValueDcBusMin);
-    if (field == QLatin1String("MAXDCBUS"))
-        return float(ValueDcBusMax);
-    const int tenths = currentTokenTenths(field);
-    if (tenths >= 1 && tenths <= 9)
-        return float(ValueCurrent01 + tenths - 1);
-    if (tenths == 10)
-        return float(ValueCurrent10);
-    return toReal(field);
-}
+using namespace Placeholder;
+const Token kTokens[] = {
+    {"MININPV", ValueVoltageMin, MinimumVoltage, {}, {}},
+    {"MAXINPV", ValueVoltageMax, {}, MaximumVoltage, {}},
+    {"MAXINPV08", ValueVoltageMax08, {}, {}, {}},
+    {"DCBUSLVN", ValueDcBusLevel, {}, {}, {}},
+    {"MINDCBUS", ValueDcBusMin, MinimumZero, {}, {}},
+    {"MAXDCBUS", ValueDcBusMax, {}, MaximumZero, {}},
+    {"INVRSTEP", {}, {}, {}, InverseStep},
+    // The rated current times 0.1 to 2.0.
+    {"INVRC01", ValueCurrent01, MinimumCurrent01, {}, {}},
+    {"INVRC02", ValueCurrent01 + 1, MinimumCurrent01 + 1, {}, {}},
+    {"INVRC03", ValueCurrent01 + 2, MinimumCurrent01 + 2, {}, {}},
+    {"INVRC04", ValueCurrent01 + 3, MinimumCurrent01 + 3, {}, {}},
+    {"INVRC05", ValueCurrent01 + 4, MinimumCurrent01 + 4, {}, {}},
+    {"INVRC06", ValueCurrent01 + 5, MinimumCurrent01 + 5, {}, {}},
+    {"INVRC07", ValueCurrent01 + 6, MinimumCurrent01 + 6, {}, {}},
+    {"INVRC08", ValueCurrent01 + 7, MinimumCurrent01 + 7, {}, {}},
+    {"INVRC09", ValueCurrent01 + 8, MinimumCurrent01 + 8, {}, {}},
+    {"INVRC10", ValueCurrent10, MinimumCurrent10, MaximumCurrent10, {}},
+    {"INVRC11", {}, {}, MaximumCurrent11, {}},
+    {"INVRC12", {}, {}, MaximumCurrent11 - 1, {}},
+    {"INVRC13", {}, {}, MaximumCurrent11 - 2, {}},
+    {"INVRC14", {}, {}, MaximumCurrent11 - 3, {}},
+    {"INVRC15", {}, {}, MaximumCurrent11 - 4, {}},
+    {"INVRC16", {}, {}, MaximumCurrent11 - 5, {}},
+    {"INVRC17", {}, {}, MaximumCurrent11 - 6, {}},
+    {"INVRC18", {}, {}, MaximumCurrent11 - 7, {}},
+    {"INVRC19", {}, {}, MaximumCurrent11 - 8, {}},
+    {"INVRC20", {}, {}, MaximumCurrent20, {}},
+};
 
-float minimumOrToken(const QString &field)
+// The placeholder a field's word stands for in that column, else the number.
+float numberOrToken(const QString &field, std::optional<long> Token::*column)
 {
-    using namespace Placeholder;
-    if (field == QLatin1String("MININPV"))
-        return float(MinimumVoltage);
-    if (field == QLatin1String("MINDCBUS"))
-        return float(MinimumZero);
-    const int tenths = currentTokenTenths(field);
-    if (tenths >= 1 && tenths <= 9)
-        return float(MinimumCurrent01 + tenths - 1);
-    if (tenths == 10)
-        return float(MinimumCurrent10);
-    return toReal(field);
-}
-
-float maximumOrToken(const QString &field)
-{
-    using namespace Placeholder;
-    if (field == QLatin1String("MAXINPV"))
-        return float(MaximumVoltage);
-    if (field == QLatin1String("MAXDCBUS"))
-        return float(MaximumZero);
-    const int tenths = currentTokenTenths(field);
-    if (tenths == 10)
-        return float(MaximumCurrent10);
-    if (tenths >= 11 && tenths <= 19)
-        return float(MaximumCurrent11 - (tenths - 11));
-    if (tenths == 20)
-        return float(MaximumCurrent20);
-    return toReal(field);
-}
-
-float stepOrToken(const QString &field)
-{
-    if (field == QLatin1String("INVRSTEP"))
-        return float(Placeholder::InverseStep);
+    for (const Token &t : kTokens) {
+        if (field == QLatin1String(t.text)) {
+            if (const std::optional<long> &placeholder = t.*column)
+                return float(*placeholder);
+            break;
+        }
+    }
     return toReal(field);
 }
 
@@ -299,12 +277,12 @@ LineDefinition lineDefinition(const Identification &ident, const QStringList &f,
     d.serialAddress = quint16(toInteger(f[3]));
     d.editType = toInteger(f[15]);
     for (int m = 0; m < kControlModeCount; ++m) {
-        d.values[m] = integerValues ? float(toInteger(f[4 + m])) : valueOrToken(f[4 + m]);
+        d.values[m] = integerValues ? float(toInteger(f[4 + m])) : numberOrToken(f[4 + m], &Token::value);
         d.modeEnabled[m] = isFlag(f[11 + m], 'V') ? 1 : 0;
     }
-    d.minimum = minimumOrToken(f[8]);
-    d.maximum = maximumOrToken(f[9]);
-    d.rangeStep = stepOrToken(f[10]);
+    d.minimum = numberOrToken(f[8], &Token::minimum);
+    d.maximum = numberOrToken(f[9], &Token::maximum);
+    d.rangeStep = numberOrToken(f[10], &Token::step);
     d.runEditable = isFlag(f[16], 'R') ? 1 : 0;
     d.spareByte = quint8(toInteger(f[17]));
     return d;
@@ -650,8 +628,8 @@ private:
             const int n = m_lines.number();
             if (raw.size() < 3)
                 return fail(FlashFault::ListItemTooShort, n, id);
-            const int high = hexDigit(raw.at(0));
-            const int low = hexDigit(raw.at(1));
+            const int high = HexDigitValue(raw.at(0).unicode());
+            const int low = HexDigitValue(raw.at(1).unicode());
             if (high < 0 || low < 0 || (raw.at(2) != QLatin1Char('-') && raw.at(2) != QLatin1Char(':')))
                 return fail(FlashFault::ListItemCode, n, id);
             const int code = high * 16 + low;

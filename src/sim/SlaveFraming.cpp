@@ -1,5 +1,6 @@
 #include "SlaveFraming.h"
 
+#include "base/HexDigit.h"
 #include "comm/KelShared.h"
 
 namespace sim {
@@ -207,17 +208,6 @@ private:
     bool m_serialLine;
 };
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 class AsciiDecoder : public FrameDecoder
 {
 public:
@@ -272,8 +262,8 @@ private:
             return false;
         QByteArray body;
         for (qsizetype i = 0; i < hex.size(); i += 2) {
-            const int hi = hexDigit(hex.at(i));
-            const int lo = hexDigit(hex.at(i + 1));
+            const int hi = HexDigitValue(hex.at(i));
+            const int lo = HexDigitValue(hex.at(i + 1));
             if (hi < 0 || lo < 0)
                 return false;
             body.append(char(hi * 16 + lo));

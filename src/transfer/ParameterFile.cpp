@@ -90,9 +90,12 @@ Step loadValue(const ParameterLine &p)
             continue;
         matched = true;
         const double step = r.rangeStep;
-        const long scaled = std::lround(p.value * step);
+        // The check is on the value as stored: "200.004999" passes as a
+        // double but becomes 200.005f, one step above a maximum of 200.00.
+        const float value = float(p.value);
+        const long scaled = std::lround(double(value) * step);
         if (scaled >= std::lround(double(r.minimum) * step) && scaled <= std::lround(double(r.maximum) * step)) {
-            r.driveValue = float(p.value);
+            r.driveValue = value;
             continue;
         }
         // The message promises the minimum, so the minimum it is.

@@ -142,7 +142,11 @@ bool MiniSlave::serve(QTcpSocket *socket, QByteArray &buffer)
         }
         if (lateAnswers > 0) {
             --lateAnswers;
-            QTimer::singleShot(lateMs, socket, [socket, out] { socket->write(out); });
+            QTimer::singleShot(lateMs, socket, [this, socket, out] {
+                socket->write(out);
+                socket->flush();
+                ++lateAnswersSent;
+            });
         } else if (splitResponses) {
             const qsizetype half = out.size() / 2;
             socket->write(out.left(half));

@@ -28,6 +28,7 @@ public:
     bool splitResponses = false; // send each answer in two pieces, the second later
     int lateAnswers = 0; // this many answers go out lateMs after their request
     int lateMs = 0;
+    std::atomic<int> lateAnswersSent{0}; // handed to the system, so the master's socket has them
     std::atomic<int> requests{0};
 
 private:

@@ -169,7 +169,8 @@ private Q_SLOTS:
         BuildStartupTables();
         auto link = std::make_shared<MemoryLink>();
         link->isStream = true;
-        link->onWrite = [link, registerValue](const QByteArray &frame) {
+        // The link owns its handler: a raw pointer, or the two keep each other alive.
+        link->onWrite = [raw = link.get(), registerValue](const QByteArray &frame) {
             if (registerValue < 0)
                 return;
             QByteArray answer = frame.left(4); // transaction and protocol ids
@@ -179,7 +180,7 @@ private Q_SLOTS:
             answer += char(2);
             answer += char(registerValue >> 8);
             answer += char(registerValue & 0xFF);
-            link->feed(answer);
+            raw->feed(answer);
         };
         TKelModbus::setTransportFactory([link](const TKelModbus_Settings &) { return std::make_unique<MemoryTransport>(link); });
         resetKelModbus();
@@ -254,7 +255,7 @@ private Q_SLOTS:
         TestEnvironment env;
         auto link = std::make_shared<MemoryLink>();
         link->isStream = true;
-        link->onWrite = [link](const QByteArray &frame) { link->feed(frame); }; // exact echo
+        link->onWrite = [raw = link.get()](const QByteArray &frame) { raw->feed(frame); }; // exact echo
         TKelModbus::setTransportFactory([link](const TKelModbus_Settings &) { return std::make_unique<MemoryTransport>(link); });
         resetKelModbus();
         TKelModbus_Settings s;

@@ -71,9 +71,8 @@ struct Rig
             if (a.delayMs == 0) {
                 link->feed(a.bytes);
             } else {
-                auto l = link;
                 const QByteArray bytes = a.bytes;
-                env.scheduleIn(a.delayMs, [l, bytes] { l->feed(bytes); });
+                env.scheduleIn(a.delayMs, [target = link, bytes] { target->feed(bytes); });
             }
         };
         kelModbus().OnError = [this](int code, const QString &text, bool mayIgnore) {

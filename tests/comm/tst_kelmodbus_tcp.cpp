@@ -5,6 +5,7 @@
 #include "MiniSlave.h"
 #include "comm/KelModbus.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QThread>
@@ -147,13 +148,18 @@ private Q_SLOTS:
         QVERIFY(kelModbus().Open(s));
         quint16 value = 0;
         QVERIFY(!kelModbus().ReadHoldingRegister(1, 1, nullptr, value));
-        // The late answer lands while the program does not look.
-        QThread::msleep(300);
+        // The late answer lands while the program does not look: wait
+        // without pumping this thread's events until the slave has sent it.
+        QDeadlineTimer deadline(5000);
+        while (slave->lateAnswersSent.load() < 1 && !deadline.hasExpired())
+            QThread::msleep(5);
+        const bool lateAnswerSent = slave->lateAnswersSent.load() == 1;
         const bool ok = kelModbus().ReadHoldingRegister(1, 2, nullptr, value);
         kelModbus().Close();
         QMetaObject::invokeMethod(slave, [slave] { delete slave; }, Qt::BlockingQueuedConnection);
         slaveThread.quit();
         slaveThread.wait();
+        QVERIFY(lateAnswerSent);
         QVERIFY(ok);
         QCOMPARE(value, quint16(0x4002));
     }

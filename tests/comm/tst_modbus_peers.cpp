@@ -269,7 +269,10 @@ private Q_SLOTS:
         TKelModbus_RequestOptions options;
         options.AbortFlag = &abort;
         options.Options = KelOption::IgnoreSilently;
-        QTimer::singleShot(200, [&abort] { abort = true; });
+        // Tied to this function: over TCP nothing waits for it, and it must
+        // not fire into a later test's wait.
+        QObject scope;
+        QTimer::singleShot(200, &scope, [&abort] { abort = true; });
         clock.restart();
         if (IsSerialMedium(quint8(medium))) {
             // A serial slave stays silent for an unknown unit.

@@ -334,6 +334,41 @@ private Q_SLOTS:
         QCOMPARE(record(QStringLiteral("F02")).driveValue == 7.0f, result);
     }
 
+    // Regression: the limits were checked on the value as a double, then it
+    // was stored as a float that could round up past the maximum.
+    void valueRoundingPastTheMaximumIsOutOfRange_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("inRange");
+        QTest::addColumn<float>("stored"); // when in range
+        QTest::newRow("hundredths, rounds past") << "F007=200.004999;" << "F07" << false << 0.0f;
+        QTest::newRow("hundredths, stays") << "F007=200.0049;" << "F07" << true << 200.0049f;
+        QTest::newRow("whole numbers, rounds past") << "F018=100.499999;" << "F18" << false << 0.0f;
+        QTest::newRow("whole numbers, stays") << "F018=100.4999;" << "F18" << true << 100.4999f;
+    }
+    void valueRoundingPastTheMaximumIsOutOfRange()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, code);
+        QFETCH(bool, inRange);
+        QFETCH(float, stored);
+        const ParameterRecord &r = record(code);
+        const double step = r.rangeStep;
+        const QString name = m_env->path(QStringLiteral("rounding.QZT"));
+        writeBytes(name, "[DRIVE TYPE]\r\nM07\r\n[FLASH NO.]\r\n17\r\n[PARAMETERS QZ]\r\n" + line.toLatin1() + "\r\n");
+        ScriptedPrompter prompts;
+        if (!inRange)
+            prompts.expect(QStringLiteral("Parameter ") + line.left(4)
+                               + QStringLiteral(" out of range!, value will be set to minimum value!"),
+                           Ok, PromptKind::Warning, Ok | Cancel);
+        QVERIFY(ReadParameterFile(name, true));
+        VERIFY_PROMPTS_DONE(prompts);
+        QCOMPARE(r.driveValue, inRange ? stored : r.minimum);
+        // Whatever was stored is a step inside the limits.
+        QVERIFY(std::lround(double(r.driveValue) * step) <= std::lround(double(r.maximum) * step));
+    }
+
     void twentyFiveInfoLinesLoadTwenty()
     {
         const QString name = copyFixture(*m_env, QStringLiteral("info-25.QZT"));
