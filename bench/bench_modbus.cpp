@@ -95,8 +95,8 @@ int main(int argc, char **argv)
     auto *slave = new MiniSlave(false);
     slave->moveToThread(&serverThread);
     bool listening = false;
-    QMetaObject::invokeMethod(slave, [slave, &listening] { listening = slave->listen(); },
-                              Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        slave, [slave, &listening] { listening = slave->listen(); }, Qt::BlockingQueuedConnection);
     if (!listening) {
         std::fprintf(stderr, "cannot listen on loopback\n");
         return 2;
@@ -119,7 +119,8 @@ int main(int argc, char **argv)
 #endif
     }
 
-    QMetaObject::invokeMethod(slave, [slave] { delete slave; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        slave, [slave] { delete slave; }, Qt::BlockingQueuedConnection);
     serverThread.quit();
     serverThread.wait();
     if (!ok) {

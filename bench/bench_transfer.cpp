@@ -115,7 +115,7 @@ int main(int argc, char **argv)
     std::printf("parameters per read-all: %lld, rounds: %d\n", static_cast<long long>(perRound), rounds);
     std::printf("bare master:   %7.1f us/register\n", bareUs);
     std::printf("read all:      %7.1f us/parameter (%.1f with the final 25 ms pause)\n", transferUs, withPauseUs);
-    std::printf("overhead:      %7.1f us/parameter = %.1f %% of the transaction (limit 25 %%)\n",
-                transferUs - bareUs, overhead * 100.0);
+    std::printf("overhead:      %7.1f us/parameter = %.1f %% of the transaction (limit 25 %%)\n", transferUs - bareUs,
+                overhead * 100.0);
     return overhead <= 0.25 ? 0 : 1;
 }

@@ -2,33 +2,33 @@
 //   QT_QPA_PLATFORM=offscreen build/tools/uishots OUTDIR
 // Uses a throw-away settings file, never the user's.
 
-#include "base/AppState.h"
 #include "app/Startup.h"
-#include "base/SettingsStore.h"
 #include "app/ui/AboutWindow.h"
 #include "app/ui/Application.h"
+#include "app/ui/DriveRecognitionWindow.h"
+#include "app/ui/KeypadWarningWindow.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/ProgramSetupWindow.h"
-#include "base/ui/Theme.h"
-#include "app/ui/KeypadWarningWindow.h"
 #include "app/ui/WelcomeWindow.h"
-#include "app/ui/DriveRecognitionWindow.h"
+#include "base/AppState.h"
 #include "base/ProgramOptions.h"
+#include "base/SettingsStore.h"
+#include "base/ui/Theme.h"
 #include "comm/DriveAccess.h"
+#include "comm/ui/CommunicationSetupWindow.h"
 #include "comm/ui/NetworkScanWindow.h"
 #include "comm/ui/NetworkTreeWindow.h"
-#include "comm/ui/CommunicationSetupWindow.h"
 #include "sim/SimulatedNetwork.h"
 #include "transfer/TransferProgress.h"
-#include "transfer/ui/InitialiseDriveWindow.h"
-#include "transfer/ui/DriveSelectionWindow.h"
 #include "transfer/ui/BackupQuestionWindow.h"
 #include "transfer/ui/CommErrorPrompt.h"
+#include "transfer/ui/DriveSelectionWindow.h"
+#include "transfer/ui/InitialiseDriveWindow.h"
 #include "transfer/ui/ProjectInformationWindow.h"
 #include "transfer/ui/TransferProgressWindow.h"
 
-#include <QComboBox>
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QLabel>
 #include <QTabWidget>
 

@@ -10,7 +10,8 @@
 
 static QString replaceQuestion(const QString &fileName)
 {
-    return fileName + QStringLiteral(" already exists!") + QLatin1Char('\r') + QStringLiteral("Do you want to replace it?");
+    return fileName + QStringLiteral(" already exists!") + QLatin1Char('\r')
+           + QStringLiteral("Do you want to replace it?");
 }
 
 void SaveEventLog()

@@ -69,10 +69,14 @@ QString optionKey(Option number)
 QString optionPageTitle(OptionPage page)
 {
     switch (page) {
-    case OptionPage::SoftwareNetwork: return QStringLiteral("Software / Network");
-    case OptionPage::ProgramStartup: return QStringLiteral("Program Startup");
-    case OptionPage::ParameterEdit: return QStringLiteral("Parameter Edit/Overview");
-    case OptionPage::KeypadOperator: return QStringLiteral("Keypad /  Operator");
+    case OptionPage::SoftwareNetwork:
+        return QStringLiteral("Software / Network");
+    case OptionPage::ProgramStartup:
+        return QStringLiteral("Program Startup");
+    case OptionPage::ParameterEdit:
+        return QStringLiteral("Parameter Edit/Overview");
+    case OptionPage::KeypadOperator:
+        return QStringLiteral("Keypad /  Operator");
     }
     return {};
 }
@@ -91,11 +95,16 @@ void resetProgramOptions()
 bool option(Option number)
 {
     switch (number) {
-    case Option::L1: return appState().StandardSoftware;
-    case Option::L9: return appState().TransparentSoftware;
-    case Option::L24: return appState().DefaultClass50Hz;
-    case Option::L25: return !appState().DefaultClass50Hz;
-    default: break;
+    case Option::L1:
+        return appState().StandardSoftware;
+    case Option::L9:
+        return appState().TransparentSoftware;
+    case Option::L24:
+        return appState().DefaultClass50Hz;
+    case Option::L25:
+        return !appState().DefaultClass50Hz;
+    default:
+        break;
     }
     return programOptions().L[std::size_t(number)];
 }
@@ -103,11 +112,20 @@ bool option(Option number)
 void setOption(Option number, bool value)
 {
     switch (number) {
-    case Option::L1: appState().StandardSoftware = value; return;
-    case Option::L9: appState().TransparentSoftware = value; return;
-    case Option::L24: appState().DefaultClass50Hz = value; return;
-    case Option::L25: appState().DefaultClass50Hz = !value; return;
-    default: break;
+    case Option::L1:
+        appState().StandardSoftware = value;
+        return;
+    case Option::L9:
+        appState().TransparentSoftware = value;
+        return;
+    case Option::L24:
+        appState().DefaultClass50Hz = value;
+        return;
+    case Option::L25:
+        appState().DefaultClass50Hz = !value;
+        return;
+    default:
+        break;
     }
     programOptions().L[std::size_t(number)] = value;
 }

@@ -9,18 +9,44 @@ enum class OptionPage { SoftwareNetwork, ProgramStartup, ParameterEdit, KeypadOp
 
 // The program options by their number; L25 is the opposite of L24.
 enum class Option : int {
-    L1 = 1, L2, L3, L4, L5, L6, L7, L8, L9, L10, L11, L12, L13, L14, L15, L16, L17, L18, L19, L20,
-    L21, L22, L23, L24, L25, L26, L27, L28,
+    L1 = 1,
+    L2,
+    L3,
+    L4,
+    L5,
+    L6,
+    L7,
+    L8,
+    L9,
+    L10,
+    L11,
+    L12,
+    L13,
+    L14,
+    L15,
+    L16,
+    L17,
+    L18,
+    L19,
+    L20,
+    L21,
+    L22,
+    L23,
+    L24,
+    L25,
+    L26,
+    L27,
+    L28,
 };
 
 struct OptionDefinition
 {
     Option number;
     const char *caption;
-    const char *hint;    // empty when the control has none
+    const char *hint; // empty when the control has none
     OptionPage page;
     bool defaultValue;
-    bool shown;          // false: the control exists but is never visible
+    bool shown; // false: the control exists but is never visible
 };
 
 // Every boolean option stored under PRG, in the order Accept stores them

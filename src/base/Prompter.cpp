@@ -51,11 +51,16 @@ bool AskYesNo(const QString &text, PromptKind kind)
 QString promptKindName(PromptKind kind)
 {
     switch (kind) {
-    case PromptKind::Information: return QStringLiteral("Information");
-    case PromptKind::Warning: return QStringLiteral("Warning");
-    case PromptKind::Error: return QStringLiteral("Error");
-    case PromptKind::Confirmation: return QStringLiteral("Confirm");
-    case PromptKind::Plain: return QStringLiteral("Message");
+    case PromptKind::Information:
+        return QStringLiteral("Information");
+    case PromptKind::Warning:
+        return QStringLiteral("Warning");
+    case PromptKind::Error:
+        return QStringLiteral("Error");
+    case PromptKind::Confirmation:
+        return QStringLiteral("Confirm");
+    case PromptKind::Plain:
+        return QStringLiteral("Message");
     }
     return {};
 }
@@ -63,14 +68,22 @@ QString promptKindName(PromptKind kind)
 QString promptButtonName(PromptButton button)
 {
     switch (button) {
-    case NoButton: return QStringLiteral("none");
-    case Ok: return QStringLiteral("OK");
-    case Cancel: return QStringLiteral("Cancel");
-    case Yes: return QStringLiteral("Yes");
-    case No: return QStringLiteral("No");
-    case Abort: return QStringLiteral("Abort");
-    case Retry: return QStringLiteral("Retry");
-    case Ignore: return QStringLiteral("Ignore");
+    case NoButton:
+        return QStringLiteral("none");
+    case Ok:
+        return QStringLiteral("OK");
+    case Cancel:
+        return QStringLiteral("Cancel");
+    case Yes:
+        return QStringLiteral("Yes");
+    case No:
+        return QStringLiteral("No");
+    case Abort:
+        return QStringLiteral("Abort");
+    case Retry:
+        return QStringLiteral("Retry");
+    case Ignore:
+        return QStringLiteral("Ignore");
     }
     return {};
 }

@@ -44,8 +44,7 @@ bool ReadSectionFileLines(const QString &fileName, QStringList *lines)
     return ReadTextLines(fileName, TextEncoding::Latin1, lines);
 }
 
-SectionReader::SectionReader(const QStringList &lines, const QStringList &knownSections)
-    : m_lines(lines)
+SectionReader::SectionReader(const QStringList &lines, const QStringList &knownSections) : m_lines(lines)
 {
     for (const QString &name : knownSections)
         m_known << name.toUpper();

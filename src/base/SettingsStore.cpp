@@ -1,8 +1,8 @@
 #include "SettingsStore.h"
 
+#include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QDir>
 
 namespace {
 QString &storageOverride()

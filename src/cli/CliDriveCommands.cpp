@@ -11,8 +11,8 @@
 #include "comm/DriveAccess.h"
 #include "comm/NetworkScan.h"
 #include "params/DriveModels.h"
-#include "transfer/DriveSelection.h"
 #include "params/ParameterDatabase.h"
+#include "transfer/DriveSelection.h"
 #include "transfer/FileCommands.h"
 #include "transfer/ParameterFile.h"
 #include "transfer/TransferCommands.h"
@@ -87,11 +87,16 @@ int worse(int a, int b)
 {
     auto rank = [](int status) {
         switch (status) {
-        case CliExit::Success: return 0;
-        case CliExit::Usage: return 1;
-        case CliExit::File: return 2;
-        case CliExit::Communication: return 3;
-        default: return 4;
+        case CliExit::Success:
+            return 0;
+        case CliExit::Usage:
+            return 1;
+        case CliExit::File:
+            return 2;
+        case CliExit::Communication:
+            return 3;
+        default:
+            return 4;
         }
     };
     return rank(b) > rank(a) ? b : a;

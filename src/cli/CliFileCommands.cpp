@@ -6,11 +6,11 @@
 
 #include "base/AppState.h"
 #include "params/DriveModels.h"
-#include "transfer/DriveSelection.h"
 #include "params/ParameterDatabase.h"
+#include "transfer/CommonSections.h"
+#include "transfer/DriveSelection.h"
 #include "transfer/FileCommands.h"
 #include "transfer/ParameterFile.h"
-#include "transfer/CommonSections.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -43,8 +43,9 @@ QStringList commonFlags(const ParameterRecord &r)
 QStringList parameterFlags(const ParameterRecord &r)
 {
     QStringList flags;
-    flags << (r.editType == 1 ? QStringLiteral("list") : r.editType == 2 ? QStringLiteral("unsigned")
-                                                                          : QStringLiteral("signed"));
+    flags << (r.editType == 1   ? QStringLiteral("list")
+              : r.editType == 2 ? QStringLiteral("unsigned")
+                                : QStringLiteral("signed"));
     if (r.runEditable)
         flags << QStringLiteral("run");
     if (r.sizeDependent)
@@ -78,8 +79,8 @@ QList<DefinitionRow> definitionRows()
     QList<DefinitionRow> rows;
     const ParameterDatabase &db = parameterDatabase();
     for (const ParameterRecord &r : db.ParameterTable)
-        rows << DefinitionRow{QStringLiteral("parameter"), r.code, &r, QString::number(r.pageIndex), r.defaultValue,
-                              parameterFlags(r)};
+        rows << DefinitionRow{QStringLiteral("parameter"),  r.code,         &r,
+                              QString::number(r.pageIndex), r.defaultValue, parameterFlags(r)};
     const std::size_t slot = std::size_t(currentModeSlot());
     // A signal's "default" is the value its row gives; signals keep no other.
     for (const ParameterRecord &r : db.SignalTable)
@@ -131,10 +132,14 @@ private:
 FileLineLocator::FileLineLocator(const QStringList &lines)
 {
     const QString parameters = QString::fromLatin1(kParametersSection);
-    const QStringList known = {QString::fromLatin1(Section::FileInfo),    QString::fromLatin1(Section::DriveType),
-                               QString::fromLatin1(Section::FlashNo),     QString::fromLatin1(Section::ControlMode),
-                               parameters,                                QString::fromLatin1(Section::ProjectName),
-                               QString::fromLatin1(Section::UserName),    QString::fromLatin1(Section::Info)};
+    const QStringList known = {QString::fromLatin1(Section::FileInfo),
+                               QString::fromLatin1(Section::DriveType),
+                               QString::fromLatin1(Section::FlashNo),
+                               QString::fromLatin1(Section::ControlMode),
+                               parameters,
+                               QString::fromLatin1(Section::ProjectName),
+                               QString::fromLatin1(Section::UserName),
+                               QString::fromLatin1(Section::Info)};
     SectionReader reader(lines, known);
     CommonSections scratch;
     auto first = [](int &slot, int line) {
@@ -168,10 +173,17 @@ FileLineLocator::FileLineLocator(const QStringList &lines)
             else if (section == QLatin1String(Section::FlashNo))
                 m_flashLine = n;
             break;
-        case CommonLineResult::NotCommon: break;
-        case CommonLineResult::DriveTypeError: first(m_driveTypeError, n); break;
-        case CommonLineResult::FirmwareError: first(m_firmwareError, n); break;
-        case CommonLineResult::ControlModeError: first(m_controlModeError, n); break;
+        case CommonLineResult::NotCommon:
+            break;
+        case CommonLineResult::DriveTypeError:
+            first(m_driveTypeError, n);
+            break;
+        case CommonLineResult::FirmwareError:
+            first(m_firmwareError, n);
+            break;
+        case CommonLineResult::ControlModeError:
+            first(m_controlModeError, n);
+            break;
         }
     }
 }
@@ -242,8 +254,7 @@ int RunParams(CliSession &s)
     AppState &st = appState();
     if (r.defaultClass > 0)
         st.DefaultClass50Hz = r.defaultClass == 50;
-    const bool known = (r.flashNumber == 0 || LastFlashPosition(r.flashNumber) >= 0)
-                       && LastModelPosition(r.model) >= 0;
+    const bool known = (r.flashNumber == 0 || LastFlashPosition(r.flashNumber) >= 0) && LastModelPosition(r.model) >= 0;
     // The same activation as a file naming this model and flash number.
     if (!ActivateFile(r.flashNumber, r.model, ActivationRules::Open))
         return known ? CliExit::File : CliExit::Usage;
@@ -303,14 +314,14 @@ int RunParams(CliSession &s)
     QJsonObject flash{{QStringLiteral("number"), int(st.FlashNumber)}, {QStringLiteral("index"), st.FlashIndex}};
     if (st.FlashIndex >= 0 && st.FlashIndex < db.FlashCount)
         flash.insert(QStringLiteral("name"), db.FlashTable[std::size_t(st.FlashIndex)].name);
-    printJson(s, QJsonObject{{QStringLiteral("model"),
-                              QJsonObject{{QStringLiteral("code"), st.DriveTypeCode},
-                                          {QStringLiteral("text"), ModelCode(st.DriveTypeCode)},
-                                          {QStringLiteral("name"), ModelName(st.DriveTypeCode)}}},
-                             {QStringLiteral("class"), st.DefaultClass50Hz ? 50 : 60},
-                             {QStringLiteral("flash"), flash},
-                             {QStringLiteral("parameters"), parameters},
-                             {QStringLiteral("signals"), signalList}});
+    printJson(s,
+              QJsonObject{{QStringLiteral("model"), QJsonObject{{QStringLiteral("code"), st.DriveTypeCode},
+                                                                {QStringLiteral("text"), ModelCode(st.DriveTypeCode)},
+                                                                {QStringLiteral("name"), ModelName(st.DriveTypeCode)}}},
+                          {QStringLiteral("class"), st.DefaultClass50Hz ? 50 : 60},
+                          {QStringLiteral("flash"), flash},
+                          {QStringLiteral("parameters"), parameters},
+                          {QStringLiteral("signals"), signalList}});
     return CliExit::Success;
 }
 
@@ -365,9 +376,9 @@ int RunCheck(CliSession &s)
     if (s.request().json) {
         QJsonArray list;
         for (const Problem &p : std::as_const(problems))
-            list.append(QJsonObject{{QStringLiteral("line"), p.line > 0 ? QJsonValue(p.line) : QJsonValue()},
-                                    {QStringLiteral("message"), QString(p.text).replace(QLatin1Char('\r'),
-                                                                                        QLatin1Char(' '))}});
+            list.append(
+                QJsonObject{{QStringLiteral("line"), p.line > 0 ? QJsonValue(p.line) : QJsonValue()},
+                            {QStringLiteral("message"), QString(p.text).replace(QLatin1Char('\r'), QLatin1Char(' '))}});
         printJson(s, QJsonObject{{QStringLiteral("file"), fileName},
                                  {QStringLiteral("valid"), problems.isEmpty()},
                                  {QStringLiteral("modelCode"), header.modelCode},

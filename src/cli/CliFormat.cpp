@@ -76,8 +76,10 @@ QString ScaledValueText(double value, double step)
 QString OverviewValueText(const ParameterRecord &record, float value)
 {
     switch (record.editType) {
-    case 0: return ScaledValueText(double(value), double(record.rangeStep));
-    case 1: return ScaledValueText(double(value), 1);
+    case 0:
+        return ScaledValueText(double(value), double(record.rangeStep));
+    case 1:
+        return ScaledValueText(double(value), 1);
     case 2: {
         const long target = std::lround(double(value));
         QString code = QStringLiteral("None");
@@ -86,7 +88,8 @@ QString OverviewValueText(const ParameterRecord &record, float value)
                 code = r.code;
         return code;
     }
-    default: return QString();
+    default:
+        return QString();
     }
 }
 
@@ -176,13 +179,14 @@ bool SignalMonitorable(const ParameterRecord &signal)
     case 7:
     case 8:
     case 9:
-    case 10: return true;
-    default: return signal.editType >= 20 && signal.editType <= 32;
+    case 10:
+        return true;
+    default:
+        return signal.editType >= 20 && signal.editType <= 32;
     }
 }
 
-SignalReading ConvertSignal(const ParameterRecord &signal, quint16 raw, double frequencyBase,
-                            double outputCurrentMax)
+SignalReading ConvertSignal(const ParameterRecord &signal, quint16 raw, double frequencyBase, double outputCurrentMax)
 {
     const double step = double(signal.rangeStep);
     const bool negative = raw >= 32768 && signal.minimum < 0;
@@ -192,15 +196,20 @@ SignalReading ConvertSignal(const ParameterRecord &signal, quint16 raw, double f
     case 3:
     case 5:
     case 6:
-    case 8: return {value / step, decimalsUpTo(step, 4)};
+    case 8:
+        return {value / step, decimalsUpTo(step, 4)};
     case 7:
         if (negative)
             return {value / step, decimalsUpTo(step, 2)};
         return {outputCurrentMax > 0 ? double(raw) / (8192.0 / outputCurrentMax) : 0.0, decimalsUpTo(step, 2)};
-    case 4: return {negative ? std::abs(value / 100.0) : double(raw) / 100.0, 2};
-    case 9: return {frequencyBase > 0 ? double(raw) / frequencyBase : 0.0, 2};
-    case 10: return {double(raw) / 8192.0 * 100.0, 2};
-    default: break;
+    case 4:
+        return {negative ? std::abs(value / 100.0) : double(raw) / 100.0, 2};
+    case 9:
+        return {frequencyBase > 0 ? double(raw) / frequencyBase : 0.0, 2};
+    case 10:
+        return {double(raw) / 8192.0 * 100.0, 2};
+    default:
+        break;
     }
     if (signal.editType >= 20 && signal.editType <= 32) {
         const long whole = std::lround(value / step);

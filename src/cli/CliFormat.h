@@ -53,6 +53,5 @@ struct SignalReading
 // Kinds the command line can show: positive step and a conversion kind of
 // the monitor panel or a terminal bit.
 bool SignalMonitorable(const ParameterRecord &signal);
-SignalReading ConvertSignal(const ParameterRecord &signal, quint16 raw, double frequencyBase,
-                            double outputCurrentMax);
+SignalReading ConvertSignal(const ParameterRecord &signal, quint16 raw, double frequencyBase, double outputCurrentMax);
 QString SignalValueText(const SignalReading &reading);

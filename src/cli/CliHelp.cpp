@@ -69,8 +69,7 @@ QString page(const char *text, bool drive)
 {
     QString t = QString::fromUtf8(text);
     if (drive)
-        t += QLatin1Char('\n') + QString::fromUtf8(kLinkOptions) + QLatin1Char('\n')
-             + QString::fromUtf8(kDriveAnswers);
+        t += QLatin1Char('\n') + QString::fromUtf8(kLinkOptions) + QLatin1Char('\n') + QString::fromUtf8(kDriveAnswers);
     t += QLatin1Char('\n') + QString::fromUtf8(kCommonOptions) + QLatin1Char('\n') + QString::fromUtf8(kExitStatus);
     return t;
 }

@@ -43,8 +43,8 @@ const std::array<OptionSpec, 26> kOptions = {{
     {"yes", false, kDrive},
     {"ignore-read-errors", false,
      bit(CliCommand::Read) | bit(CliCommand::Compare) | bit(CliCommand::BackupAll) | bit(CliCommand::Monitor)},
-    {"json", false, bit(CliCommand::Scan) | bit(CliCommand::Identify) | bit(CliCommand::Compare)
-                        | bit(CliCommand::Check)},
+    {"json", false,
+     bit(CliCommand::Scan) | bit(CliCommand::Identify) | bit(CliCommand::Compare) | bit(CliCommand::Check)},
     {"output", true, bit(CliCommand::Read)},
     {"max", true, bit(CliCommand::Scan) | bit(CliCommand::BackupAll)},
     {"model", true, bit(CliCommand::Params)},
@@ -66,9 +66,9 @@ const OptionSpec *findOption(const QString &name)
 
 std::optional<CliCommand> commandFromName(const QString &name)
 {
-    for (CliCommand c : {CliCommand::Scan, CliCommand::Identify, CliCommand::Read, CliCommand::Write,
-                         CliCommand::Compare, CliCommand::BackupAll, CliCommand::Params, CliCommand::Check,
-                         CliCommand::Monitor})
+    for (CliCommand c :
+         {CliCommand::Scan, CliCommand::Identify, CliCommand::Read, CliCommand::Write, CliCommand::Compare,
+          CliCommand::BackupAll, CliCommand::Params, CliCommand::Check, CliCommand::Monitor})
         if (CliCommandName(c) == name)
             return c;
     return std::nullopt;
@@ -394,7 +394,8 @@ bool Parser::validate()
         wanted = 1;
         what = QStringLiteral("a folder");
         break;
-    default: break;
+    default:
+        break;
     }
     if (m_positional.size() > wanted)
         return fail(QStringLiteral("%1: unexpected argument \"%2\"").arg(command, m_positional.at(wanted)));
@@ -418,16 +419,26 @@ CliParseResult ParseCliArguments(const QStringList &arguments)
 QString CliCommandName(CliCommand command)
 {
     switch (command) {
-    case CliCommand::None: return QString();
-    case CliCommand::Scan: return QStringLiteral("scan");
-    case CliCommand::Identify: return QStringLiteral("identify");
-    case CliCommand::Read: return QStringLiteral("read");
-    case CliCommand::Write: return QStringLiteral("write");
-    case CliCommand::Compare: return QStringLiteral("compare");
-    case CliCommand::BackupAll: return QStringLiteral("backup-all");
-    case CliCommand::Params: return QStringLiteral("params");
-    case CliCommand::Check: return QStringLiteral("check");
-    case CliCommand::Monitor: return QStringLiteral("monitor");
+    case CliCommand::None:
+        return QString();
+    case CliCommand::Scan:
+        return QStringLiteral("scan");
+    case CliCommand::Identify:
+        return QStringLiteral("identify");
+    case CliCommand::Read:
+        return QStringLiteral("read");
+    case CliCommand::Write:
+        return QStringLiteral("write");
+    case CliCommand::Compare:
+        return QStringLiteral("compare");
+    case CliCommand::BackupAll:
+        return QStringLiteral("backup-all");
+    case CliCommand::Params:
+        return QStringLiteral("params");
+    case CliCommand::Check:
+        return QStringLiteral("check");
+    case CliCommand::Monitor:
+        return QStringLiteral("monitor");
     }
     return QString();
 }

@@ -38,8 +38,8 @@ struct CliRequest
     bool ignoreReadErrors = false;
     bool json = false;
 
-    QString file;       // write, compare, check: the parameter file; backup-all: the folder
-    QString outputFile; // read
+    QString file;        // write, compare, check: the parameter file; backup-all: the folder
+    QString outputFile;  // read
     int maxAddress = -1; // scan, backup-all; -1: the NSC program option
     int model = 0;
     int defaultClass = -1; // 50 or 60; -1: the L24 program option

@@ -16,8 +16,8 @@ class CliPrompter : public Prompter
 public:
     struct Policy
     {
-        bool answerYes = false;        // questions: Yes / OK instead of the safe answer
-        bool ignoreReadErrors = false; // failed reads that may be skipped are skipped
+        bool answerYes = false;            // questions: Yes / OK instead of the safe answer
+        bool ignoreReadErrors = false;     // failed reads that may be skipped are skipped
         bool continueOnFileErrors = false; // OK on "OK / Cancel" prompts, to see every fault of a file
     };
 

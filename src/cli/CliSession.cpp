@@ -1,15 +1,15 @@
 #include "CliSession.h"
 
+#include "app/Startup.h"
 #include "base/AppState.h"
 #include "base/EventLog.h"
 #include "base/ProgramOptions.h"
-#include "app/Startup.h"
 #include "base/SettingsStore.h"
 #include "comm/DriveAccess.h"
 #include "comm/NetworkScan.h"
-#include "transfer/DriveSelection.h"
 #include "params/ParameterDatabase.h"
 #include "sim/SimulatedNetwork.h"
+#include "transfer/DriveSelection.h"
 #include "transfer/ParameterFile.h"
 #include "transfer/ParameterTransfer.h"
 #include "transfer/ProjectInfo.h"
@@ -219,7 +219,8 @@ TKelModbus_Settings CliSession::linkSettings() const
         s.Port = m_demo ? m_demo->port() : 0;
         timeout = kDemoTimeoutMs;
         break;
-    case CliLink::NoLink: break;
+    case CliLink::NoLink:
+        break;
     }
     s.ResponseTimeout = quint16(l.timeoutMs > 0 ? l.timeoutMs : timeout);
     s.Retries = quint8(l.retries > 0 ? l.retries : kDefaultRetries);
@@ -232,11 +233,16 @@ TKelModbus_Settings CliSession::linkSettings() const
 QString CliSession::linkDescription(const TKelModbus_Settings &s) const
 {
     switch (m_request.link.kind) {
-    case CliLink::Tcp: return QStringLiteral("Modbus TCP %1:%2").arg(s.Host).arg(s.Port);
-    case CliLink::RtuOverTcp: return QStringLiteral("RTU over TCP %1:%2").arg(s.Host).arg(s.Port);
-    case CliLink::Serial: return QStringLiteral("serial line %1").arg(s.PortName);
-    case CliLink::Demo: return QStringLiteral("simulated drives at %1:%2").arg(s.Host).arg(s.Port);
-    case CliLink::NoLink: break;
+    case CliLink::Tcp:
+        return QStringLiteral("Modbus TCP %1:%2").arg(s.Host).arg(s.Port);
+    case CliLink::RtuOverTcp:
+        return QStringLiteral("RTU over TCP %1:%2").arg(s.Host).arg(s.Port);
+    case CliLink::Serial:
+        return QStringLiteral("serial line %1").arg(s.PortName);
+    case CliLink::Demo:
+        return QStringLiteral("simulated drives at %1:%2").arg(s.Host).arg(s.Port);
+    case CliLink::NoLink:
+        break;
     }
     return QString();
 }
@@ -314,16 +320,26 @@ int RunQzCtl(const QStringList &arguments, const CliStreams &io)
     if (const int status = session.start())
         return status;
     switch (r.command) {
-    case CliCommand::Scan: return RunScan(session);
-    case CliCommand::Identify: return RunIdentify(session);
-    case CliCommand::Read: return RunRead(session);
-    case CliCommand::Write: return RunWrite(session);
-    case CliCommand::Compare: return RunCompare(session);
-    case CliCommand::BackupAll: return RunBackupAll(session);
-    case CliCommand::Params: return RunParams(session);
-    case CliCommand::Check: return RunCheck(session);
-    case CliCommand::Monitor: return RunMonitor(session);
-    case CliCommand::None: break;
+    case CliCommand::Scan:
+        return RunScan(session);
+    case CliCommand::Identify:
+        return RunIdentify(session);
+    case CliCommand::Read:
+        return RunRead(session);
+    case CliCommand::Write:
+        return RunWrite(session);
+    case CliCommand::Compare:
+        return RunCompare(session);
+    case CliCommand::BackupAll:
+        return RunBackupAll(session);
+    case CliCommand::Params:
+        return RunParams(session);
+    case CliCommand::Check:
+        return RunCheck(session);
+    case CliCommand::Monitor:
+        return RunMonitor(session);
+    case CliCommand::None:
+        break;
     }
     return CliExit::Usage;
 }

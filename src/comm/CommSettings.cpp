@@ -206,8 +206,11 @@ QString OnlineLogLine(const CommSettings &s, CommPage page)
         return s.EthernetMultiDrop ? QStringLiteral("Communication ONLINE, Ethernet Network")
                                    : QStringLiteral("Communication ONLINE, Ethernet");
     switch (s.SerialType) {
-    case 1: return QStringLiteral("Communication ONLINE, RS422 Network");
-    case 2: return QStringLiteral("Communication ONLINE, RS485 Network");
-    default: return QStringLiteral("Communication ONLINE, RS232");
+    case 1:
+        return QStringLiteral("Communication ONLINE, RS422 Network");
+    case 2:
+        return QStringLiteral("Communication ONLINE, RS485 Network");
+    default:
+        return QStringLiteral("Communication ONLINE, RS232");
     }
 }

@@ -14,24 +14,24 @@ enum class CommPage { Serial = 0, Ethernet = 1 };
 
 struct CommSettings
 {
-    bool EchoBack = false;          // ECHOBACK
-    bool RtsControl = false;        // USB
-    bool EthernetMultiDrop = false; // ModbusTcp_MultiDrop
-    int Address = 1;                // ADDRESS 1..254
-    int Medium = 0;                 // MEDIUM: the CommPage shown
-    int BaudIndex = 2;              // BAUDRATE: 4800, 9600, 19200, 38400
-    int DataBits = 8;               // DATABITS, stored only
-    int SerialType = 0;             // TYPE: 0 RS232, 1 RS422, 2 RS485
-    int ParityIndex = 2;            // PARITY: none, odd, even
-    int PortIndex = 0;              // PORT: Com1..Com16
-    QString PortName;               // PORTNAME: device path, wins over the index
-    int TransmissionDelay = 0;      // TRANSMISSION_DELAY ms
-    int ResponseDelay = 10;         // RESPONSE_DELAY x 10 ms
-    int StopBits = 2;               // STOPBITS 1..2
-    int TcpProtocol = 0;            // ModbusTcp_Medium: 0 Modbus TCP, 1 Modbus over TCP
-    int TcpPort = 502;              // ModbusTcp_Port
-    int TcpRequestDelay = 20;       // ModbusTcp_RequestDelay ms
-    int TcpResponseTimeout = 200;   // ModbusTcp_ResponseTimeout x 10 ms
+    bool EchoBack = false;                            // ECHOBACK
+    bool RtsControl = false;                          // USB
+    bool EthernetMultiDrop = false;                   // ModbusTcp_MultiDrop
+    int Address = 1;                                  // ADDRESS 1..254
+    int Medium = 0;                                   // MEDIUM: the CommPage shown
+    int BaudIndex = 2;                                // BAUDRATE: 4800, 9600, 19200, 38400
+    int DataBits = 8;                                 // DATABITS, stored only
+    int SerialType = 0;                               // TYPE: 0 RS232, 1 RS422, 2 RS485
+    int ParityIndex = 2;                              // PARITY: none, odd, even
+    int PortIndex = 0;                                // PORT: Com1..Com16
+    QString PortName;                                 // PORTNAME: device path, wins over the index
+    int TransmissionDelay = 0;                        // TRANSMISSION_DELAY ms
+    int ResponseDelay = 10;                           // RESPONSE_DELAY x 10 ms
+    int StopBits = 2;                                 // STOPBITS 1..2
+    int TcpProtocol = 0;                              // ModbusTcp_Medium: 0 Modbus TCP, 1 Modbus over TCP
+    int TcpPort = 502;                                // ModbusTcp_Port
+    int TcpRequestDelay = 20;                         // ModbusTcp_RequestDelay ms
+    int TcpResponseTimeout = 200;                     // ModbusTcp_ResponseTimeout x 10 ms
     QString TcpHost = QStringLiteral("192.168.1.10"); // ModbusTcp_Host
 };
 
@@ -75,10 +75,10 @@ void setDemoCommSettings(const CommSettings &settings);
 bool demoCommSettingsActive();
 void clearDemoCommSettings();
 
-const QStringList &baudRateTexts();  // "4800", "9600", "19200", "38400"
-const QStringList &parityTexts();    // "No Parity", "Odd Parity", "Even Parity"
-const QStringList &stopBitTexts();   // "1 Stop Bit", "2 Stop Bits"
-QStringList comPortTexts();          // "Com1" .. "Com16"
+const QStringList &baudRateTexts(); // "4800", "9600", "19200", "38400"
+const QStringList &parityTexts();   // "No Parity", "Odd Parity", "Even Parity"
+const QStringList &stopBitTexts();  // "1 Stop Bit", "2 Stop Bits"
+QStringList comPortTexts();         // "Com1" .. "Com16"
 
 // Leaving a numeric edit: the whole number clamped into the range, or the
 // default when the text holds no number.

@@ -25,11 +25,20 @@ KelAnswer DriveErrorHandler(int code, const QString &masterText, bool mayIgnore)
 {
     QString text = masterText;
     switch (code) {
-    case 12: text = QStringLiteral("Incorrect QZ address in response."); break;
-    case 14: text = QStringLiteral("QZ failure."); break;
-    case 19: text = QStringLiteral("QZ failed to respond."); break;
-    case 23: text = QStringLiteral("QZ busy."); break;
-    default: break;
+    case 12:
+        text = QStringLiteral("Incorrect QZ address in response.");
+        break;
+    case 14:
+        text = QStringLiteral("QZ failure.");
+        break;
+    case 19:
+        text = QStringLiteral("QZ failed to respond.");
+        break;
+    case 23:
+        text = QStringLiteral("QZ busy.");
+        break;
+    default:
+        break;
     }
     // Logged before the prompt, so it stays even when a retry succeeds.
     AppendEventLog(QStringLiteral("Communication Error: ") + text);
@@ -37,9 +46,12 @@ KelAnswer DriveErrorHandler(int code, const QString &masterText, bool mayIgnore)
     if (mayIgnore)
         buttons |= Ignore;
     switch (prompter().ask(PromptKind::Error, text, buttons)) {
-    case Ignore: return mayIgnore ? KelAnswer::Ignore : KelAnswer::Abort;
-    case Retry: return KelAnswer::Retry;
-    default: return KelAnswer::Abort;
+    case Ignore:
+        return mayIgnore ? KelAnswer::Ignore : KelAnswer::Abort;
+    case Retry:
+        return KelAnswer::Retry;
+    default:
+        return KelAnswer::Abort;
     }
 }
 

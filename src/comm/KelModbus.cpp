@@ -21,7 +21,7 @@ std::unique_ptr<TKelModbus> &masterSlot()
     return master;
 }
 
-template <typename T>
+template<typename T>
 void setFromNumber(T &field, const QString &text, bool (*convert)(const QString &, T &))
 {
     T value{};
@@ -256,8 +256,8 @@ int TKelModbus::attempt(const ResponseExpectation &expect, const bool *abortFlag
             judgedAt = available;
             const qint64 head = qMin<qint64>(available, echo + 16);
             m_transport->peek(m_rx.data(), head);
-            needed = echo + ResponseBytesNeeded(expect.medium, m_rx.data() + echo, head - echo,
-                                                expect.expectedDataLength);
+            needed =
+                echo + ResponseBytesNeeded(expect.medium, m_rx.data() + echo, head - echo, expect.expectedDataLength);
         }
         if (available >= needed || isAborted(abortFlag))
             break;
@@ -301,9 +301,8 @@ int TKelModbus::attempt(const ResponseExpectation &expect, const bool *abortFlag
     return code;
 }
 
-int TKelModbus::transact(quint8 address, quint8 functionCode, TKelModbus_RequestOptions *options,
-                         const char *request, qsizetype requestSize, int expectedDataLength,
-                         QByteArray &responseData)
+int TKelModbus::transact(quint8 address, quint8 functionCode, TKelModbus_RequestOptions *options, const char *request,
+                         qsizetype requestSize, int expectedDataLength, QByteArray &responseData)
 {
     responseData.resize(0);
     KelOptions flags = Settings.Options;
@@ -347,10 +346,9 @@ int TKelModbus::transact(quint8 address, quint8 functionCode, TKelModbus_Request
             counter = 0;
         }
         ++counter;
-        trace(traceOn, QStringLiteral("*** Retry attempt %1 of %2 for error: %3")
-                           .arg(counter)
-                           .arg(limit)
-                           .arg(KelErrorText(code)));
+        trace(
+            traceOn,
+            QStringLiteral("*** Retry attempt %1 of %2 for error: %3").arg(counter).arg(limit).arg(KelErrorText(code)));
         if (counter >= limit) {
             if (consult(code, flags, ignored) != KelAnswer::Retry)
                 break;
@@ -365,8 +363,8 @@ int TKelModbus::transact(quint8 address, quint8 functionCode, TKelModbus_Request
         ++TransactionId;
     if (code != KelError::None) {
         responseData.resize(0);
-        trace(traceOn, (ignored ? QStringLiteral("+++ Error (Ignored): ") : QStringLiteral("+++ Error: "))
-                           + KelErrorText(code));
+        trace(traceOn,
+              (ignored ? QStringLiteral("+++ Error (Ignored): ") : QStringLiteral("+++ Error: ")) + KelErrorText(code));
     }
     if (options && ignored)
         options->Ignored = true;
@@ -376,8 +374,8 @@ int TKelModbus::transact(quint8 address, quint8 functionCode, TKelModbus_Request
 int TKelModbus::Transact(quint8 address, quint8 functionCode, TKelModbus_RequestOptions *options,
                          const QByteArray &requestData, int expectedDataLength, QByteArray &responseData)
 {
-    return transact(address, functionCode, options, requestData.constData(), requestData.size(),
-                    expectedDataLength, responseData);
+    return transact(address, functionCode, options, requestData.constData(), requestData.size(), expectedDataLength,
+                    responseData);
 }
 
 bool TKelModbus::ReadHoldingRegisters(quint8 address, quint16 startRegister, TKelModbus_RequestOptions *options,
@@ -399,8 +397,7 @@ bool TKelModbus::ReadHoldingRegisters(quint8 address, quint16 startRegister, TKe
     return true;
 }
 
-bool TKelModbus::ReadHoldingRegister(quint8 address, quint16 reg, TKelModbus_RequestOptions *options,
-                                     quint16 &value)
+bool TKelModbus::ReadHoldingRegister(quint8 address, quint16 reg, TKelModbus_RequestOptions *options, quint16 &value)
 {
     quint16 v = 0;
     const bool ok = ReadHoldingRegisters(address, reg, options, std::span<quint16>(&v, 1));
@@ -408,8 +405,7 @@ bool TKelModbus::ReadHoldingRegister(quint8 address, quint16 reg, TKelModbus_Req
     return ok;
 }
 
-bool TKelModbus::WriteSingleRegister(quint8 address, quint16 reg, TKelModbus_RequestOptions *options,
-                                     quint16 value)
+bool TKelModbus::WriteSingleRegister(quint8 address, quint16 reg, TKelModbus_RequestOptions *options, quint16 value)
 {
     const char request[4] = {char(reg >> 8), char(reg & 0xFF), char(value >> 8), char(value & 0xFF)};
     if (transact(address, 6, options, request, 4, 4, m_data) != KelError::None)

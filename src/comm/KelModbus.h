@@ -37,8 +37,8 @@ struct TKelModbus_Settings
 {
     bool TraceEnabled = false;
     quint16 TransmitDelay = 50; // ms before every transmission
-    quint16 RetryDelay = 100; // ms after every failed attempt
-    quint8 Retries = 5; // attempts before the error handler is asked
+    quint16 RetryDelay = 100;   // ms after every failed attempt
+    quint8 Retries = 5;         // attempts before the error handler is asked
     quint8 Medium = KelMedium::Rtu;
     KelOptions Options;
     quint32 BaudRate = 9600;
@@ -72,10 +72,10 @@ struct TKelModbus_RequestOptions
 {
     bool Trace = false;
     bool *AbortFlag = nullptr; // caller-owned; true ends every wait of the request
-    bool Ignored = false; // out: the failure was ignored
-    quint8 FunctionCode = 0; // 1..127 replaces the request's function code
-    quint8 Retries = 0; // above 0 replaces Settings.Retries
-    KelOptions Options; // added to Settings.Options
+    bool Ignored = false;      // out: the failure was ignored
+    quint8 FunctionCode = 0;   // 1..127 replaces the request's function code
+    quint8 Retries = 0;        // above 0 replaces Settings.Retries
+    KelOptions Options;        // added to Settings.Options
 };
 
 QString KelErrorText(int code);
@@ -96,7 +96,7 @@ public:
     TKelModbus_Settings Settings;
     ErrorHandler OnError;
     Observer OnReceive; // each response after echo removal
-    Observer OnSend; // each frame sent
+    Observer OnSend;    // each frame sent
     quint16 TransactionId = 0;
 
     bool Open(const TKelModbus_Settings &settings);
@@ -105,8 +105,8 @@ public:
     // The single request primitive. Returns an error code; on 0 the response
     // data hold exactly expectedDataLength bytes, or none when the request was
     // aborted before anything was sent.
-    int Transact(quint8 address, quint8 functionCode, TKelModbus_RequestOptions *options,
-                 const QByteArray &requestData, int expectedDataLength, QByteArray &responseData);
+    int Transact(quint8 address, quint8 functionCode, TKelModbus_RequestOptions *options, const QByteArray &requestData,
+                 int expectedDataLength, QByteArray &responseData);
 
     // Function 3; the number of registers is values.size(), 1..125.
     bool ReadHoldingRegisters(quint8 address, quint16 startRegister, TKelModbus_RequestOptions *options,
@@ -131,8 +131,8 @@ private:
     void trace(bool enabled, const QString &line) const;
 
     std::unique_ptr<Transport> m_transport;
-    QByteArray m_frame; // built once per request, resent unchanged
-    QByteArray m_data; // response data of the register operations
+    QByteArray m_frame;          // built once per request, resent unchanged
+    QByteArray m_data;           // response data of the register operations
     std::array<char, 1027> m_rx; // a read takes at most this many bytes
     bool m_lastAttemptFailed = false;
 };

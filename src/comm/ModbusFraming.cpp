@@ -115,8 +115,14 @@ int BuildRequestFrame(quint8 medium, quint8 address, quint8 function, const char
         break;
     case KelMedium::Tcp: {
         const quint16 length = quint16(size + 2);
-        const char header[8] = {char(transactionId >> 8), char(transactionId & 0xFF), 0, 0,
-                                char(length >> 8), char(length & 0xFF), char(address), char(function)};
+        const char header[8] = {char(transactionId >> 8),
+                                char(transactionId & 0xFF),
+                                0,
+                                0,
+                                char(length >> 8),
+                                char(length & 0xFF),
+                                char(address),
+                                char(function)};
         frame.append(header, 8);
         frame.append(data, size);
         break;
@@ -133,8 +139,7 @@ QByteArray BuildRequestFrame(quint8 medium, quint8 address, quint8 function, con
                              quint16 transactionId, bool crcHighByteFirst)
 {
     QByteArray frame;
-    BuildRequestFrame(medium, address, function, data.constData(), data.size(), transactionId, crcHighByteFirst,
-                      frame);
+    BuildRequestFrame(medium, address, function, data.constData(), data.size(), transactionId, crcHighByteFirst, frame);
     return frame;
 }
 

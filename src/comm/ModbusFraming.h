@@ -10,7 +10,7 @@ namespace KelMedium {
 enum : quint8 {
     Ascii = 0,
     Rtu = 1,
-    Tcp = 2, // MBAP header, no checksum
+    Tcp = 2,  // MBAP header, no checksum
     None = 3, // function code and data only
     RtuOverTcp = 4,
 };
@@ -62,7 +62,7 @@ constexpr int kMaxRequestData = 252;
 constexpr int kMaxResponseFrame = 1 + 2 * (1 + 253 + 1) + 2;
 
 bool IsValidMedium(quint8 medium);
-bool IsTcpMedium(quint8 medium); // 2 and 4 run on a TCP connection
+bool IsTcpMedium(quint8 medium);    // 2 and 4 run on a TCP connection
 bool IsSerialMedium(quint8 medium); // 0 and 1
 
 // Builds the frame sent on the wire. Returns 0, InvalidMedium or

@@ -2,8 +2,8 @@
 
 #include "DriveAccess.h"
 #include "base/AppState.h"
-#include "base/Prompter.h"
 #include "base/EventLog.h"
+#include "base/Prompter.h"
 #include "base/Wait.h"
 #include "params/DriveModels.h"
 
@@ -59,15 +59,16 @@ QString DriveNodeLabel(int address, const QString &modelName)
 
 QString FirmwareNodeLabel(int address, quint16 firmwareNumber)
 {
-    return NodeNumber(address) + QStringLiteral(": Firmware Rev.#") +
-           QLocale::c().toString(firmwareNumber / 10.0, 'f', 1);
+    return NodeNumber(address) + QStringLiteral(": Firmware Rev.#")
+           + QLocale::c().toString(firmwareNumber / 10.0, 'f', 1);
 }
 
 QStringList DriveNodeChildren(int address, quint16 firmwareNumber)
 {
     const QString n = NodeNumber(address);
-    return {n + QStringLiteral(": Parameters"), n + QStringLiteral(": Monitors"), n + QStringLiteral(": Trend Recorder"),
-            n + QStringLiteral(": Diagnostics"), FirmwareNodeLabel(address, firmwareNumber)};
+    return {n + QStringLiteral(": Parameters"), n + QStringLiteral(": Monitors"),
+            n + QStringLiteral(": Trend Recorder"), n + QStringLiteral(": Diagnostics"),
+            FirmwareNodeLabel(address, firmwareNumber)};
 }
 
 QStringList NodeListItems()
@@ -133,9 +134,9 @@ const char *const kNetworkNotScannedQuestion =
 bool EnsureNetworkNode(const std::function<void()> &scan, const std::function<int()> &pickNode)
 {
     AppState &st = appState();
-    if (!st.NetworkScanned &&
-        prompter().ask(PromptKind::Information, QString::fromLatin1(kNetworkNotScannedQuestion), Yes | No) == Yes &&
-        scan)
+    if (!st.NetworkScanned
+        && prompter().ask(PromptKind::Information, QString::fromLatin1(kNetworkNotScannedQuestion), Yes | No) == Yes
+        && scan)
         scan();
     if (!st.NetworkScanned)
         return false;

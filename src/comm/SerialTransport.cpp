@@ -42,14 +42,10 @@ QSerialPort::StopBits toStopBits(KelStopBits stopBits)
 } // namespace
 
 SerialTransport::SerialTransport(const TKelModbus_Settings &settings, int dataBits)
-    : m_portName(portNameFor(settings)),
-      m_baudRate(settings.BaudRate),
-      m_parity(settings.Parity),
-      m_stopBits(settings.StopBits),
-      m_dataBits(dataBits ? dataBits : (settings.Medium == KelMedium::Ascii ? 7 : 8)),
+    : m_portName(portNameFor(settings)), m_baudRate(settings.BaudRate), m_parity(settings.Parity),
+      m_stopBits(settings.StopBits), m_dataBits(dataBits ? dataBits : (settings.Medium == KelMedium::Ascii ? 7 : 8)),
       m_rs485(settings.LineMode == KelLineMode::Rs485)
-{
-}
+{}
 
 SerialTransport::~SerialTransport()
 {

@@ -36,8 +36,7 @@ qint64 sendNow(qintptr descriptor, const char *data, qsizetype size)
 
 TcpTransport::TcpTransport(const TKelModbus_Settings &settings)
     : m_host(settings.Host.trimmed()), m_port(settings.Port), m_connectTimeoutMs(settings.ConnectTimeout)
-{
-}
+{}
 
 TcpTransport::~TcpTransport()
 {
@@ -49,9 +48,11 @@ bool TcpTransport::connectSocket(const bool *abortFlag)
     m_socket->connectToHost(m_host, m_port);
     // Pumping events instead of waitForConnected() keeps the window alive.
     QTcpSocket *s = m_socket.get();
-    WaitUntil([s] { return s->state() == QAbstractSocket::ConnectedState
-                           || s->state() == QAbstractSocket::UnconnectedState; },
-              m_connectTimeoutMs, abortFlag);
+    WaitUntil(
+        [s] {
+            return s->state() == QAbstractSocket::ConnectedState || s->state() == QAbstractSocket::UnconnectedState;
+        },
+        m_connectTimeoutMs, abortFlag);
     if (s->state() == QAbstractSocket::ConnectedState) {
         // Requests are small and strictly sequential: do not let Nagle hold them back.
         s->setSocketOption(QAbstractSocket::LowDelayOption, 1);

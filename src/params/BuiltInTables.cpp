@@ -5,10 +5,10 @@
 namespace {
 enum RowFlag : unsigned {
     None = 0,
-    L = 1, // selection list (edit type 1)
-    R = 2, // may be written while the motor runs
-    S = 4, // depends on the drive size
-    V = 8, // depends on the voltage class
+    L = 1,  // selection list (edit type 1)
+    R = 2,  // may be written while the motor runs
+    S = 4,  // depends on the drive size
+    V = 8,  // depends on the voltage class
     E = 16, // in no flash entry: never shown nor transferred
 };
 
@@ -25,8 +25,7 @@ class ParameterRows
 public:
     ParameterRows(ParameterDatabase &db, const ModelContext &context, TableBuildMode mode)
         : m_db(db), m_context(context), m_mode(mode)
-    {
-    }
+    {}
 
     // Columns as the drive's parameter list gives them; code is the group
     // letter and the number ("F07").

@@ -18,16 +18,11 @@ struct ModelRow
 
 // Indexed by model code. The code texts are stored in files: never change them.
 const ModelRow kModels[kDriveModelCount] = {
-    {"115V: 0.25HP/ 0.2 kW", "L02", 3.1f, 0.2f, 1.0f, 0.5f},
-    {"115V: 0.5HP/ 0.4 kW", "L04", 3.1f, 0.4f, 1.9f, 0.9f},
-    {"115V: 1 HP/ 0.75 kW", "L07", 4.5f, 0.8f, 3.4f, 1.7f},
-    {"200V: 0.25HP/ 0.2 kW", "M02", 3.1f, 0.2f, 1.0f, 0.5f},
-    {"200V: 0.5HP/ 0.4 kW", "M04", 3.1f, 0.4f, 1.9f, 0.9f},
-    {"200V: 1 HP/ 0.75 kW", "M07", 4.5f, 0.8f, 3.4f, 1.7f},
-    {"200V: 2 HP/ 1.5 kW", "M15", 7.5f, 1.5f, 5.7f, 2.8f},
-    {"200V: 3 HP/ 2.2 kW", "M22", 10.5f, 2.2f, 8.0f, 4.0f},
-    {"400V: 1 HP/ 0.75 kW", "H07", 4.5f, 0.8f, 1.6f, 0.8f},
-    {"400V: 2 HP/ 1.5 kW", "H15", 7.5f, 1.5f, 3.0f, 1.5f},
+    {"115V: 0.25HP/ 0.2 kW", "L02", 3.1f, 0.2f, 1.0f, 0.5f}, {"115V: 0.5HP/ 0.4 kW", "L04", 3.1f, 0.4f, 1.9f, 0.9f},
+    {"115V: 1 HP/ 0.75 kW", "L07", 4.5f, 0.8f, 3.4f, 1.7f},  {"200V: 0.25HP/ 0.2 kW", "M02", 3.1f, 0.2f, 1.0f, 0.5f},
+    {"200V: 0.5HP/ 0.4 kW", "M04", 3.1f, 0.4f, 1.9f, 0.9f},  {"200V: 1 HP/ 0.75 kW", "M07", 4.5f, 0.8f, 3.4f, 1.7f},
+    {"200V: 2 HP/ 1.5 kW", "M15", 7.5f, 1.5f, 5.7f, 2.8f},   {"200V: 3 HP/ 2.2 kW", "M22", 10.5f, 2.2f, 8.0f, 4.0f},
+    {"400V: 1 HP/ 0.75 kW", "H07", 4.5f, 0.8f, 1.6f, 0.8f},  {"400V: 2 HP/ 1.5 kW", "H15", 7.5f, 1.5f, 3.0f, 1.5f},
     {"400V: 3 HP/ 2.2 kW", "H22", 10.5f, 2.2f, 4.3f, 2.2f},
 };
 
@@ -38,11 +33,8 @@ struct FlashRow
 };
 
 const FlashRow kBuiltInFlash[kLastBuiltInFlashIndex + 1] = {
-    {0, "Standard Firmware"},
-    {17, "01.7 Standard Firmware"},
-    {18, "01.8 Standard Firmware"},
-    {19, "01.9 Standard Firmware"},
-    {20, "02.0 Standard Firmware"},
+    {0, "Standard Firmware"},       {17, "01.7 Standard Firmware"}, {18, "01.8 Standard Firmware"},
+    {19, "01.9 Standard Firmware"}, {20, "02.0 Standard Firmware"},
 };
 
 bool knownModel(int code)

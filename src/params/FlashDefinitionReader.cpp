@@ -21,7 +21,17 @@ constexpr int kHighestMonitorNumber = 44;
 constexpr int kFirstRedefinedParameterFlash = 8;
 constexpr int kFirstRedefinedSignalFlash = 5;
 
-enum class Section { None, Information, FlashNumber, FlashName, SerialAddress, Defaults, CaseTitle, Parameters, Monitor };
+enum class Section {
+    None,
+    Information,
+    FlashNumber,
+    FlashName,
+    SerialAddress,
+    Defaults,
+    CaseTitle,
+    Parameters,
+    Monitor
+};
 
 struct Header
 {
@@ -680,7 +690,14 @@ private:
         if (!checkRange(d, n))
             return false;
         switch (d.editType) {
-        case 0: case 3: case 4: case 5: case 6: case 7: case 8: case 12:
+        case 0:
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+        case 7:
+        case 8:
+        case 12:
             break;
         case 1:
             return true; // signals have no lists; such a line is passed over
@@ -747,8 +764,9 @@ QStringList FlashFaultMessages(const FlashReadError &e)
     const QString n = QString::number(e.line);
     const QString notLoaded = QStringLiteral(", flash file not loaded!");
     const QString firmware = QStringLiteral("Firmware Version");
-    const QString numberFirst = QLatin1Char(' ') + firmware
-                                + QStringLiteral(" Information must be set before parameter section!, flash file not loaded!");
+    const QString numberFirst =
+        QLatin1Char(' ') + firmware
+        + QStringLiteral(" Information must be set before parameter section!, flash file not loaded!");
     const QString nameFirst =
         QStringLiteral(" FLASH NAME Information must be set before parameter section!, flash file not loaded!");
     switch (e.fault) {
@@ -788,7 +806,8 @@ QStringList FlashFaultMessages(const FlashReadError &e)
     case FlashFault::ListHeaderMissingAtEnd:
         return {QStringLiteral(" Unexpected end of flash file! flash file not loaded")};
     case FlashFault::ListHeaderMismatch:
-        return {QStringLiteral(" LIST HEADER DOES NOT MATCH : LIST ") + e.id + QStringLiteral(" flash file not loaded!")};
+        return {QStringLiteral(" LIST HEADER DOES NOT MATCH : LIST ") + e.id
+                + QStringLiteral(" flash file not loaded!")};
     case FlashFault::ListEndMissing:
         return {QStringLiteral(" Unexpected end of flash file! flash file not loaded!")};
     case FlashFault::ListItemTooShort:

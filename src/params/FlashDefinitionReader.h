@@ -53,7 +53,7 @@ struct FlashReadError
 {
     FlashFault fault = FlashFault::FileError;
     int line = 0; // 1-based; 0 for the checks made at the end of the file
-    QString id; // identification of the parameter or signal, where the text names it
+    QString id;   // identification of the parameter or signal, where the text names it
 };
 
 // The texts shown for a fault, each to follow the file name (two for

@@ -38,8 +38,7 @@ bool outside(float value, float minimum, float maximum)
 
 // The record a row fills: position counter - 1, allocated when the table
 // does not reach it yet (always so in a start-up build).
-ParameterRecord &recordForRow(std::vector<ParameterRecord> &table, int counter, int capacity,
-                              const char *capacityText)
+ParameterRecord &recordForRow(std::vector<ParameterRecord> &table, int counter, int capacity, const char *capacityText)
 {
     if (counter > int(table.size())) {
         if (int(table.size()) + 1 > capacity)
@@ -112,8 +111,7 @@ void fillCommonFields(ParameterRecord &r, const Definition &d, int counter)
 }
 } // namespace
 
-void AddParameter(ParameterDatabase &db, const ModelContext &context, TableBuildMode mode,
-                  const ParameterDefinition &d)
+void AddParameter(ParameterDatabase &db, const ModelContext &context, TableBuildMode mode, const ParameterDefinition &d)
 {
     const int counter = ++db.parameterCounter;
     if (mode == BuildMode) {
@@ -122,8 +120,8 @@ void AddParameter(ParameterDatabase &db, const ModelContext &context, TableBuild
                              + number(counter));
         db.parameterLastBuilt = counter;
     }
-    ParameterRecord &r = recordForRow(db.ParameterTable, counter, kParameterCapacity,
-                                      "Maximum number of parameters exceeded!");
+    ParameterRecord &r =
+        recordForRow(db.ParameterTable, counter, kParameterCapacity, "Maximum number of parameters exceeded!");
 
     const QString n = number(counter);
     if (d.minimum >= d.maximum)
@@ -176,9 +174,9 @@ void AddSignal(ParameterDatabase &db, TableBuildMode mode, const SignalDefinitio
     static const char *const modeNames[kControlModeCount] = {"VF", "PG", "FL", "FLPG"};
     for (int m = 0; m < kControlModeCount; ++m) {
         if (outside(d.values[m], d.minimum, d.maximum))
-            ReportFatalError(QStringLiteral("OSCILLOSCOPE DEFAULT VALUE %1 not in Range LIST NO :")
-                                 .arg(QLatin1String(modeNames[m]))
-                             + n);
+            ReportFatalError(
+                QStringLiteral("OSCILLOSCOPE DEFAULT VALUE %1 not in Range LIST NO :").arg(QLatin1String(modeNames[m]))
+                + n);
     }
     if (d.editType > 35)
         ReportFatalError(QStringLiteral("OSCILLOSCOPE EDIT TYPE is not of 0..15 LIST NO :") + n);

@@ -75,8 +75,8 @@ struct ParameterRecord
 
     // Values
     std::array<float, kControlModeCount> values{}; // program memory
-    float driveValue = 0; // drive memory
-    float defaultValue = 0; // default of the control mode current at the last build
+    float driveValue = 0;                          // drive memory
+    float defaultValue = 0;                        // default of the control mode current at the last build
 };
 
 // The arguments of AddParameter, in the column order of the table rows.
@@ -129,7 +129,7 @@ struct SignalDefinition
 
 struct FlashEntry
 {
-    quint16 index = 0; // 1-based position
+    quint16 index = 0;       // 1-based position
     quint16 flashNumber = 0; // firmware version x 10, 0 = standard software
     QString name;
 };

@@ -66,7 +66,8 @@ DriveImage buildDriveImage(const DriveIdentity &identity)
             // Limits and flags are those of the class the drive is set up for.
             if (class50Hz != identity.class50Hz)
                 continue;
-            spec.kind = r.serialAddress == DriveRegister::FactoryDefault ? RegisterKind::Command : RegisterKind::Parameter;
+            spec.kind =
+                r.serialAddress == DriveRegister::FactoryDefault ? RegisterKind::Command : RegisterKind::Parameter;
             spec.runEditable = r.runEditable != 0;
             spec.isSigned = r.minimum < 0;
             spec.minimum = lowerWord(r.minimum, r.rangeStep);

@@ -17,8 +17,8 @@ inline constexpr int kRegisterCount = kDriveRegisterCount;
 enum class RegisterKind : quint8 {
     Absent,
     Parameter, // read and write, range-checked, restored by the factory default
-    ReadOnly, // identity and live signals
-    Command, // 230, 231, 43: written to act, not range-checked like a parameter
+    ReadOnly,  // identity and live signals
+    Command,   // 230, 231, 43: written to act, not range-checked like a parameter
 };
 
 struct RegisterSpec
@@ -26,7 +26,7 @@ struct RegisterSpec
     RegisterKind kind = RegisterKind::Absent;
     bool runEditable = false;
     bool isSigned = false; // the word is two's complement
-    int minimum = 0; // register units
+    int minimum = 0;       // register units
     int maximum = 0;
     std::array<quint16, 2> defaults{}; // [0] 50 Hz class, [1] 60 Hz class
 };

@@ -46,7 +46,7 @@ SimConfig demoConfig()
     config.link.port = 0;
     config.drives = {
         DriveIdentity{1, 5, 17, false}, // 200 V 1 HP
-        DriveIdentity{2, 2, 18, true}, // 115 V 1 HP, 50 Hz motor
+        DriveIdentity{2, 2, 18, true},  // 115 V 1 HP, 50 Hz motor
         DriveIdentity{5, 9, 20, false}, // 400 V 2 HP
     };
     return config;

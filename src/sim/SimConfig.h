@@ -17,8 +17,8 @@ struct LinkSettings
 {
     Protocol protocol = Protocol::Tcp;
     QString host = QStringLiteral("127.0.0.1"); // TCP: listen address
-    quint16 port = 5020; // TCP: 0 picks a free port
-    QString device; // serial: device path
+    quint16 port = 5020;                        // TCP: 0 picks a free port
+    QString device;                             // serial: device path
     qint32 baudRate = 9600;
     char parity = 'N'; // 'N', 'E' or 'O'
     int dataBits = 8;

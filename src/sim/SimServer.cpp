@@ -30,8 +30,7 @@ QSerialPort::Parity toParity(char p)
 
 SimServer::SimServer(std::unique_ptr<SimulatedLink> link, const LinkSettings &settings, bool manualClock)
     : m_link(std::move(link)), m_settings(settings), m_manualClock(manualClock)
-{
-}
+{}
 
 SimServer::~SimServer()
 {

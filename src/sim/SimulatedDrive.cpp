@@ -265,7 +265,8 @@ double SimulatedDrive::ratioAt(double hz) const
     // Custom pattern: three points, straight lines between them.
     const double f0 = m_regs[DriveRegister::MinFrequency] / 100.0, v0 = m_regs[DriveRegister::MinVoltageRatio] / 1000.0;
     const double f1 = m_regs[DriveRegister::MidFrequency] / 100.0, v1 = m_regs[DriveRegister::MidVoltageRatio] / 1000.0;
-    const double f2 = m_regs[DriveRegister::MaximumOutputFrequency] / 100.0, v2 = m_regs[DriveRegister::MaxVoltageRatio] / 1000.0;
+    const double f2 = m_regs[DriveRegister::MaximumOutputFrequency] / 100.0,
+                 v2 = m_regs[DriveRegister::MaxVoltageRatio] / 1000.0;
     if (hz <= f0)
         return f0 > 0 ? v0 * hz / f0 : v0;
     if (hz <= f1 && f1 > f0)
@@ -297,8 +298,9 @@ void SimulatedDrive::refreshSignals()
     quint16 status = m_fault ? DriveStatus::Fault : DriveStatus::Ready;
     if (isRunning) {
         status |= DriveStatus::Running;
-        const bool reverse =
-            m_outputHz > 0 ? m_outputReverse : (m_command & DriveCommand::Reverse) != 0 && m_regs[kReverseOperation] != 1;
+        const bool reverse = m_outputHz > 0
+                                 ? m_outputReverse
+                                 : (m_command & DriveCommand::Reverse) != 0 && m_regs[kReverseOperation] != 1;
         if (reverse)
             status |= DriveStatus::Reverse;
     }

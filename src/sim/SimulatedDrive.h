@@ -22,7 +22,6 @@ inline constexpr quint8 DeviceFailure = 4;
 inline constexpr quint8 Busy = 6;
 } // namespace Exception
 
-
 class SimulatedDrive
 {
 public:
@@ -66,7 +65,7 @@ private:
 
     DriveImage m_image;
     std::array<quint16, kRegisterCount> m_regs{};
-    quint16 m_command = 0; // the command word in force
+    quint16 m_command = 0;   // the command word in force
     quint16 m_reference = 0; // serial reference in force, Hz x 100
     quint16 m_fault = 0;
     quint16 m_terminalInputs = 0;

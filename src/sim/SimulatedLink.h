@@ -17,13 +17,13 @@ namespace sim {
 struct FaultSettings
 {
     int responseDelayMs = 0;
-    int dropEvery = 0; // drop every Nth answer; 0 = none
+    int dropEvery = 0;   // drop every Nth answer; 0 = none
     int dropPercent = 0; // drop this share of answers at random, 0..100
     bool corruptChecksum = false;
     bool echoRequest = false; // the request comes back before the answer, as on a two-wire line
-    int stopAfter = 0; // answer this many requests, then fall silent; 0 = never
-    bool busy = false; // answer every request with "slave device busy"
-    quint16 tripFault = 0; // trip this fault code when the settings are applied
+    int stopAfter = 0;        // answer this many requests, then fall silent; 0 = never
+    bool busy = false;        // answer every request with "slave device busy"
+    quint16 tripFault = 0;    // trip this fault code when the settings are applied
 
     bool operator==(const FaultSettings &) const = default;
 };

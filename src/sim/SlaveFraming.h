@@ -10,17 +10,17 @@
 namespace sim {
 
 enum class Protocol : quint8 {
-    Tcp, // MBAP header, no checksum
+    Tcp,        // MBAP header, no checksum
     RtuOverTcp, // RTU frames carried on a TCP stream
-    Rtu, // serial line
-    Ascii, // serial line
+    Rtu,        // serial line
+    Ascii,      // serial line
 };
 
 struct Frame
 {
-    quint8 address = 0; // unit identifier on TCP
-    QByteArray pdu; // function code and data
-    QByteArray raw; // the bytes as received, for an echo
+    quint8 address = 0;        // unit identifier on TCP
+    QByteArray pdu;            // function code and data
+    QByteArray raw;            // the bytes as received, for an echo
     quint16 transactionId = 0; // TCP only
 };
 

@@ -3,16 +3,16 @@
 #include "base/AppState.h"
 #include "base/EventLog.h"
 #include "base/FileChooser.h"
+#include "base/FileHistory.h"
 #include "base/ProgramOptions.h"
 #include "base/Prompter.h"
+#include "comm/NetworkScan.h"
 #include "params/BuiltInTables.h"
-#include "transfer/DriveSelection.h"
 #include "params/ModelActivation.h"
 #include "params/ParameterDatabase.h"
+#include "transfer/DriveSelection.h"
 #include "transfer/ParameterFile.h"
 #include "transfer/ProjectInfo.h"
-#include "base/FileHistory.h"
-#include "comm/NetworkScan.h"
 
 #include <QFileInfo>
 

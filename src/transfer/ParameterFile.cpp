@@ -6,9 +6,9 @@
 #include "comm/DriveAccess.h"
 #include "params/DriveModels.h"
 #include "params/ParameterDatabase.h"
+#include "transfer/CommonSections.h"
 #include "transfer/ParameterTransfer.h"
 #include "transfer/ProjectInfo.h"
-#include "transfer/CommonSections.h"
 
 #include <QLocale>
 #include <cmath>
@@ -160,10 +160,14 @@ bool ReadParameterFile(const QString &fileName, bool loadValues, ParameterFileHe
     }
 
     const QString parameters = QString::fromLatin1(kParametersSection);
-    const QStringList known = {QString::fromLatin1(Section::FileInfo),    QString::fromLatin1(Section::DriveType),
-                               QString::fromLatin1(Section::FlashNo),     QString::fromLatin1(Section::ControlMode),
-                               parameters,                                QString::fromLatin1(Section::ProjectName),
-                               QString::fromLatin1(Section::UserName),    QString::fromLatin1(Section::Info)};
+    const QStringList known = {QString::fromLatin1(Section::FileInfo),
+                               QString::fromLatin1(Section::DriveType),
+                               QString::fromLatin1(Section::FlashNo),
+                               QString::fromLatin1(Section::ControlMode),
+                               parameters,
+                               QString::fromLatin1(Section::ProjectName),
+                               QString::fromLatin1(Section::UserName),
+                               QString::fromLatin1(Section::Info)};
     CommonSections common;
     auto finish = [&](bool result) {
         takeProjectSections(common);
@@ -255,7 +259,7 @@ bool WriteParameterFile(const QString &fileName)
     }
     const AppState &st = appState();
     w.fileInfo(option(Option::L15) ? QStringLiteral("MODE       : Advanced Parameter Set")
-                          : QStringLiteral("MODE       : Basic Parameter Set"));
+                                   : QStringLiteral("MODE       : Basic Parameter Set"));
     w.section(QString::fromLatin1(Section::DriveType));
     w.line(ModelCode(st.DriveTypeCode));
     w.emptyLine();

@@ -6,8 +6,8 @@
 #include "base/Prompter.h"
 #include "base/Wait.h"
 #include "comm/DriveAccess.h"
-#include "transfer/DriveSelection.h"
 #include "params/ParameterDatabase.h"
+#include "transfer/DriveSelection.h"
 #include "transfer/TransferProgress.h"
 
 #include <QLocale>
@@ -260,8 +260,8 @@ bool ReadAllParameters(int controlMode)
     st.Busy = true;
     ts.quietBulk = false;
     TransferAbort() = false;
-    const bool ok = ReadParameterSelection(QString::fromLatin1(kAllGroupLetters), QString::fromLatin1(kAllSubGroups),
-                                           controlMode);
+    const bool ok =
+        ReadParameterSelection(QString::fromLatin1(kAllGroupLetters), QString::fromLatin1(kAllSubGroups), controlMode);
     st.Busy = false;
     ts.quietBulk = true;
     HideProgress();
@@ -338,8 +338,8 @@ bool WriteSingleParameter(int row, int controlMode)
     if (!ReadDriveRunning(running))
         return false;
     const std::size_t slot = std::size_t(modeSlot(controlMode));
-    const bool qualifies = r->modeEnabled[slot] != 0 && r->excluded == 0 && (!running || r->runEditable != 0)
-                           && IsTransferable(row);
+    const bool qualifies =
+        r->modeEnabled[slot] != 0 && r->excluded == 0 && (!running || r->runEditable != 0) && IsTransferable(row);
     if (!qualifies) {
         if (transferState().quietBulk) {
             beep();
@@ -409,8 +409,7 @@ bool CheckDriveBeforeTransmit(bool compareControlMode)
             warn(QString::fromLatin1(kFirmwareMismatchWarning));
             return false;
         }
-        if (prompter().ask(PromptKind::Confirmation, QString::fromLatin1(kFirmwareProceedQuestion), Yes | No)
-            != Yes)
+        if (prompter().ask(PromptKind::Confirmation, QString::fromLatin1(kFirmwareProceedQuestion), Yes | No) != Yes)
             return false;
     }
     if (compareControlMode && st.DriveControlModeRead != st.ControlMode

@@ -6,10 +6,10 @@
 #include "base/ProgramOptions.h"
 #include "base/Prompter.h"
 #include "comm/DriveAccess.h"
-#include "transfer/DriveSelection.h"
-#include "params/ParameterDatabase.h"
-#include "transfer/ParameterTransfer.h"
 #include "comm/NetworkScan.h"
+#include "params/ParameterDatabase.h"
+#include "transfer/DriveSelection.h"
+#include "transfer/ParameterTransfer.h"
 
 #include <QFileInfo>
 
@@ -77,8 +77,7 @@ bool readSequence()
     AppState &st = appState();
     if (!scandriveprocedure(ScanMode::Command))
         return false;
-    if ((st.DriveFirmwareRead != int(st.FlashNumber) || st.DriveTypeRead != st.DriveTypeCode)
-        && !AdoptDriveModel(true))
+    if ((st.DriveFirmwareRead != int(st.FlashNumber) || st.DriveTypeRead != st.DriveTypeCode) && !AdoptDriveModel(true))
         return false;
     return ReadAllParameters(st.DriveControlModeRead);
 }
@@ -191,7 +190,7 @@ bool WriteAllParametersCommand(const MainWindowHooks &h)
             != Yes)
             return end(false);
         kind = SameVoltageGroup(st.DriveTypeRead, st.DriveTypeCode) ? WriteKind::WithoutVoltageDependent
-                                                                     : WriteKind::WithoutSizeDependent;
+                                                                    : WriteKind::WithoutSizeDependent;
     }
     const bool ok = WriteAllParameters(st.ControlMode, kind);
     if (ok)
@@ -294,8 +293,7 @@ void ConnectFollowUp(const MainWindowHooks &h, bool alwaysOfferBackup)
     AppState &st = appState();
     if (st.ConnectionKind != Connection::Single) {
         if (!st.NetworkScanned
-            && prompter().ask(PromptKind::Information, QString::fromLatin1(kNetworkNotScannedQuestion), Yes | No)
-                   == Yes
+            && prompter().ask(PromptKind::Information, QString::fromLatin1(kNetworkNotScannedQuestion), Yes | No) == Yes
             && h.scanNetwork)
             h.scanNetwork();
         return;

@@ -5,8 +5,8 @@
 // backup, and "Go!" on a drive's parameters. The window supplies the
 // windows and pickers these commands open through MainWindowHooks.
 
-#include <QString>
 #include "base/AppState.h"
+#include <QString>
 
 #include <functional>
 
@@ -31,7 +31,6 @@ struct MainWindowHooks
     std::function<bool(const QString &fileName)> writeBackupFile;
     std::function<void()> refreshStatusPanels;
 };
-
 
 // Each returns true when its transfer (or drive command) ran to the end.
 bool ReadAllParametersCommand(const MainWindowHooks &hooks);

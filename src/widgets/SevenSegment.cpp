@@ -76,13 +76,13 @@ void SevenSegment::paintEvent(QPaintEvent *)
         const qreal x0 = margin + i * cellW + (cellW - w) / 2;
         const qreal y0 = margin;
         const QRectF segs[7] = {
-            QRectF(x0 + t, y0, w - 2 * t, t),                      // a
-            QRectF(x0 + w - t, y0 + t, t, h / 2 - 1.5 * t),        // b
+            QRectF(x0 + t, y0, w - 2 * t, t),                             // a
+            QRectF(x0 + w - t, y0 + t, t, h / 2 - 1.5 * t),               // b
             QRectF(x0 + w - t, y0 + h / 2 + 0.5 * t, t, h / 2 - 1.5 * t), // c
-            QRectF(x0 + t, y0 + h - t, w - 2 * t, t),              // d
-            QRectF(x0, y0 + h / 2 + 0.5 * t, t, h / 2 - 1.5 * t),  // e
-            QRectF(x0, y0 + t, t, h / 2 - 1.5 * t),                // f
-            QRectF(x0 + t, y0 + h / 2 - t / 2, w - 2 * t, t),      // g
+            QRectF(x0 + t, y0 + h - t, w - 2 * t, t),                     // d
+            QRectF(x0, y0 + h / 2 + 0.5 * t, t, h / 2 - 1.5 * t),         // e
+            QRectF(x0, y0 + t, t, h / 2 - 1.5 * t),                       // f
+            QRectF(x0 + t, y0 + h / 2 - t / 2, w - 2 * t, t),             // g
         };
         for (int s = 0; s < 7; ++s) {
             p.setBrush((cells[i].first >> s) & 1 ? m_on : m_off);

@@ -1,7 +1,7 @@
 #include "ScriptedFileChooser.h"
-#include "app/EventLogCommands.h"
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
+#include "app/EventLogCommands.h"
 #include "base/AppState.h"
 #include "base/EventLog.h"
 
@@ -62,11 +62,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("saved");
         QTest::addColumn<bool>("warns");
-        QTest::newRow("right extension") << "log.INF" << "log.INF" << false;
-        QTest::newRow("lower case is foreign") << "log.inf" << "log.INF" << true;
-        QTest::newRow("other extension") << "log.txt" << "log.INF" << true;
-        QTest::newRow("no extension") << "log" << "log.INF" << false;
-        QTest::newRow("dotted name") << "my.site.log" << "my.site.INF" << true;
+        QTest::newRow("right extension") << "log.INF"
+                                         << "log.INF" << false;
+        QTest::newRow("lower case is foreign") << "log.inf"
+                                               << "log.INF" << true;
+        QTest::newRow("other extension") << "log.txt"
+                                         << "log.INF" << true;
+        QTest::newRow("no extension") << "log"
+                                      << "log.INF" << false;
+        QTest::newRow("dotted name") << "my.site.log"
+                                     << "my.site.INF" << true;
     }
     void saveFixesExtension()
     {

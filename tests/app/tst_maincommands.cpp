@@ -1,11 +1,11 @@
 #include "ScriptedPrompter.h"
-#include "base/FileHistory.h"
-#include "comm/NetworkScan.h"
 #include "TestEnvironment.h"
-#include "base/AppState.h"
 #include "app/MainCommands.h"
 #include "app/Startup.h"
+#include "base/AppState.h"
+#include "base/FileHistory.h"
 #include "base/SettingsStore.h"
+#include "comm/NetworkScan.h"
 
 #include <QFile>
 #include <QTest>
@@ -33,17 +33,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("firmwareSuffix");
 
         QTest::newRow("offline single") << false << 0 << 0 << false << 0 << " OFFLINE, SINGLE" << false
-                                        << " 230V/460V/60Hz" << " FIRMWARE: STD";
+                                        << " 230V/460V/60Hz"
+                                        << " FIRMWARE: STD";
         QTest::newRow("online network") << true << 1 << 5 << true << 17 << " ONLINE, NETWORK" << false
-                                        << " 220V/440V/50Hz" << " FIRMWARE: 1.7";
-        QTest::newRow("kind 2 is network") << false << 2 << 10 << false << 200 << " OFFLINE, NETWORK" << false
-                                           << " 230V/460V/60Hz" << " FIRMWARE: 20.0";
-        QTest::newRow("kind 3 is single") << true << 3 << 1 << false << 1 << " ONLINE, SINGLE" << false
-                                          << " 230V/460V/60Hz" << " FIRMWARE: 0.1";
-        QTest::newRow("model above range") << false << 0 << 11 << false << 0 << " OFFLINE, SINGLE" << true
-                                           << " 230V/460V/60Hz" << " FIRMWARE: STD";
+                                        << " 220V/440V/50Hz"
+                                        << " FIRMWARE: 1.7";
+        QTest::newRow("kind 2 is network")
+            << false << 2 << 10 << false << 200 << " OFFLINE, NETWORK" << false << " 230V/460V/60Hz"
+            << " FIRMWARE: 20.0";
+        QTest::newRow("kind 3 is single")
+            << true << 3 << 1 << false << 1 << " ONLINE, SINGLE" << false << " 230V/460V/60Hz"
+            << " FIRMWARE: 0.1";
+        QTest::newRow("model above range")
+            << false << 0 << 11 << false << 0 << " OFFLINE, SINGLE" << true << " 230V/460V/60Hz"
+            << " FIRMWARE: STD";
         QTest::newRow("negative model") << false << 0 << -1 << true << 0 << " OFFLINE, SINGLE" << true
-                                        << " 220V/440V/50Hz" << " FIRMWARE: STD";
+                                        << " 220V/440V/50Hz"
+                                        << " FIRMWARE: STD";
     }
     void statusPanels()
     {
@@ -85,12 +91,12 @@ private Q_SLOTS:
 
         QTest::newRow("unmodified ok") << false << int(Ok) << int(NoButton) << false << true << false;
         QTest::newRow("unmodified cancel") << false << int(Cancel) << int(NoButton) << false << false << false;
-        QTest::newRow("modified cancel asks nothing more") << true << int(Cancel) << int(NoButton) << false << false
-                                                           << false;
+        QTest::newRow("modified cancel asks nothing more")
+            << true << int(Cancel) << int(NoButton) << false << false << false;
         QTest::newRow("modified, no save") << true << int(Ok) << int(No) << false << true << false;
         QTest::newRow("modified, saved") << true << int(Ok) << int(Yes) << true << true << true;
-        QTest::newRow("modified, save cancelled keeps running") << true << int(Ok) << int(Yes) << false << false
-                                                                << true;
+        QTest::newRow("modified, save cancelled keeps running")
+            << true << int(Ok) << int(Yes) << false << false << true;
     }
     void exitQuestions()
     {
@@ -174,11 +180,11 @@ private Q_SLOTS:
         const QStringList args = {QStringLiteral("qzlink"), name.left(blank), name.mid(blank + 1)};
         QCOMPARE(StartupFileNameFromArguments(args), name);
         QVERIFY(StartupFileNameFromArguments({QStringLiteral("qzlink")}).isEmpty());
-        QVERIFY(StartupFileNameFromArguments({QStringLiteral("qzlink"), env.path(QStringLiteral("none.QZT"))})
-                    .isEmpty());
+        QVERIFY(
+            StartupFileNameFromArguments({QStringLiteral("qzlink"), env.path(QStringLiteral("none.QZT"))}).isEmpty());
         // Two blanks in the name cannot be rebuilt from split arguments.
-        QVERIFY(StartupFileNameFromArguments({QStringLiteral("qzlink"), name.left(blank) + QLatin1Char(' '),
-                                              name.mid(blank + 1)})
+        QVERIFY(StartupFileNameFromArguments(
+                    {QStringLiteral("qzlink"), name.left(blank) + QLatin1Char(' '), name.mid(blank + 1)})
                     .isEmpty());
     }
 

@@ -1,26 +1,26 @@
 #include "ScriptedFileChooser.h"
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
-#include "base/AppState.h"
-#include "base/EventLog.h"
-#include "base/SettingsStore.h"
 #include "app/ui/EventLogPanel.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/ProgramSetupWindow.h"
+#include "base/AppState.h"
+#include "base/EventLog.h"
+#include "base/SettingsStore.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QGridLayout>
-#include <QPrinter>
-#include <QTextCursor>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QTest>
-#include <QToolBar>
+#include <QTextCursor>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 static QStringList menuTexts(QMenu *menu)
@@ -126,24 +126,43 @@ private Q_SLOTS:
         const QString sep = QStringLiteral("|");
         QTest::newRow("file menu") << "FileMenu"
                                    << QStringList({"New", sep, "Open", "OpenBackup", sep, "Save", "SaveAs", sep,
-                                                   "ProjectInformation", sep, "ProgramSetup", sep, "Reopen1",
-                                                   "Reopen2", "Reopen3", "Reopen4", sep, "Exit"});
+                                                   "ProjectInformation", sep, "ProgramSetup", sep, "Reopen1", "Reopen2",
+                                                   "Reopen3", "Reopen4", sep, "Exit"});
         QTest::newRow("drive menu") << "DriveMenu"
-                                    << QStringList({"OLN", sep, "DriveSelection", "CommunicationsSetup", sep,
-                                                    "ReadAll", "WriteAll", sep, "RestoreDefaults", "InitializeDrive",
-                                                    sep, "BasicParameters", "AdvancedParameters", sep,
-                                                    "OverviewMemory", "OverviewDrive", "ModifiedList", sep, "Search",
-                                                    sep, "CompareMemory", "CompareFile", sep, "QuickSetup",
+                                    << QStringList({"OLN",
+                                                    sep,
+                                                    "DriveSelection",
+                                                    "CommunicationsSetup",
+                                                    sep,
+                                                    "ReadAll",
+                                                    "WriteAll",
+                                                    sep,
+                                                    "RestoreDefaults",
+                                                    "InitializeDrive",
+                                                    sep,
+                                                    "BasicParameters",
+                                                    "AdvancedParameters",
+                                                    sep,
+                                                    "OverviewMemory",
+                                                    "OverviewDrive",
+                                                    "ModifiedList",
+                                                    sep,
+                                                    "Search",
+                                                    sep,
+                                                    "CompareMemory",
+                                                    "CompareFile",
+                                                    sep,
+                                                    "QuickSetup",
                                                     "VisualSetup"});
         QTest::newRow("main bar") << "MainBar"
                                   << QStringList({"New", sep, "Open", "Save", sep, "CommunicationsSetup",
                                                   "DriveSelection", sep, "VisualSetup", sep, "HelpContents"});
-        QTest::newRow("parameters bar")
-            << "ParametersBar"
-            << QStringList({"OnlineButton", sep, "OverviewButton", "ParametersButton", "ReadButton", "WriteButton",
-                            sep, "Keypad", "Monitor", "Diagnostics", "Trending"});
-        QTest::newRow("parameters drop-down") << "ParametersButton"
-                                              << QStringList({"BasicParameters", "AdvancedParameters"});
+        QTest::newRow("parameters bar") << "ParametersBar"
+                                        << QStringList({"OnlineButton", sep, "OverviewButton", "ParametersButton",
+                                                        "ReadButton", "WriteButton", sep, "Keypad", "Monitor",
+                                                        "Diagnostics", "Trending"});
+        QTest::newRow("parameters drop-down")
+            << "ParametersButton" << QStringList({"BasicParameters", "AdvancedParameters"});
         QTest::newRow("network bar") << "NetworkBar" << QStringList({"Network", "NetworkGo", sep, "ScanNetwork"});
     }
     void commandPlaces()
@@ -163,16 +182,41 @@ private Q_SLOTS:
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("overview") << "OverviewButton" << "OverviewMemory" << "Overview"
+        QTest::newRow("overview") << "OverviewButton"
+                                  << "OverviewMemory"
+                                  << "Overview"
                                   << "Overview parameter settings program memory";
-        QTest::newRow("parameters") << "ParametersButton" << "Parameters" << "Parameters" << "Parameters";
-        QTest::newRow("read") << "ReadButton" << "ReadAll" << "Read" << "Read all parameters from the QZ drive";
-        QTest::newRow("write") << "WriteButton" << "WriteAll" << "Write" << "Write all parameters to the QZ drive";
-        QTest::newRow("search") << "SearchButton" << "Search" << "" << "Search for parameter(s)";
-        QTest::newRow("tile online") << "TileOLN" << "OLN" << "Go online" << "Go Online/Offline";
-        QTest::newRow("tile open") << "TileOpen" << "Open" << "Open project" << "Open...";
-        QTest::newRow("tile quick setup") << "TileQuickSetup" << "QuickSetup" << "Quick setup" << "Quick setup";
-        QTest::newRow("tile overview") << "TileOverviewMemory" << "OverviewMemory" << "Overview"
+        QTest::newRow("parameters") << "ParametersButton"
+                                    << "Parameters"
+                                    << "Parameters"
+                                    << "Parameters";
+        QTest::newRow("read") << "ReadButton"
+                              << "ReadAll"
+                              << "Read"
+                              << "Read all parameters from the QZ drive";
+        QTest::newRow("write") << "WriteButton"
+                               << "WriteAll"
+                               << "Write"
+                               << "Write all parameters to the QZ drive";
+        QTest::newRow("search") << "SearchButton"
+                                << "Search"
+                                << ""
+                                << "Search for parameter(s)";
+        QTest::newRow("tile online") << "TileOLN"
+                                     << "OLN"
+                                     << "Go online"
+                                     << "Go Online/Offline";
+        QTest::newRow("tile open") << "TileOpen"
+                                   << "Open"
+                                   << "Open project"
+                                   << "Open...";
+        QTest::newRow("tile quick setup") << "TileQuickSetup"
+                                          << "QuickSetup"
+                                          << "Quick setup"
+                                          << "Quick setup";
+        QTest::newRow("tile overview") << "TileOverviewMemory"
+                                       << "OverviewMemory"
+                                       << "Overview"
                                        << "Overview parameter settings program memory";
     }
     void commandButtons()
@@ -253,7 +297,8 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitForWindowExposed(&form));
             QCOMPARE(form.eventLogPanel()->isVisible(), shownAtStart);
             auto *toggle = form.findChild<QToolButton *>(QStringLiteral("ShowEventLog"));
-            QCOMPARE(toggle->toolTip(), shownAtStart ? QStringLiteral("Hide event log") : QStringLiteral("Show event log"));
+            QCOMPARE(toggle->toolTip(),
+                     shownAtStart ? QStringLiteral("Hide event log") : QStringLiteral("Show event log"));
             toggle->click();
             QCOMPARE(form.eventLogPanel()->isVisible(), !shownAtStart);
             QCOMPARE(reg.ReadString(QStringLiteral("PRG"), QStringLiteral("L11"), {}),
@@ -284,7 +329,8 @@ private Q_SLOTS:
         printer.setOutputFileName(pdf);
         QStringList lines;
         for (int i = 0; i < 150; ++i) // more than one page
-            lines << EventLog::formatLine(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)), QStringLiteral("line %1").arg(i));
+            lines << EventLog::formatLine(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)),
+                                          QStringLiteral("line %1").arg(i));
         PrintEventLogLines(lines, &printer);
         QFile f(pdf);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -327,8 +373,8 @@ private Q_SLOTS:
         const QString name = env.path(QStringLiteral("plant one.QZT"));
         files.answer(env.path(QStringLiteral("plant one")));
         appState().Modified = true;
-        prompts.expect(QStringLiteral("Would you like to change or view the project information before saving this file?"),
-                       No);
+        prompts.expect(
+            QStringLiteral("Would you like to change or view the project information before saving this file?"), No);
         form.command(QStringLiteral("SaveAs"))->trigger();
         VERIFY_PROMPTS_DONE(prompts);
         QVERIFY(QFile::exists(name));

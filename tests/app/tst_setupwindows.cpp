@@ -1,13 +1,13 @@
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
+#include "app/ui/DriveRecognitionWindow.h"
+#include "app/ui/KeypadWarningWindow.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/ProgramSetupWindow.h"
+#include "app/ui/WelcomeWindow.h"
 #include "base/AppState.h"
 #include "base/ProgramOptions.h"
 #include "base/SettingsStore.h"
-#include "app/ui/MainWindow.h"
-#include "app/ui/ProgramSetupWindow.h"
-#include "app/ui/KeypadWarningWindow.h"
-#include "app/ui/WelcomeWindow.h"
-#include "app/ui/DriveRecognitionWindow.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -46,7 +46,7 @@ private Q_SLOTS:
     void emptyStoreShowsDefaults()
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
-        TPSetup w; // creation loads the options: L1 false, L9 true
+        TPSetup w;                          // creation loads the options: L1 false, L9 true
         appState().StandardSoftware = true; // as after the main window's first show
         appState().TransparentSoftware = false;
         w.show();
@@ -70,11 +70,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("storedNsc");
         QTest::addColumn<int>("count");
-        QTest::newRow("300") << "300" << "254" << 254;
-        QTest::newRow("0") << "0" << "1" << 1;
-        QTest::newRow("32") << "32" << "32" << 32;
-        QTest::newRow("dot is not a number") << "3.5" << "absent" << 16;
-        QTest::newRow("empty becomes 1") << "" << "1" << 1;
+        QTest::newRow("300") << "300"
+                             << "254" << 254;
+        QTest::newRow("0") << "0"
+                           << "1" << 1;
+        QTest::newRow("32") << "32"
+                            << "32" << 32;
+        QTest::newRow("dot is not a number") << "3.5"
+                                             << "absent" << 16;
+        QTest::newRow("empty becomes 1") << ""
+                                         << "1" << 1;
     }
     void acceptStoresEverythingAndClampsNodes()
     {
@@ -94,8 +99,7 @@ private Q_SLOTS:
         child<QRadioButton>(&w, "L24")->setChecked(true);
         ScriptedPrompter prompts;
         child<QPushButton>(&w, "SpeedButton1")->click();
-        QCOMPARE(setup().ReadString(QStringLiteral("PRG"), QStringLiteral("NSC"), QStringLiteral("absent")),
-                 storedNsc);
+        QCOMPARE(setup().ReadString(QStringLiteral("PRG"), QStringLiteral("NSC"), QStringLiteral("absent")), storedNsc);
         QCOMPARE(programOptions().ScanNodeCount, count);
         QCOMPARE(stored(QStringLiteral("L27")), QStringLiteral("1"));
         QCOMPARE(stored(QStringLiteral("L4")), QStringLiteral("0"));
@@ -140,9 +144,10 @@ private Q_SLOTS:
         w.show();
         w.box(Option::L1)->click();
         ScriptedPrompter prompts;
-        prompts.expect(QStringLiteral("Standard software setup has been changed, to activate this function select drive "
-                                      "model. Proceed?"),
-                       PromptButton(answer), PromptKind::Warning, Yes | No);
+        prompts.expect(
+            QStringLiteral("Standard software setup has been changed, to activate this function select drive "
+                           "model. Proceed?"),
+            PromptButton(answer), PromptKind::Warning, Yes | No);
         child<QPushButton>(&w, "SpeedButton1")->click();
         VERIFY_PROMPTS_DONE(prompts);
         QCOMPARE(ran, selection);
@@ -286,9 +291,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("firstRun"); // stored QZ1PNDR, "" absent
         QTest::addColumn<QString>("l4");
         QTest::addColumn<bool>("welcome");
-        QTest::newRow("first start") << "" << "0" << true;
-        QTest::newRow("welcome option") << "0" << "" << true;
-        QTest::newRow("neither") << "0" << "0" << false;
+        QTest::newRow("first start") << ""
+                                     << "0" << true;
+        QTest::newRow("welcome option") << "0"
+                                        << "" << true;
+        QTest::newRow("neither") << "0"
+                                 << "0" << false;
     }
     void startupTimers()
     {

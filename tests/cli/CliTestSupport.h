@@ -83,9 +83,14 @@ public:
     // The link options with short waits, and a program folder of our own.
     QStringList link() const
     {
-        return {QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(network.port()),
-                QStringLiteral("--timeout"), QStringLiteral("100"), QStringLiteral("--retries"), QStringLiteral("2"),
-                QStringLiteral("--program-folder"), folder.path()};
+        return {QStringLiteral("--tcp"),
+                QStringLiteral("127.0.0.1:%1").arg(network.port()),
+                QStringLiteral("--timeout"),
+                QStringLiteral("100"),
+                QStringLiteral("--retries"),
+                QStringLiteral("2"),
+                QStringLiteral("--program-folder"),
+                folder.path()};
     }
     QString path(const QString &name) const { return folder.filePath(name); }
 

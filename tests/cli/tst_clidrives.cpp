@@ -217,7 +217,7 @@ void TestCliDrives::writeToAnotherModelSkipsSizeDependentParameters()
     const QString file = d.path("m07.QZT");
     QCOMPARE(runQzCtl(d.link() + QStringList{"read", "-o", file}).status, 0);
     const int voltageBefore = d.network.registerValue(3, 150); // F44 motor rated voltage of the 400 V drive
-    d.setRegister(3, 1, 0); // the file says 5.0 s: written, it depends on no size
+    d.setRegister(3, 1, 0);                                    // the file says 5.0 s: written, it depends on no size
 
     const CliRun run = runQzCtl(d.link() + QStringList{"write", file, "--address", "3", "--yes"});
     QCOMPARE(run.status, 0);
@@ -270,9 +270,9 @@ void TestCliDrives::compareReportsExactlyTheDifferences()
     d.setRegister(1, 3, 1);    // F03 forward -> reverse
     const CliRun diff = runQzCtl(d.link() + QStringList{"compare", file});
     QCOMPARE(diff.status, 4);
-    QCOMPARE(diff.outLines(), (QStringList{"F01\tAcceleration Time\t5.0\t12.3\tsec.",
-                                           "F03\tMotor Rotation Direction\t0\t1\t-",
-                                           "F07\tFrequency Upper Limit\t60.00\t50.00\tHz"}));
+    QCOMPARE(diff.outLines(),
+             (QStringList{"F01\tAcceleration Time\t5.0\t12.3\tsec.", "F03\tMotor Rotation Direction\t0\t1\t-",
+                          "F07\tFrequency Upper Limit\t60.00\t50.00\tHz"}));
 
     const CliRun json = runQzCtl(d.link() + QStringList{"compare", file, "--json"});
     QCOMPARE(json.status, 4);
@@ -327,8 +327,8 @@ void TestCliDrives::backupAll()
     QCOMPARE(run.status, 0);
     const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
     QCOMPARE(names, (QStringList{"001-M07-" + date + ".QZB", "003-H15-" + date + ".QZB"}));
-    QCOMPARE(run.outLines(), (QStringList{"001\tM07\t" + folder + "/" + names.at(0),
-                                          "003\tH15\t" + folder + "/" + names.at(1)}));
+    QCOMPARE(run.outLines(),
+             (QStringList{"001\tM07\t" + folder + "/" + names.at(0), "003\tH15\t" + folder + "/" + names.at(1)}));
     const QString second = readTextFile(folder + "/" + names.at(1));
     QCOMPARE(fileSection(second, "[DRIVE TYPE]"), QStringLiteral("H15"));
     QCOMPARE(fileValue(second, "F001"), QStringLiteral("9.9"));
@@ -380,9 +380,8 @@ void TestCliDrives::monitor()
         l.drive(1)->setAnalogInputs(523, 0);
     });
     const int ain = d.network.registerValue(1, 249);
-    const CliRun run =
-        runQzCtl(d.link() + QStringList{"monitor", "--signals", "U0-01,U0-02,U0-03,U1-09", "--count", "3",
-                                        "--interval", "10"});
+    const CliRun run = runQzCtl(
+        d.link() + QStringList{"monitor", "--signals", "U0-01,U0-02,U0-03,U1-09", "--count", "3", "--interval", "10"});
     QCOMPARE(run.status, 0);
     const QStringList lines = run.outLines();
     QCOMPARE(lines.size(), 4);
@@ -410,8 +409,9 @@ void TestCliDrives::monitorWhenTheDriveFallsSilent()
 
     // Skipping failed reads: the rounds go on with empty values.
     d.silenceAfter(1, 3);
-    const CliRun skipping = runQzCtl(d.link() + QStringList{"monitor", "--signals", "U1-04,U0-01", "--interval",
-                                                            "10", "--count", "3", "--ignore-read-errors"});
+    const CliRun skipping = runQzCtl(d.link()
+                                     + QStringList{"monitor", "--signals", "U1-04,U0-01", "--interval", "10", "--count",
+                                                   "3", "--ignore-read-errors"});
     QCOMPARE(skipping.status, 0);
     const QStringList lines = skipping.outLines();
     QCOMPARE(lines.size(), 4);

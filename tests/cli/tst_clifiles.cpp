@@ -3,12 +3,12 @@
 
 #include "CliTestSupport.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
-#include <QElapsedTimer>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -121,11 +121,26 @@ void TestCliFiles::paramsDefaultsFollowModelAndClass_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("defaultValue");
     // 60 Hz motors have 230/460 V defaults, 50 Hz motors 220/440 V.
-    QTest::newRow("200 V, 60 Hz") << "5" << "60" << "F44" << "230.0";
-    QTest::newRow("200 V, 50 Hz") << "5" << "50" << "F44" << "220.0";
-    QTest::newRow("400 V, 60 Hz") << "9" << "60" << "F44" << "460.0";
-    QTest::newRow("400 V, 50 Hz") << "9" << "50" << "F44" << "440.0";
-    QTest::newRow("115 V, 60 Hz") << "2" << "60" << "C16" << "230.0";
+    QTest::newRow("200 V, 60 Hz") << "5"
+                                  << "60"
+                                  << "F44"
+                                  << "230.0";
+    QTest::newRow("200 V, 50 Hz") << "5"
+                                  << "50"
+                                  << "F44"
+                                  << "220.0";
+    QTest::newRow("400 V, 60 Hz") << "9"
+                                  << "60"
+                                  << "F44"
+                                  << "460.0";
+    QTest::newRow("400 V, 50 Hz") << "9"
+                                  << "50"
+                                  << "F44"
+                                  << "440.0";
+    QTest::newRow("115 V, 60 Hz") << "2"
+                                  << "60"
+                                  << "C16"
+                                  << "230.0";
 }
 
 void TestCliFiles::paramsDefaultsFollowModelAndClass()
@@ -248,28 +263,28 @@ void TestCliFiles::checkReportsEveryFault()
     QTemporaryDir folder;
     QVERIFY(QFile::copy(fixtureFile("flash/0021.QZF"), folder.filePath("0021.QZF")));
     const QString file = folder.filePath("faults.QZT");
-    QVERIFY(writeTextFile(file, "[FILE INFO]\n"                                      // 1
-                                "\n"                                                 // 2
-                                "FILE TYPE  : ZAVO QZ FILE 1.5.0.0\n"                // 3
-                                "\n"                                                 // 4
-                                "[DRIVE TYPE]\n"                                     // 5
-                                "\n"                                                 // 6
-                                "M07\n"                                              // 7
-                                "\n"                                                 // 8
-                                "[FLASH NO.]\n"                                      // 9
-                                "\n"                                                 // 10
-                                "21\n"                                               // 11
-                                "\n"                                                 // 12
-                                "[PARAMETERS QZ]\n"                                  // 13
-                                "\n"                                                 // 14
-                                "F001=12.5;          sec.   Acceleration Time\n"     // 15
-                                "F002=7.0            sec.   Deceleration Time\n"     // 16 no ";"
-                                "F005=7;                    Frequency Reference\n"   // 17 no such list code
-                                "F007=555.00;        Hz     Maximum Frequency\n"     // 18 above 400
-                                "F008=x;\n"                                          // 19 no number
-                                "F099=1;                    Nothing\n"               // 20 no such parameter
-                                "f009=1;                    Stopping Method\n"       // 21 fine, lower case
-                                "F007=555.00;        Hz     Maximum Frequency\n"));  // 22 the same fault again
+    QVERIFY(writeTextFile(file, "[FILE INFO]\n"                                     // 1
+                                "\n"                                                // 2
+                                "FILE TYPE  : ZAVO QZ FILE 1.5.0.0\n"               // 3
+                                "\n"                                                // 4
+                                "[DRIVE TYPE]\n"                                    // 5
+                                "\n"                                                // 6
+                                "M07\n"                                             // 7
+                                "\n"                                                // 8
+                                "[FLASH NO.]\n"                                     // 9
+                                "\n"                                                // 10
+                                "21\n"                                              // 11
+                                "\n"                                                // 12
+                                "[PARAMETERS QZ]\n"                                 // 13
+                                "\n"                                                // 14
+                                "F001=12.5;          sec.   Acceleration Time\n"    // 15
+                                "F002=7.0            sec.   Deceleration Time\n"    // 16 no ";"
+                                "F005=7;                    Frequency Reference\n"  // 17 no such list code
+                                "F007=555.00;        Hz     Maximum Frequency\n"    // 18 above 400
+                                "F008=x;\n"                                         // 19 no number
+                                "F099=1;                    Nothing\n"              // 20 no such parameter
+                                "f009=1;                    Stopping Method\n"      // 21 fine, lower case
+                                "F007=555.00;        Hz     Maximum Frequency\n")); // 22 the same fault again
     const CliRun run = runQzCtl({"check", file, "--program-folder", folder.path()});
     QCOMPARE(run.status, 3);
     QCOMPARE(run.outLines(), (QStringList{

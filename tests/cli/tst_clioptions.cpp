@@ -1,9 +1,9 @@
 // The command line of qzctl: what it accepts, what it refuses with status 1,
 // its manual pages, and how its prompter answers without a user.
 
+#include "CliTestSupport.h"
 #include "cli/CliOptions.h"
 #include "cli/CliPrompter.h"
-#include "CliTestSupport.h"
 
 #include <QTest>
 
@@ -37,8 +37,7 @@ void TestCliOptions::usageErrors_data()
     QTest::newRow("json on read") << QStringList{"--demo", "read", "-o", "x.QZT", "--json"}
                                   << "--json does not apply to read";
     QTest::newRow("link on check") << QStringList{"--demo", "check", "x.QZT"} << "--demo does not apply to check";
-    QTest::newRow("baud without serial") << QStringList{"--tcp", "h", "--baud", "19200", "identify"}
-                                         << "need --serial";
+    QTest::newRow("baud without serial") << QStringList{"--tcp", "h", "--baud", "19200", "identify"} << "need --serial";
     QTest::newRow("port beyond 16 bits") << QStringList{"--tcp", "h:70000", "scan"} << "HOST or HOST:PORT";
     QTest::newRow("empty host") << QStringList{"--tcp", ":502", "scan"} << "HOST or HOST:PORT";
     QTest::newRow("address 0") << QStringList{"--demo", "identify", "--address", "0"}
@@ -88,8 +87,8 @@ void TestCliOptions::links_data()
                                        << int(CliLink::Tcp) << "192.168.1.10" << 502 << "" << 3;
     QTest::newRow("rtu over tcp after the command") << QStringList{"identify", "--rtu-tcp", "gw.local:4001"}
                                                     << int(CliLink::RtuOverTcp) << "gw.local" << 4001 << "" << 1;
-    QTest::newRow("tcp with = and IPv6") << QStringList{"--tcp=[::1]:5020", "identify"} << int(CliLink::Tcp)
-                                         << "::1" << 5020 << "" << 1;
+    QTest::newRow("tcp with = and IPv6") << QStringList{"--tcp=[::1]:5020", "identify"} << int(CliLink::Tcp) << "::1"
+                                         << 5020 << "" << 1;
     QTest::newRow("serial") << QStringList{"--serial", "/dev/ttyUSB0", "identify", "--address=254"}
                             << int(CliLink::Serial) << "" << 502 << "/dev/ttyUSB0" << 254;
     QTest::newRow("demo") << QStringList{"identify", "--demo"} << int(CliLink::Demo) << "" << 502 << "" << 1;
@@ -110,10 +109,10 @@ void TestCliOptions::links()
 
 void TestCliOptions::commandArguments()
 {
-    const CliParseResult serial = ParseCliArguments({"--serial", "/dev/ttyS1", "--baud", "19200", "--parity", "odd",
-                                                     "--stop", "2", "--ascii", "--timeout", "250", "--retries", "4",
-                                                     "--tx-delay", "5", "monitor", "--signals", "u1-02, U0-01",
-                                                     "--interval", "20", "--count", "7"});
+    const CliParseResult serial = ParseCliArguments(
+        {"--serial",  "/dev/ttyS1",   "--baud",     "19200",     "--parity", "odd",        "--stop", "2",
+         "--ascii",   "--timeout",    "250",        "--retries", "4",        "--tx-delay", "5",      "monitor",
+         "--signals", "u1-02, U0-01", "--interval", "20",        "--count",  "7"});
     QVERIFY2(serial.ok, qPrintable(serial.error));
     const CliLink &l = serial.request.link;
     QCOMPARE(l.baudRate, 19200u);

@@ -3,9 +3,9 @@
 // and 6 and a few fault switches. Lives in the thread it is created in (or
 // moved to), so one thread can serve while another blocks as a client.
 
+#include <QHash>
 #include <QObject>
 #include <QTcpServer>
-#include <QHash>
 #include <QVector>
 #include <atomic>
 
@@ -26,7 +26,7 @@ public:
     // Faults.
     int closeAfterRequests = -1; // drop the connection after this many answers
     bool splitResponses = false; // send each answer in two pieces, the second later
-    int lateAnswers = 0; // this many answers go out lateMs after their request
+    int lateAnswers = 0;         // this many answers go out lateMs after their request
     int lateMs = 0;
     std::atomic<int> lateAnswersSent{0}; // handed to the system, so the master's socket has them
     std::atomic<int> requests{0};

@@ -31,13 +31,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<int>("expected");
-        QTest::newRow("address 0") << "ADDRESS" << "0" << 1;
-        QTest::newRow("address 300") << "ADDRESS" << "300" << 254;
-        QTest::newRow("response 3") << "RESPONSE_DELAY" << "3" << 5;
-        QTest::newRow("response text") << "RESPONSE_DELAY" << "fast" << 10;
-        QTest::newRow("port 99") << "PORT" << "99" << 15;
-        QTest::newRow("data bits 6") << "DATABITS" << "6" << 7;
-        QTest::newRow("tcp port") << "ModbusTcp_Port" << "70000" << 65535;
+        QTest::newRow("address 0") << "ADDRESS"
+                                   << "0" << 1;
+        QTest::newRow("address 300") << "ADDRESS"
+                                     << "300" << 254;
+        QTest::newRow("response 3") << "RESPONSE_DELAY"
+                                    << "3" << 5;
+        QTest::newRow("response text") << "RESPONSE_DELAY"
+                                       << "fast" << 10;
+        QTest::newRow("port 99") << "PORT"
+                                 << "99" << 15;
+        QTest::newRow("data bits 6") << "DATABITS"
+                                     << "6" << 7;
+        QTest::newRow("tcp port") << "ModbusTcp_Port"
+                                  << "70000" << 65535;
     }
     void storedValuesAreClamped()
     {
@@ -47,8 +54,10 @@ private Q_SLOTS:
         TestEnvironment env;
         TReg(QString::fromLatin1(kCommPath)).WriteString(QStringLiteral("SETUP"), name, stored);
         const CommSettings s = LoadCommSettings();
-        const QHash<QString, int> values = {{"ADDRESS", s.Address},     {"RESPONSE_DELAY", s.ResponseDelay},
-                                            {"PORT", s.PortIndex},      {"DATABITS", s.DataBits},
+        const QHash<QString, int> values = {{"ADDRESS", s.Address},
+                                            {"RESPONSE_DELAY", s.ResponseDelay},
+                                            {"PORT", s.PortIndex},
+                                            {"DATABITS", s.DataBits},
                                             {"ModbusTcp_Port", s.TcpPort}};
         QCOMPARE(values.value(name), expected);
     }
@@ -94,11 +103,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("300 in address") << "300" << "254";
-        QTest::newRow("0 in address") << "0" << "1";
-        QTest::newRow("empty") << "" << "1";
-        QTest::newRow("long digits") << "99999999999" << "254";
-        QTest::newRow("inside") << "17" << "17";
+        QTest::newRow("300 in address") << "300"
+                                        << "254";
+        QTest::newRow("0 in address") << "0"
+                                      << "1";
+        QTest::newRow("empty") << ""
+                               << "1";
+        QTest::newRow("long digits") << "99999999999"
+                                     << "254";
+        QTest::newRow("inside") << "17"
+                                << "17";
     }
     void numericFieldRule()
     {
@@ -111,12 +125,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("short") << "10.1" << "10.1.0.0";
-        QTest::newRow("too large part") << "300.1.1.1" << "255.1.1.1";
-        QTest::newRow("extra parts") << "1.2.3.4.5" << "1.2.3.4";
-        QTest::newRow("empty part") << "1..3.4" << "1.0.3.4";
-        QTest::newRow("empty gives default") << "" << "192.168.0.10";
-        QTest::newRow("plain") << "192.168.1.20" << "192.168.1.20";
+        QTest::newRow("short") << "10.1"
+                               << "10.1.0.0";
+        QTest::newRow("too large part") << "300.1.1.1"
+                                        << "255.1.1.1";
+        QTest::newRow("extra parts") << "1.2.3.4.5"
+                                     << "1.2.3.4";
+        QTest::newRow("empty part") << "1..3.4"
+                                    << "1.0.3.4";
+        QTest::newRow("empty gives default") << ""
+                                             << "192.168.0.10";
+        QTest::newRow("plain") << "192.168.1.20"
+                               << "192.168.1.20";
     }
     void ipAddressRebuild()
     {

@@ -99,10 +99,18 @@ private Q_SLOTS:
         bool abort = true;
         bool ok = false;
         switch (style) {
-        case 0: ok = ReadDriveRegister(9, DriveRegister::ModelCode, v); break;
-        case 1: ok = ReadDriveRegisterIgnorable(9, DriveRegister::ModelCode, v, ign); break;
-        case 2: ok = ReadDriveRegisterQuiet(9, DriveRegister::ModelCode, v); break;
-        case 3: ok = ReadDriveRegisterAbortable(9, DriveRegister::ModelCode, &abort, v); break;
+        case 0:
+            ok = ReadDriveRegister(9, DriveRegister::ModelCode, v);
+            break;
+        case 1:
+            ok = ReadDriveRegisterIgnorable(9, DriveRegister::ModelCode, v, ign);
+            break;
+        case 2:
+            ok = ReadDriveRegisterQuiet(9, DriveRegister::ModelCode, v);
+            break;
+        case 3:
+            ok = ReadDriveRegisterAbortable(9, DriveRegister::ModelCode, &abort, v);
+            break;
         }
         VERIFY_PROMPTS_DONE(prompts);
         QCOMPARE(ok, result);
@@ -182,7 +190,8 @@ private Q_SLOTS:
             answer += char(registerValue & 0xFF);
             raw->feed(answer);
         };
-        TKelModbus::setTransportFactory([link](const TKelModbus_Settings &) { return std::make_unique<MemoryTransport>(link); });
+        TKelModbus::setTransportFactory(
+            [link](const TKelModbus_Settings &) { return std::make_unique<MemoryTransport>(link); });
         resetKelModbus();
         TKelModbus_Settings s;
         s.Medium = KelMedium::Tcp;
@@ -256,7 +265,8 @@ private Q_SLOTS:
         auto link = std::make_shared<MemoryLink>();
         link->isStream = true;
         link->onWrite = [raw = link.get()](const QByteArray &frame) { raw->feed(frame); }; // exact echo
-        TKelModbus::setTransportFactory([link](const TKelModbus_Settings &) { return std::make_unique<MemoryTransport>(link); });
+        TKelModbus::setTransportFactory(
+            [link](const TKelModbus_Settings &) { return std::make_unique<MemoryTransport>(link); });
         resetKelModbus();
         TKelModbus_Settings s;
         s.Medium = KelMedium::Tcp;

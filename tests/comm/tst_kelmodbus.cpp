@@ -61,7 +61,8 @@ struct Rig
         settings.ResponseTimeout = 100;
         link->isStream = IsTcpMedium(medium);
         auto l = link;
-        TKelModbus::setTransportFactory([l](const TKelModbus_Settings &) { return std::make_unique<MemoryTransport>(l); });
+        TKelModbus::setTransportFactory(
+            [l](const TKelModbus_Settings &) { return std::make_unique<MemoryTransport>(l); });
         link->onWrite = [this](const QByteArray &) {
             if (answers.isEmpty())
                 return;
@@ -357,8 +358,8 @@ private Q_SLOTS:
         QCOMPARE(rig.consultations.size(), 1);
         QCOMPARE(rig.consultations.first().code, 12);
         QVERIFY(!rig.consultations.first().mayIgnore);
-        QCOMPARE(g_traceLines,
-                 QStringList{QStringLiteral("*** Retry attempt 1 of 5 for error: Incorrect device address in response.")});
+        QCOMPARE(g_traceLines, QStringList{QStringLiteral(
+                                   "*** Retry attempt 1 of 5 for error: Incorrect device address in response.")});
         // The second frame went out after the retry delay and another transmit delay.
         QCOMPARE(rig.link->writeTimesMs, (QList<qint64>{10, 120}));
     }
@@ -695,8 +696,8 @@ private Q_SLOTS:
         QByteArray data;
         for (int round = 0; round < 400; ++round) {
             const int expected = rng.bounded(2) ? 4 : 1 + 2 * rng.bounded(1, 126);
-            const int code = kelModbus().Transact(1, quint8(rng.bounded(1, 128)), nullptr, hex("00000001"), expected,
-                                                  data);
+            const int code =
+                kelModbus().Transact(1, quint8(rng.bounded(1, 128)), nullptr, hex("00000001"), expected, data);
             QVERIFY(code >= 0 && code <= KelError::Last);
             QCOMPARE(data.size(), code == 0 ? expected : 0);
         }
@@ -764,7 +765,9 @@ private Q_SLOTS:
         QByteArray received;
         kelModbus().OnReceive = [&received](const QByteArray &b) { received = b; };
         const bool echoes = medium != KelMedium::RtuOverTcp;
-        rig.link->onWrite = [&](const QByteArray &frame) { rig.link->feed((echoes ? frame : QByteArray()) + kReadOneAnswer); };
+        rig.link->onWrite = [&](const QByteArray &frame) {
+            rig.link->feed((echoes ? frame : QByteArray()) + kReadOneAnswer);
+        };
         quint16 value = 0;
         QCOMPARE(kelModbus().ReadHoldingRegister(1, 0, nullptr, value), ok);
         if (ok) {
@@ -978,8 +981,8 @@ private Q_SLOTS:
                                   << retries + QStringList{QStringLiteral("+++ Error: No response received.")};
         QTest::newRow("request ignored") << false << true << true
                                          << retries
-                                                + QStringList{QStringLiteral(
-                                                    "+++ Error (Ignored): No response received.")};
+                                                + QStringList{
+                                                    QStringLiteral("+++ Error (Ignored): No response received.")};
     }
     void traceLines()
     {

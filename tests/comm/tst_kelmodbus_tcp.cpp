@@ -135,8 +135,8 @@ private Q_SLOTS:
         slave->lateMs = 150;
         slave->moveToThread(&slaveThread);
         bool listening = false;
-        QMetaObject::invokeMethod(slave, [slave, &listening] { listening = slave->listen(); },
-                                  Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            slave, [slave, &listening] { listening = slave->listen(); }, Qt::BlockingQueuedConnection);
         QVERIFY(listening);
         TKelModbus_Settings s;
         s.Medium = KelMedium::RtuOverTcp;
@@ -156,7 +156,8 @@ private Q_SLOTS:
         const bool lateAnswerSent = slave->lateAnswersSent.load() == 1;
         const bool ok = kelModbus().ReadHoldingRegister(1, 2, nullptr, value);
         kelModbus().Close();
-        QMetaObject::invokeMethod(slave, [slave] { delete slave; }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            slave, [slave] { delete slave; }, Qt::BlockingQueuedConnection);
         slaveThread.quit();
         slaveThread.wait();
         QVERIFY(lateAnswerSent);

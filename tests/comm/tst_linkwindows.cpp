@@ -6,9 +6,9 @@
 #include "base/SettingsStore.h"
 #include "comm/CommSettings.h"
 #include "comm/NetworkScan.h"
+#include "comm/ui/CommunicationSetupWindow.h"
 #include "comm/ui/NetworkScanWindow.h"
 #include "comm/ui/NetworkTreeWindow.h"
-#include "comm/ui/CommunicationSetupWindow.h"
 #include "transfer/TransferProgress.h"
 #include "transfer/ui/CommErrorPrompt.h"
 #include "transfer/ui/TransferProgressWindow.h"
@@ -174,8 +174,8 @@ private Q_SLOTS:
         QCOMPARE(w.isVisible(), !closes);
         QVERIFY(!appState().Online);
         QCOMPARE(eventLog().lines().isEmpty() ? false
-                                               : eventLog().lines().last().endsWith(
-                                                     QStringLiteral("Communication OFFLINE, Invalid communication port selected")),
+                                              : eventLog().lines().last().endsWith(QStringLiteral(
+                                                  "Communication OFFLINE, Invalid communication port selected")),
                  closes);
     }
 
@@ -331,7 +331,8 @@ private Q_SLOTS:
         TransferAbort() = false;
         ShowProgress();
         ScriptedPrompter prompts;
-        prompts.expect(QStringLiteral("Abort Data Transfer?"), PromptButton(answer), PromptKind::Confirmation, Yes | No);
+        prompts.expect(QStringLiteral("Abort Data Transfer?"), PromptButton(answer), PromptKind::Confirmation,
+                       Yes | No);
         QWidget other;
         other.show();
         other.activateWindow();

@@ -25,18 +25,18 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("frame");
 
         QTest::newRow("rtu read") << 1 << 0x11 << 3 << hex("006b0003") << 0 << false << hex("1103006b00037687");
-        QTest::newRow("rtu read crc high first") << 1 << 0x11 << 3 << hex("006b0003") << 0 << true
-                                                 << hex("1103006b00038776");
+        QTest::newRow("rtu read crc high first")
+            << 1 << 0x11 << 3 << hex("006b0003") << 0 << true << hex("1103006b00038776");
         QTest::newRow("rtu write") << 1 << 1 << 6 << hex("00010003") << 0 << false << hex("010600010003980b");
         QTest::newRow("rtu over tcp") << 4 << 1 << 3 << hex("00000001") << 0 << false << hex("010300000001840a");
         QTest::newRow("ascii read") << 0 << 0xF7 << 3 << hex("1389000a") << 0 << false
                                     << QByteArray(":F7031389000A60\r\n");
         QTest::newRow("ascii write") << 0 << 1 << 6 << hex("00010003") << 0 << false
                                      << QByteArray(":010600010003F5\r\n");
-        QTest::newRow("tcp read") << 2 << 0x11 << 3 << hex("006b0003") << 1 << false
-                                  << hex("0001000000061103006b0003");
+        QTest::newRow("tcp read") << 2 << 0x11 << 3 << hex("006b0003") << 1 << false << hex("0001000000061103006b0003");
         QTest::newRow("tcp id big-endian") << 2 << 1 << 6 << hex("00e60001") << 0xABCD << false
-                                           << hex("abcd000000060106" "00e60001");
+                                           << hex("abcd000000060106"
+                                                  "00e60001");
         QTest::newRow("tcp empty data") << 2 << 9 << 0x11 << QByteArray() << 0xFFFF << false << hex("ffff000000020911");
         QTest::newRow("no transport") << 3 << 1 << 3 << hex("00000001") << 0 << false << hex("0300000001");
     }
@@ -50,7 +50,8 @@ private Q_SLOTS:
         QFETCH(bool, crcHighFirst);
         QFETCH(QByteArray, frame);
         QCOMPARE(BuildRequestFrame(quint8(medium), quint8(address), quint8(function), data, quint16(transactionId),
-                                   crcHighFirst).toHex(),
+                                   crcHighFirst)
+                     .toHex(),
                  frame.toHex());
     }
 
@@ -139,26 +140,28 @@ private Q_SLOTS:
         QTest::newRow("rtu exception no code") << 1 << 3 << 3 << false << hex("01834181") << 5 << none;
         QTest::newRow("rtu wrong function") << 1 << 3 << 4 << false << hex("010600010003980b") << 6 << none;
         QTest::newRow("rtu short data") << 1 << 3 << 5 << false << hex("0103021234b533") << 2 << none;
-        QTest::newRow("rtu long data takes the first") << 1 << 3 << 3 << false << hex("01030412345678" "8107") << 0
-                                                       << hex("041234");
-        QTest::newRow("rtu acknowledge with data") << 1 << 3 << 2 << false << hex("01830502abcd5bbd") << 0
-                                                   << hex("02ab");
+        QTest::newRow("rtu long data takes the first") << 1 << 3 << 3 << false
+                                                       << hex("01030412345678"
+                                                              "8107")
+                                                       << 0 << hex("041234");
+        QTest::newRow("rtu acknowledge with data")
+            << 1 << 3 << 2 << false << hex("01830502abcd5bbd") << 0 << hex("02ab");
         QTest::newRow("rtu acknowledge short") << 1 << 3 << 4 << false << hex("01830502abcd5bbd") << 2 << none;
         QTest::newRow("rtu one byte") << 1 << 3 << 3 << false << hex("01") << 2 << none;
         QTest::newRow("rtu crc only") << 1 << 3 << 3 << false << hex("ffff") << 2 << none;
         QTest::newRow("rtu write echo") << 1 << 6 << 4 << false << hex("010600010003980b") << 0 << hex("00010003");
 
         QTest::newRow("ascii ok") << 0 << 3 << 3 << false << QByteArray(":0103021234B4\r\n") << 0 << hex("021234");
-        QTest::newRow("ascii lower case hex") << 0 << 3 << 3 << false << QByteArray(":0103021234b4\r\n") << 0
-                                              << hex("021234");
+        QTest::newRow("ascii lower case hex")
+            << 0 << 3 << 3 << false << QByteArray(":0103021234b4\r\n") << 0 << hex("021234");
         QTest::newRow("ascii lrc") << 0 << 3 << 3 << false << QByteArray(":0103021234B5\r\n") << 1 << none;
         QTest::newRow("ascii no colon") << 0 << 3 << 3 << false << QByteArray("0103021234B4\r\n") << 3 << none;
         QTest::newRow("ascii no crlf") << 0 << 3 << 3 << false << QByteArray(":0103021234B4\n") << 3 << none;
         QTest::newRow("ascii empty body") << 0 << 3 << 3 << false << QByteArray(":\r\n") << 2 << none;
         QTest::newRow("ascii exception") << 0 << 3 << 3 << false << QByteArray(":0183027A\r\n") << 7 << none;
         // "ZZ" decodes as 0: the LRC is then that of 01 03 02 00 34.
-        QTest::newRow("ascii non-hex pair") << 0 << 3 << 3 << false << QByteArray(":010302ZZ34C6\r\n") << 0
-                                            << hex("020034");
+        QTest::newRow("ascii non-hex pair")
+            << 0 << 3 << 3 << false << QByteArray(":010302ZZ34C6\r\n") << 0 << hex("020034");
 
         QTest::newRow("tcp ok") << 2 << 3 << 3 << false << hex("010200000005010302abcd") << 0 << hex("02abcd");
         QTest::newRow("tcp transaction") << 2 << 3 << 3 << false << hex("010300000005010302abcd") << 24 << none;

@@ -44,7 +44,8 @@ private Q_SLOTS:
         o.finished = [&] { finished = true; };
         QCOMPARE(ScanNetwork(3, o), 2);
         QCOMPARE(probed, QStringList({"001", "002", "003"}));
-        QCOMPARE(nodes, QStringList({DriveNodeLabel(1, ModelName(5).left(20)), DriveNodeLabel(3, ModelName(9).left(20))}));
+        QCOMPARE(nodes,
+                 QStringList({DriveNodeLabel(1, ModelName(5).left(20)), DriveNodeLabel(3, ModelName(9).left(20))}));
         QVERIFY(finished);
         QVERIFY(appState().NetworkScanned);
         QCOMPARE(NodeListItems(), QStringList({"Node 001", "Node 003"}));

@@ -1,7 +1,7 @@
 #include "TestEnvironment.h"
+#include "app/Startup.h"
 #include "base/AppState.h"
 #include "base/FatalError.h"
-#include "app/Startup.h"
 #include "params/BuiltInTables.h"
 #include "params/ParameterDatabase.h"
 

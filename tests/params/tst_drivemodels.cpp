@@ -14,14 +14,14 @@ Q_DECLARE_METATYPE(Constants)
 namespace {
 Constants asArray(const ModelConstants &c)
 {
-    return {c.MotorVoltageMin, c.MotorVoltageMax, c.MotorRatedVoltage, c.MotorFrequency,
-            c.VFPatternDefault, c.MidFrequency, c.RatedPower, c.RatedCurrent,
-            c.NoLoadCurrent, c.NoLoadCurrentMax, c.MotorSpeed, c.OutputCurrentMax};
+    return {c.MotorVoltageMin,  c.MotorVoltageMax,  c.MotorRatedVoltage, c.MotorFrequency,
+            c.VFPatternDefault, c.MidFrequency,     c.RatedPower,        c.RatedCurrent,
+            c.NoLoadCurrent,    c.NoLoadCurrentMax, c.MotorSpeed,        c.OutputCurrentMax};
 }
 
-const char *const kConstantNames[] = {"MotorVoltageMin", "MotorVoltageMax", "MotorRatedVoltage", "MotorFrequency",
-                                      "VFPatternDefault", "MidFrequency", "RatedPower", "RatedCurrent",
-                                      "NoLoadCurrent", "NoLoadCurrentMax", "MotorSpeed", "OutputCurrentMax"};
+const char *const kConstantNames[] = {"MotorVoltageMin",  "MotorVoltageMax",  "MotorRatedVoltage", "MotorFrequency",
+                                      "VFPatternDefault", "MidFrequency",     "RatedPower",        "RatedCurrent",
+                                      "NoLoadCurrent",    "NoLoadCurrentMax", "MotorSpeed",        "OutputCurrentMax"};
 
 enum Field { Value, Minimum, Maximum, Step };
 } // namespace
@@ -51,11 +51,10 @@ private Q_SLOTS:
                                        << Constants{198, 264, 220, 50, 1, 25, 2.2f, 8.0f, 4.0f, 7.9f, 1400, 10.5f};
         QTest::newRow("code 9, 60 Hz") << 0 << 9 << false << 0
                                        << Constants{396, 528, 460, 60, 4, 30, 1.5f, 3.0f, 1.5f, 2.9f, 1700, 7.5f};
-        QTest::newRow("code 0, 60 Hz, flash 1") << 5 << 0 << false << 1
-                                                << Constants{198, 264, 230, 60, 4, 3, 0.2f, 1.0f, 0.5f, 0.9f, 1700, 3.1f};
-        QTest::newRow("code 2, 50 Hz, flash 10") << 0 << 2 << true << 10
-                                                 << Constants{198, 264, 220, 50, 1, 2.5f, 0.8f, 3.4f, 1.7f, 3.3f, 1400,
-                                                              4.5f};
+        QTest::newRow("code 0, 60 Hz, flash 1")
+            << 5 << 0 << false << 1 << Constants{198, 264, 230, 60, 4, 3, 0.2f, 1.0f, 0.5f, 0.9f, 1700, 3.1f};
+        QTest::newRow("code 2, 50 Hz, flash 10")
+            << 0 << 2 << true << 10 << Constants{198, 264, 220, 50, 1, 2.5f, 0.8f, 3.4f, 1.7f, 3.3f, 1400, 4.5f};
         QTest::newRow("code 10, 50 Hz") << 0 << 10 << true << 4
                                         << Constants{396, 528, 440, 50, 1, 2.5f, 2.2f, 4.3f, 2.2f, 4.2f, 1400, 10.5f};
         QTest::newRow("unknown code keeps the last model's current and speed")

@@ -312,7 +312,8 @@ private Q_SLOTS:
                                          << QStringList{" FLASH NAME INFORMATION MISSING! flash file not loaded!"} << 0;
         QTest::newRow("parameters before flash number")
             << crlf({"[FLASH NAME]", "Test", "[FLASH PARAMETERS]", "[FLASH NO.]", "0021"})
-            << QStringList{" Firmware Version Information must be set before parameter section!, flash file not loaded!"}
+            << QStringList{" Firmware Version Information must be set before parameter section!, flash file not "
+                           "loaded!"}
             << 3;
         QTest::newRow("parameters before flash name")
             << crlf({"[FLASH NO.]", "0021", "[FLASH PARAMETERS]"})
@@ -320,26 +321,26 @@ private Q_SLOTS:
             << 3;
         QTest::newRow("parameters before both")
             << crlf({"; nothing yet", "[FLASH PARAMETERS]"})
-            << QStringList{" Firmware Version Information must be set before parameter section!, flash file not loaded!",
+            << QStringList{" Firmware Version Information must be set before parameter section!, flash file not "
+                           "loaded!",
                            " FLASH NAME Information must be set before parameter section!, flash file not loaded!"}
             << 2;
         QTest::newRow("seven digits") << crlf({"[FLASH NO.]", "0000021"})
                                       << QStringList{" FLASH NO. line Error, flash file not loaded!"} << 2;
         QTest::newRow("seven digits with blanks") << crlf({"[FLASH NO.]", "", "000 00 21"})
                                                   << QStringList{" FLASH NO. line Error, flash file not loaded!"} << 3;
-        QTest::newRow("lower-case header in parameters") << crlf(withHead({"[flash monitor]"}))
-                                                         << QStringList{unknownLine.arg(6)} << 6;
+        QTest::newRow("lower-case header in parameters")
+            << crlf(withHead({"[flash monitor]"})) << QStringList{unknownLine.arg(6)} << 6;
         QTest::newRow("group letter G") << crlf(withHead({QString(kF07).replace(0, 1, QStringLiteral("G"))}))
                                         << QStringList{unknownLine.arg(6)} << 6;
         QTest::newRow("no dash") << crlf(withHead({QString(kF07).replace(2, 1, QStringLiteral("_"))}))
                                  << QStringList{unknownLine.arg(6)} << 6;
-        QTest::newRow("too many fields")
-            << crlf(withHead({"F0-07,T,Hz,8,60,60,60,60,0,200,100,V,V,V,V,0,R,1,9;"})) << QStringList{tooMany.arg(6)}
-            << 6;
-        QTest::newRow("seventeen fields") << crlf(withHead({"F0-07,T,Hz,8,60,60,60,60,0,200,100,V,V,V,V,0,R;"}))
-                                          << QStringList{tooFew.arg(6)} << 6;
-        QTest::newRow("empty last field") << crlf(withHead({"F0-07,T,Hz,8,60,60,60,60,0,200,100,V,V,V,V,0,R,;"}))
-                                          << QStringList{tooFew.arg(6)} << 6;
+        QTest::newRow("too many fields") << crlf(withHead({"F0-07,T,Hz,8,60,60,60,60,0,200,100,V,V,V,V,0,R,1,9;"}))
+                                         << QStringList{tooMany.arg(6)} << 6;
+        QTest::newRow("seventeen fields")
+            << crlf(withHead({"F0-07,T,Hz,8,60,60,60,60,0,200,100,V,V,V,V,0,R;"})) << QStringList{tooFew.arg(6)} << 6;
+        QTest::newRow("empty last field")
+            << crlf(withHead({"F0-07,T,Hz,8,60,60,60,60,0,200,100,V,V,V,V,0,R,;"})) << QStringList{tooFew.arg(6)} << 6;
         QTest::newRow("';' before the last field")
             << crlf(withHead({"F0-07,T,Hz,8,60,60,60,60;0,200,100,V,V,V,V,0,R,1"})) << QStringList{tooFew.arg(6)} << 6;
         QTest::newRow("list parameter given as number")
@@ -365,23 +366,22 @@ private Q_SLOTS:
             << QStringList{notInRange.arg(6)} << 6;
         QTest::newRow("edit type 2 in group P")
             << crlf(withHead({"P0-01,T,Hz,8,1,1,1,1,0,200,1,V,V,V,V,2,R,1;"})) << QStringList{unknownType.arg(6)} << 6;
-        QTest::newRow("unknown parameter") << crlf(withHead({"F0-99,T,Hz,8,1,1,1,1,0,200,1,V,V,V,V,0,R,1;"}))
-                                           << QStringList{" UNKNOWN PARAMETER : LIST F0-99! flash file not loaded!"}
-                                           << 6;
+        QTest::newRow("unknown parameter")
+            << crlf(withHead({"F0-99,T,Hz,8,1,1,1,1,0,200,1,V,V,V,V,0,R,1;"}))
+            << QStringList{" UNKNOWN PARAMETER : LIST F0-99! flash file not loaded!"} << 6;
         QTest::newRow("unknown parameter, lower case")
             << crlf(withHead({"c0-99,T,Hz,8,1,1,1,1,0,200,1,V,V,V,V,0,R,1;"}))
             << QStringList{" UNKNOWN PARAMETER : LIST C0-99! flash file not loaded!"} << 6;
         QTest::newRow("group P has no records")
-            << crlf(withHead({"P0-05,T,,5,0,0,0,0,0,4,1,V,V,V,V,1,-,1;", "[LIST START]", "00-A,V,V,V,V;", "[LIST END]"}))
+            << crlf(
+                   withHead({"P0-05,T,,5,0,0,0,0,0,4,1,V,V,V,V,1,-,1;", "[LIST START]", "00-A,V,V,V,V;", "[LIST END]"}))
             << QStringList{" UNKNOWN PARAMETER : LIST P0-05! flash file not loaded!"} << 6;
 
         // Default lines.
-        QTest::newRow("default out of range")
-            << crlf(nameAndNumber({"[DEFAULT PARAMETERS]", "F0-05,10,10,10,10"})) << QStringList{notInRange.arg(6)}
-            << 6;
+        QTest::newRow("default out of range") << crlf(nameAndNumber({"[DEFAULT PARAMETERS]", "F0-05,10,10,10,10"}))
+                                              << QStringList{notInRange.arg(6)} << 6;
         QTest::newRow("default line without identification")
-            << crlf(nameAndNumber({"[DEFAULT PARAMETERS]", "XX-07,100,0,0,0"})) << QStringList{unknownLine.arg(6)}
-            << 6;
+            << crlf(nameAndNumber({"[DEFAULT PARAMETERS]", "XX-07,100,0,0,0"})) << QStringList{unknownLine.arg(6)} << 6;
         QTest::newRow("default line with six fields")
             << crlf(nameAndNumber({"[DEFAULT PARAMETERS]", "F0-07,10,10,10,10,10"})) << QStringList{tooMany.arg(6)}
             << 6;
@@ -400,9 +400,8 @@ private Q_SLOTS:
         QTest::newRow("list header with a trailing blank")
             << crlf(withHead({kF05, "[LIST START] "}))
             << QStringList{" LIST HEADER DOES NOT MATCH : LIST F0-05 flash file not loaded!"} << 7;
-        QTest::newRow("list end missing")
-            << crlf(withHead({kF05, "[LIST START]", "00-Keypad,V,V,V,V;"}))
-            << QStringList{" Unexpected end of flash file! flash file not loaded!"} << 0;
+        QTest::newRow("list end missing") << crlf(withHead({kF05, "[LIST START]", "00-Keypad,V,V,V,V;"}))
+                                          << QStringList{" Unexpected end of flash file! flash file not loaded!"} << 0;
         QTest::newRow("item too short") << crlf(withHead({kF05, "[LIST START]", "0-"}))
                                         << QStringList{" LIST ITEM ERROR : LIST F0-05! Flash file not loaded!"} << 8;
         QTest::newRow("empty item line") << crlf(withHead({kF05, "[LIST START]", ""}))
@@ -423,30 +422,31 @@ private Q_SLOTS:
             << crlf(withHead({kF05, "[LIST START]", "00-A,V,V,V,V;", "0A-B,V,V,V,V;", "[LIST END]"}))
             << QStringList{" LIST ERROR, LIST ITEM NOT IN SPECIFIED RANGE! : LIST F0-05! Flash file not loaded!"} << 9;
         QTest::newRow("item below minimum")
-            << crlf(withHead({"F0-05,T,,5,1,1,1,1,1,4,1,V,V,V,V,1,-,1;", "[LIST START]", "00-A,V,V,V,V;", "[LIST END]"}))
+            << crlf(
+                   withHead({"F0-05,T,,5,1,1,1,1,1,4,1,V,V,V,V,1,-,1;", "[LIST START]", "00-A,V,V,V,V;", "[LIST END]"}))
             << QStringList{" LIST ERROR, LIST ITEM NOT IN SPECIFIED RANGE! : LIST F0-05! Flash file not loaded!"} << 8;
-        QTest::newRow("item without ';'")
-            << crlf(withHead({kF05, "[LIST START]", "00-Keypad,V,V,V,V", "[LIST END]"}))
-            << QStringList{" LIST ITEM ERROR : LIST F0-05!"} << 8;
+        QTest::newRow("item without ';'") << crlf(withHead({kF05, "[LIST START]", "00-Keypad,V,V,V,V", "[LIST END]"}))
+                                          << QStringList{" LIST ITEM ERROR : LIST F0-05!"} << 8;
         QTest::newRow("item with four fields")
             << crlf(withHead({kF05, "[LIST START]", "00-Keypad,V,V,V;", "[LIST END]"}))
             << QStringList{" LIST ITEM ERROR : LIST F0-05!"} << 8;
         QTest::newRow("item with empty fifth field")
             << crlf(withHead({kF05, "[LIST START]", "00-Keypad,V,V,V,;", "[LIST END]"}))
             << QStringList{" LIST ITEM ERROR : LIST F0-05!"} << 8;
-        QTest::newRow("71 items")
-            << crlf(withHead(QStringList{"F0-05,T,,5,0,0,0,0,0,255,1,V,V,V,V,1,-,1;", "[LIST START]"} + listOfItems(71)
-                             + QStringList{"[LIST END]"}))
-            << QStringList{" MAX. NUMBER OF ITEMS EXCEEDED : LIST F0-05! flash file not loaded!"} << 78;
+        QTest::newRow("71 items") << crlf(
+            withHead(QStringList{"F0-05,T,,5,0,0,0,0,0,255,1,V,V,V,V,1,-,1;", "[LIST START]"} + listOfItems(71)
+                     + QStringList{"[LIST END]"}))
+                                  << QStringList{" MAX. NUMBER OF ITEMS EXCEEDED : LIST F0-05! flash file not loaded!"}
+                                  << 78;
         QTest::newRow("no items") << crlf(withHead({kF05, "[LIST START]", "[LIST END]"}))
                                   << QStringList{" LIST CONTAINS NO ITEMS : LIST F0-05 flash file not loaded!"} << 8;
         QTest::newRow("default not in list")
-            << crlf(withHead({"F0-05,T,,5,3,3,3,3,0,4,1,V,V,V,V,1,-,1;", "[LIST START]", "00-A,V,V,V,V;", "01-B,V,V,V,V;",
-                              "[LIST END]"}))
+            << crlf(withHead({"F0-05,T,,5,3,3,3,3,0,4,1,V,V,V,V,1,-,1;", "[LIST START]", "00-A,V,V,V,V;",
+                              "01-B,V,V,V,V;", "[LIST END]"}))
             << QStringList{" DEFAULT VALUE NOT IN LIST : LIST F0-05!"} << 10;
         QTest::newRow("default only where the item is not offered")
-            << crlf(withHead({"F0-05,T,,5,1,1,1,1,0,4,1,V,V,V,V,1,-,1;", "[LIST START]", "00-A,V,V,V,V;", "01-B,-,-,-,-;",
-                              "[LIST END]"}))
+            << crlf(withHead({"F0-05,T,,5,1,1,1,1,0,4,1,V,V,V,V,1,-,1;", "[LIST START]", "00-A,V,V,V,V;",
+                              "01-B,-,-,-,-;", "[LIST END]"}))
             << QStringList{" DEFAULT VALUE NOT IN LIST : LIST F0-05!"} << 10;
 
         // Monitor lines.
@@ -459,17 +459,17 @@ private Q_SLOTS:
                                << QStringList{unknownLine.arg(6)} << 6;
         QTest::newRow("U0-01") << crlf(nameAndNumber({monitor, "U0-01,T,,241,0,0,0,0,0,255,1,V,V,V,V,0,-,1;"}))
                                << QStringList{unknownLine.arg(6)} << 6;
-        QTest::newRow("short monitor line") << crlf(nameAndNumber({monitor, "x"})) << QStringList{unknownLine.arg(6)}
-                                            << 6;
+        QTest::newRow("short monitor line")
+            << crlf(nameAndNumber({monitor, "x"})) << QStringList{unknownLine.arg(6)} << 6;
         QTest::newRow("monitor edit type 2")
             << crlf(nameAndNumber({monitor, "U1-02,T,Hz,243,0,0,0,0,0,400,100,V,V,V,V,2,-,1;"}))
             << QStringList{unknownType.arg(6)} << 6;
         QTest::newRow("monitor minimum above maximum")
             << crlf(nameAndNumber({monitor, "U1-02,T,Hz,243,0,0,0,0,500,400,100,V,V,V,V,4,-,1;"}))
             << QStringList{" Range check Error in line : 6, flash file not loaded!"} << 6;
-        QTest::newRow("monitor step 3")
-            << crlf(nameAndNumber({monitor, "U1-02,T,Hz,243,0,0,0,0,0,400,3,V,V,V,V,4,-,1;"}))
-            << QStringList{notInRange.arg(6)} << 6;
+        QTest::newRow("monitor step 3") << crlf(
+            nameAndNumber({monitor, "U1-02,T,Hz,243,0,0,0,0,0,400,3,V,V,V,V,4,-,1;"}))
+                                        << QStringList{notInRange.arg(6)} << 6;
         QTest::newRow("monitor line with 17 fields")
             << crlf(nameAndNumber({monitor, "U1-02,T,Hz,243,0,0,0,0,0,400,100,V,V,V,V,4,-;"}))
             << QStringList{tooFew.arg(6)} << 6;
@@ -479,8 +479,8 @@ private Q_SLOTS:
         QTest::newRow("serial max 200 below min 300")
             << crlf(nameAndNumber({serial, "H200", "L300"}))
             << QStringList{" Serial max < Serial min! flash file not loaded!"} << 0;
-        QTest::newRow("serial step 50") << crlf(nameAndNumber({serial, "P50"}))
-                                        << QStringList{" Serial ref. step wrong 1,10,100,1000,10000! flash file not loaded!"}
+        QTest::newRow("serial step 50") << crlf(nameAndNumber(
+            {serial, "P50"})) << QStringList{" Serial ref. step wrong 1,10,100,1000,10000! flash file not loaded!"}
                                         << 0;
         QTest::newRow("serial step 0") << crlf(nameAndNumber({serial, "p0"}))
                                        << QStringList{" Serial ref. step = 0! flash file not loaded!"} << 0;
@@ -489,8 +489,9 @@ private Q_SLOTS:
             << QStringList{" Serial ref. step = 0! flash file not loaded!"} << 0;
 
         // Faults on the last line are faults all the same.
-        QTest::newRow("fault on the last line") << crlf(withHead({kF07, "F0-99"})) + "Z0-01,T,Hz,8,1,1,1,1,0,2,1,V,V,V,V,0,R,1;"
-                                                << QStringList{unknownLine.arg(8)} << 8;
+        QTest::newRow("fault on the last line")
+            << crlf(withHead({kF07, "F0-99"})) + "Z0-01,T,Hz,8,1,1,1,1,0,2,1,V,V,V,V,0,R,1;"
+            << QStringList{unknownLine.arg(8)} << 8;
         QTest::newRow("fault on the last line, line ended")
             << crlf(withHead({kF07, "F0-08,T,Hz,9,0,0,0,0,0,200,100,V,V,V,V,0,R,1,1;"})) << QStringList{tooMany.arg(7)}
             << 7;
@@ -527,55 +528,72 @@ private Q_SLOTS:
         QTest::addColumn<float>("expected");
 
         QTest::newRow("default line for an existing parameter")
-            << crlf(nameAndNumber({"[DEFAULT PARAMETERS]", "F0-07,10,10,10,10"})) << "F07" << "values" << 10.0f;
+            << crlf(nameAndNumber({"[DEFAULT PARAMETERS]", "F0-07,10,10,10,10"})) << "F07"
+            << "values" << 10.0f;
         // The name section keeps the case, so the lower-case header needs another section before it.
         QTest::newRow("default line in lower case")
-            << crlf(nameAndNumber({"[CASE TITLE]", "[default parameters]", "f0-05,2,2,2,02"})) << "F05" << "values"
-            << 2.0f;
+            << crlf(nameAndNumber({"[CASE TITLE]", "[default parameters]", "f0-05,2,2,2,02"})) << "F05"
+            << "values" << 2.0f;
         QTest::newRow("default line of 13 characters is ignored")
-            << crlf(nameAndNumber({"[DEFAULT PARAMETERS]", "F0-07,1,1,1,1"})) << "F07" << "values" << 60.0f;
+            << crlf(nameAndNumber({"[DEFAULT PARAMETERS]", "F0-07,1,1,1,1"})) << "F07"
+            << "values" << 60.0f;
         QTest::newRow("default line for group P is not checked")
-            << crlf(nameAndNumber({"[DEFAULT PARAMETERS]", "P0-07,999,999,999,999"})) << "F07" << "values" << 60.0f;
+            << crlf(nameAndNumber({"[DEFAULT PARAMETERS]", "P0-07,999,999,999,999"})) << "F07"
+            << "values" << 60.0f;
         QTest::newRow("text after ';' is ignored")
             << crlf(withHead({"F0-07,T,Hz,8,70,70,70,70,0,200,100,V,V,V,V,0,R,1; note, with, commas"})) << "F07"
             << "values" << 70.0f;
-        QTest::newRow("line without ';'") << crlf(withHead({"F0-07,T,Hz,8,70,70,70,70,0,200,100,V,V,V,V,0,R,1"}))
-                                          << "F07" << "values" << 70.0f;
+        QTest::newRow("line without ';'")
+            << crlf(withHead({"F0-07,T,Hz,8,70,70,70,70,0,200,100,V,V,V,V,0,R,1"})) << "F07"
+            << "values" << 70.0f;
         QTest::newRow("LF line ends") << QByteArray("[FLASH NO.]\n21\n[FLASH NAME]\nT\n[FLASH PARAMETERS]\n")
                                              + "F0-07,T,Hz,8,70,70,70,70,0,200,100,V,V,V,V,0,R,1;\n"
-                                      << "F07" << "values" << 70.0f;
+                                      << "F07"
+                                      << "values" << 70.0f;
         QTest::newRow("last line without line end")
-            << crlf(withHead({})) + "F0-07,T,Hz,8,70,70,70,70,0,200,100,V,V,V,V,0,R,1;" << "F07" << "values" << 70.0f;
+            << crlf(withHead({})) + "F0-07,T,Hz,8,70,70,70,70,0,200,100,V,V,V,V,0,R,1;"
+            << "F07"
+            << "values" << 70.0f;
         QTest::newRow("step rounded to a power of ten")
-            << crlf(withHead({"F0-07,T,Hz,8,70,70,70,70,0,200,10.4,V,V,V,V,0,R,1;"})) << "F07" << "step" << 10.0f;
-        QTest::newRow("infinite limits read as 0") << crlf(withHead({"F0-07,T,Hz,8,0,0,0,0,-inf,inf,1,V,V,V,V,0,R,1;"}))
-                                                   << "F07" << "maximum" << 0.0f;
-        QTest::newRow("NaN value reads as 0") << crlf(withHead({"F0-07,T,Hz,8,nan,0,0,0,0,10,1,V,V,V,V,0,R,1;"}))
-                                              << "F07" << "values" << 0.0f;
-        QTest::newRow("huge value reads as 0") << crlf(withHead({"F0-07,T,Hz,8,1e39,0,0,0,0,10,1,V,V,V,V,0,R,1;"}))
-                                               << "F07" << "values" << 0.0f;
+            << crlf(withHead({"F0-07,T,Hz,8,70,70,70,70,0,200,10.4,V,V,V,V,0,R,1;"})) << "F07"
+            << "step" << 10.0f;
+        QTest::newRow("infinite limits read as 0")
+            << crlf(withHead({"F0-07,T,Hz,8,0,0,0,0,-inf,inf,1,V,V,V,V,0,R,1;"})) << "F07"
+            << "maximum" << 0.0f;
+        QTest::newRow("NaN value reads as 0")
+            << crlf(withHead({"F0-07,T,Hz,8,nan,0,0,0,0,10,1,V,V,V,V,0,R,1;"})) << "F07"
+            << "values" << 0.0f;
+        QTest::newRow("huge value reads as 0")
+            << crlf(withHead({"F0-07,T,Hz,8,1e39,0,0,0,0,10,1,V,V,V,V,0,R,1;"})) << "F07"
+            << "values" << 0.0f;
         QTest::newRow("token with a blank is a number")
-            << crlf(withHead({"F0-07,T,Hz,8,0,0,0,0, MININPV,10,1,V,V,V,V,0,R,1;"})) << "F07" << "minimum" << 0.0f;
-        QTest::newRow("list parameter values are whole numbers")
-            << crlf(withHead({"F0-05,T,,5,MAXINPV,0,0,0,0,4,1,V,V,V,V,1,-,1;", "[LIST START]", "00-A,V,V,V,V;",
-                              "[LIST END]"}))
-            << "F05" << "values" << 0.0f;
-        QTest::newRow("70 items") << crlf(withHead(QStringList{"F0-05,T,,5,0,0,0,0,0,255,1,V,V,V,V,1,-,1;", "[LIST START]"}
-                                                   + listOfItems(70) + QStringList{"[LIST END]"}))
-                                  << "F05" << "items" << 70.0f;
-        QTest::newRow("default in the FLPG column only")
-            << crlf(withHead({"F0-05,T,,5,3,3,3,1,0,4,1,V,V,V,V,1,-,1;", "[LIST START]", "01-A,-,-,-,V;", "[LIST END]"}))
-            << "F05" << "items" << 1.0f;
-        QTest::newRow("1040 SOFTWARE changes nothing here")
-            << crlf(withHead({"1040 SOFTWARE"})) << "F07" << "values" << 60.0f;
-        QTest::newRow("short parameter lines are ignored")
-            << crlf(withHead({"F0-07,T,Hz;", "[LIST END]"})) << "F07" << "values" << 60.0f;
-        QTest::newRow("title cut to 50")
-            << crlf(withHead({"F0-07," + QString(60, QLatin1Char('t')) + ",Hz,8,70,70,70,70,0,200,100,V,V,V,V,0,R,1;"}))
-            << "F07" << "title" << 50.0f;
-        QTest::newRow("unit cut to 10")
-            << crlf(withHead({"F0-07,T,Hertz units,8,70,70,70,70,0,200,100,V,V,V,V,0,R,1;"})) << "F07" << "unit"
-            << 10.0f;
+            << crlf(withHead({"F0-07,T,Hz,8,0,0,0,0, MININPV,10,1,V,V,V,V,0,R,1;"})) << "F07"
+            << "minimum" << 0.0f;
+        QTest::newRow("list parameter values are whole numbers") << crlf(
+            withHead({"F0-05,T,,5,MAXINPV,0,0,0,0,4,1,V,V,V,V,1,-,1;", "[LIST START]", "00-A,V,V,V,V;", "[LIST END]"}))
+                                                                 << "F05"
+                                                                 << "values" << 0.0f;
+        QTest::newRow("70 items") << crlf(
+            withHead(QStringList{"F0-05,T,,5,0,0,0,0,0,255,1,V,V,V,V,1,-,1;", "[LIST START]"} + listOfItems(70)
+                     + QStringList{"[LIST END]"}))
+                                  << "F05"
+                                  << "items" << 70.0f;
+        QTest::newRow("default in the FLPG column only") << crlf(
+            withHead({"F0-05,T,,5,3,3,3,1,0,4,1,V,V,V,V,1,-,1;", "[LIST START]", "01-A,-,-,-,V;", "[LIST END]"}))
+                                                         << "F05"
+                                                         << "items" << 1.0f;
+        QTest::newRow("1040 SOFTWARE changes nothing here") << crlf(withHead({"1040 SOFTWARE"})) << "F07"
+                                                            << "values" << 60.0f;
+        QTest::newRow("short parameter lines are ignored") << crlf(withHead({"F0-07,T,Hz;", "[LIST END]"})) << "F07"
+                                                           << "values" << 60.0f;
+        QTest::newRow("title cut to 50") << crlf(
+            withHead({"F0-07," + QString(60, QLatin1Char('t')) + ",Hz,8,70,70,70,70,0,200,100,V,V,V,V,0,R,1;"}))
+                                         << "F07"
+                                         << "title" << 50.0f;
+        QTest::newRow("unit cut to 10") << crlf(
+            withHead({"F0-07,T,Hertz units,8,70,70,70,70,0,200,100,V,V,V,V,0,R,1;"}))
+                                        << "F07"
+                                        << "unit" << 10.0f;
     }
     void acceptedLines()
     {
@@ -662,7 +680,7 @@ private Q_SLOTS:
         QVERIFY(LoadFlashDefinition(kFileName));
         VERIFY_PROMPTS_DONE(prompts);
         const ParameterRecord &r = param(QStringLiteral("F07"));
-        const float stored = column == QLatin1String("value") ? r.values[0]
+        const float stored = column == QLatin1String("value")     ? r.values[0]
                              : column == QLatin1String("minimum") ? r.minimum
                                                                   : r.maximum;
         QCOMPARE(stored, code);
@@ -687,7 +705,8 @@ private Q_SLOTS:
         QFETCH(int, editType);
         QFETCH(bool, replaced);
         QFETCH(bool, refused);
-        const QString line = id + QStringLiteral(",PID Feedback,%,247,50,50,50,50,0,100,10,V,V,V,V,%1,-,1;").arg(editType);
+        const QString line =
+            id + QStringLiteral(",PID Feedback,%,247,50,50,50,50,0,100,10,V,V,V,V,%1,-,1;").arg(editType);
         writeFile(kFileName, crlf(nameAndNumber({"[FLASH MONITOR]", line})));
         const QString before = describe(signalRecord('1', 7));
         ScriptedPrompter prompts;
@@ -713,16 +732,16 @@ private Q_SLOTS:
 
         QTest::newRow("digits apart") << crlf({"[FLASH NO.]", "0 0 2 1", "[FLASH NAME]", "Conveyor"}) << 21
                                       << "Conveyor";
-        QTest::newRow("lower-case headers") << crlf({"[flash no.]", "  21  ", "[Flash Name]", "Conveyor"}) << 21
-                                            << "Conveyor";
+        QTest::newRow("lower-case headers")
+            << crlf({"[flash no.]", "  21  ", "[Flash Name]", "Conveyor"}) << 21 << "Conveyor";
         QTest::newRow("six digits") << crlf({"[FLASH NO.]", "001234", "[FLASH NAME]", "N"}) << 1234 << "N";
         QTest::newRow("name keeps its case, cut to 35")
             << crlf({"[FLASH NO.]", "21", "[FLASH NAME]", "  Special software file for the conveyor line  "}) << 21
             << "Special software file for the conve";
         QTest::newRow("header in lower case inside the name section is the name")
             << crlf({"[FLASH NO.]", "21", "[FLASH NAME]", "[flash no.]", "7"}) << 21 << "7";
-        QTest::newRow("the last one counts") << crlf({"[FLASH NO.]", "21", "[FLASH NAME]", "A", "B", "[FLASH NO.]", "22"})
-                                             << 22 << "B";
+        QTest::newRow("the last one counts")
+            << crlf({"[FLASH NO.]", "21", "[FLASH NAME]", "A", "B", "[FLASH NO.]", "22"}) << 22 << "B";
         QTest::newRow("lines before the first header are ignored")
             << crlf({"0021", "[FLASH PARAMETERS] comes later", "[FLASH NO.]", "21", "[FLASH NAME]", "A"}) << 21 << "A";
         QTest::newRow("case title and information are free text")
@@ -797,7 +816,8 @@ private Q_SLOTS:
         QVERIFY(LoadFlashDefinition(kFileName));
         QVERIFY(serialReference().limitsGiven);
 
-        writeFile(kFileName, crlf(nameAndNumber({"[SERIAL ADDRESS]", "EkHz", "P1000", "HABC", "[FLASH NO.]", "1234567"})));
+        writeFile(kFileName,
+                  crlf(nameAndNumber({"[SERIAL ADDRESS]", "EkHz", "P1000", "HABC", "[FLASH NO.]", "1234567"})));
         ScriptedPrompter prompts;
         prompts.expect(kFileName + " FLASH NO. line Error, flash file not loaded!", Ok, PromptKind::Error, Ok);
         QVERIFY(!LoadFlashDefinition(kFileName));
@@ -858,10 +878,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("flashNumber");
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("numberLine");
-        QTest::newRow("21") << 21 << "0021.QZF" << "0021";
-        QTest::newRow("5") << 5 << "0005.QZF" << "0005";
-        QTest::newRow("1234") << 1234 << "1234.QZF" << "1234";
-        QTest::newRow("65535") << 65535 << "65535.QZF" << "65535";
+        QTest::newRow("21") << 21 << "0021.QZF"
+                            << "0021";
+        QTest::newRow("5") << 5 << "0005.QZF"
+                           << "0005";
+        QTest::newRow("1234") << 1234 << "1234.QZF"
+                              << "1234";
+        QTest::newRow("65535") << 65535 << "65535.QZF"
+                               << "65535";
     }
     void specialSoftwareFile()
     {
@@ -879,9 +903,19 @@ private Q_SLOTS:
         QCOMPARE(bytes.count('\n'), 13);
         QCOMPARE(bytes.count("\r\n"), 13);
         const QList<QByteArray> lines = bytes.split('\n');
-        const QStringList expected = {"[FLASH FILE INFORMATION]", "", "FILE TYPE  : QZ FILE 1.5.0.0", "DATE       : ",
-                                      "", "[FLASH NO.]", "", numberLine, "", "[FLASH NAME]", "",
-                                      "Special software file", ""};
+        const QStringList expected = {"[FLASH FILE INFORMATION]",
+                                      "",
+                                      "FILE TYPE  : QZ FILE 1.5.0.0",
+                                      "DATE       : ",
+                                      "",
+                                      "[FLASH NO.]",
+                                      "",
+                                      numberLine,
+                                      "",
+                                      "[FLASH NAME]",
+                                      "",
+                                      "Special software file",
+                                      ""};
         for (int i = 0; i < 13; ++i) {
             const QString line = QString::fromLatin1(lines[i].chopped(1));
             if (i == 3)
@@ -897,8 +931,8 @@ private Q_SLOTS:
         QCOMPARE(snapshot(), before);
         QVERIFY(!serialReference().limitsGiven);
         f.seek(0);
-        const FlashReadResult read = ReadFlashDefinition(f, parameterDatabase().ParameterTable,
-                                                         parameterDatabase().SignalTable);
+        const FlashReadResult read =
+            ReadFlashDefinition(f, parameterDatabase().ParameterTable, parameterDatabase().SignalTable);
         QVERIFY(read.ok());
         QCOMPARE(read.definition.flashNumber, flashNumber);
         QCOMPARE(read.definition.flashName, QStringLiteral("Special software file"));

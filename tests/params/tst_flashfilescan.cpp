@@ -45,8 +45,8 @@ private Q_SLOTS:
             << QStringList{"1234.QZF", "0021.QZF", "65535.QZF", "0005.QZF", "0100.QZF"}
             << QList<int>{5, 21, 100, 1234, 65535};
         QTest::newRow("only the exact file name form")
-            << QStringList{"0021.QZF", "21.QZF", "021.QZF", "00021.QZF", "0021.qzf", "0021.QZF.bak", "0021.QZT",
-                           "abcd.QZF", "65536.QZF", "-021.QZF", "+021.QZF", " 021.QZF", "0x15.QZF", "0022"}
+            << QStringList{"0021.QZF", "21.QZF",    "021.QZF",  "00021.QZF", "0021.qzf", "0021.QZF.bak", "0021.QZT",
+                           "abcd.QZF", "65536.QZF", "-021.QZF", "+021.QZF",  " 021.QZF", "0x15.QZF",     "0022"}
             << QList<int>{21};
         QTest::newRow("built-in numbers too") << QStringList{"0017.QZF", "0000.QZF"} << QList<int>{0, 17};
     }

@@ -21,9 +21,19 @@ QByteArray crlf(const QStringList &lines)
 
 // F05 becomes a list with a serial choice; F07 gets a higher limit.
 const QByteArray kGoodFile = crlf({
-    "[FLASH NO.]", "0021", "[FLASH NAME]", "Conveyor", "[SERIAL ADDRESS]", "P10", "[FLASH PARAMETERS]",
-    "F0-05,Frequency Command Source,,5,1,1,1,1,0,10,1,V,V,V,V,1,-,1;", "[LIST START]", "00-Keypad,V,V,V,V;",
-    "01-Terminals,V,V,V,V;", "0A-Serial,V,V,V,V;", "[LIST END]",
+    "[FLASH NO.]",
+    "0021",
+    "[FLASH NAME]",
+    "Conveyor",
+    "[SERIAL ADDRESS]",
+    "P10",
+    "[FLASH PARAMETERS]",
+    "F0-05,Frequency Command Source,,5,1,1,1,1,0,10,1,V,V,V,V,1,-,1;",
+    "[LIST START]",
+    "00-Keypad,V,V,V,V;",
+    "01-Terminals,V,V,V,V;",
+    "0A-Serial,V,V,V,V;",
+    "[LIST END]",
     "F0-07,Frequency Upper Limit,Hz,8,120,120,120,120,0,400,100,V,V,V,V,0,R,1;",
 });
 
@@ -52,7 +62,10 @@ QStringList describeTables()
                    .arg(r.editType);
     }
     for (const ParameterRecord &r : parameterDatabase().SignalTable)
-        all << QStringLiteral("%1|%2|%3").arg(r.title).arg(double(r.maximum)).arg(QString::fromStdString(r.flashSet.to_string()));
+        all << QStringLiteral("%1|%2|%3")
+                   .arg(r.title)
+                   .arg(double(r.maximum))
+                   .arg(QString::fromStdString(r.flashSet.to_string()));
     return all;
 }
 } // namespace
@@ -175,7 +188,8 @@ private Q_SLOTS:
         QTest::newRow("fault on the last line")
             << lastLineBad << QStringList{"0021.QZF UNKNOWN PARAMETER : LIST F0-99! flash file not loaded!"};
         QTest::newRow("no flash name") << crlf({"[FLASH NO.]", "0021", "[SERIAL ADDRESS]", "P1000"})
-                                       << QStringList{"0021.QZF FLASH NAME INFORMATION MISSING! flash file not loaded!"};
+                                       << QStringList{
+                                              "0021.QZF FLASH NAME INFORMATION MISSING! flash file not loaded!"};
     }
     void failedLoadLeavesBuiltInTables()
     {

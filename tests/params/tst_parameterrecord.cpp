@@ -99,8 +99,8 @@ private Q_SLOTS:
 
         const FloatArray ok{1.5f, 1.5f, 1.5f, 1.5f};
         QTest::newRow("F38 default 1.5 accepted") << 0 << 1.f << 10.f << ok << 100.f << 0 << QString();
-        QTest::newRow("defaults on both limits") << 0 << 1.f << 10.f << FloatArray{1, 10, 1, 10} << 1.f << 0
-                                                 << QString();
+        QTest::newRow("defaults on both limits")
+            << 0 << 1.f << 10.f << FloatArray{1, 10, 1, 10} << 1.f << 0 << QString();
         QTest::newRow("unsigned numeric") << 0 << 1.f << 10.f << ok << 1.f << 2 << QString();
         QTest::newRow("default 0.5 below minimum") << 0 << 1.f << 10.f << FloatArray{0.5f, 0.5f, 0.5f, 0.5f} << 100.f
                                                    << 0 << "DEFAULT VALUE VF not in Range LIST NO :1";
@@ -113,19 +113,19 @@ private Q_SLOTS:
         QTest::newRow("step zero") << 0 << 1.f << 10.f << ok << 0.f << 0 << "RANGE STEP LIST ERROR LIST NO. :1";
         QTest::newRow("negative step") << 0 << 1.f << 10.f << ok << -10.f << 0
                                        << "RANGE STEP LIST ERROR LIST < 0 NO. :1";
-        QTest::newRow("step before defaults") << 0 << 1.f << 10.f << FloatArray{0, 0, 0, 0} << -1.f << 0
-                                              << "RANGE STEP LIST ERROR LIST < 0 NO. :1";
-        QTest::newRow("PG above maximum") << 0 << 1.f << 10.f << FloatArray{5, 11, 5, 5} << 1.f << 0
-                                          << "DEFAULT VALUE PG not in Range LIST NO :1";
-        QTest::newRow("FL below minimum") << 0 << 1.f << 10.f << FloatArray{5, 5, 0, 5} << 1.f << 0
-                                          << "DEFAULT VALUE FL not in Range LIST NO :1";
+        QTest::newRow("step before defaults")
+            << 0 << 1.f << 10.f << FloatArray{0, 0, 0, 0} << -1.f << 0 << "RANGE STEP LIST ERROR LIST < 0 NO. :1";
+        QTest::newRow("PG above maximum")
+            << 0 << 1.f << 10.f << FloatArray{5, 11, 5, 5} << 1.f << 0 << "DEFAULT VALUE PG not in Range LIST NO :1";
+        QTest::newRow("FL below minimum")
+            << 0 << 1.f << 10.f << FloatArray{5, 5, 0, 5} << 1.f << 0 << "DEFAULT VALUE FL not in Range LIST NO :1";
         QTest::newRow("FLPG above maximum") << 0 << 1.f << 10.f << FloatArray{5, 5, 5, 10.5f} << 1.f << 0
                                             << "DEFAULT VALUE FLPG not in Range LIST NO :1";
-        QTest::newRow("first bad mode is named") << 0 << 1.f << 10.f << FloatArray{5, 0, 0, 0} << 1.f << 0
-                                                 << "DEFAULT VALUE PG not in Range LIST NO :1";
+        QTest::newRow("first bad mode is named")
+            << 0 << 1.f << 10.f << FloatArray{5, 0, 0, 0} << 1.f << 0 << "DEFAULT VALUE PG not in Range LIST NO :1";
         QTest::newRow("edit type 3") << 0 << 1.f << 10.f << ok << 1.f << 3 << "EDIT TYPE is not 0/1 LIST NO :1";
-        QTest::newRow("defaults before edit type") << 0 << 1.f << 10.f << FloatArray{5, 5, 5, 20} << 1.f << 9
-                                                   << "DEFAULT VALUE FLPG not in Range LIST NO :1";
+        QTest::newRow("defaults before edit type")
+            << 0 << 1.f << 10.f << FloatArray{5, 5, 5, 20} << 1.f << 9 << "DEFAULT VALUE FLPG not in Range LIST NO :1";
     }
     void addParameterChecks()
     {
@@ -184,7 +184,7 @@ private Q_SLOTS:
         QCOMPARE(r.pageIndex, quint8(4));
         QCOMPARE(r.values, (FloatArray{2, 3, 4, 5}));
         QCOMPARE(r.defaultValue, 3.f); // the current control mode's default
-        QCOMPARE(r.driveValue, 0.f); // build mode leaves drive memory alone
+        QCOMPARE(r.driveValue, 0.f);   // build mode leaves drive memory alone
         QCOMPARE(r.modeEnabled, (std::array<quint8, 4>{1, 0, 1, 0}));
         QCOMPARE(r.runEditable, quint8(1));
         QCOMPARE(r.sizeDependent, quint8(1));
@@ -271,11 +271,11 @@ private Q_SLOTS:
 
         const FloatArray zero{0, 0, 0, 0};
         QTest::newRow("valid") << 0.f << 650.f << zero << 100.f << 4 << QString();
-        QTest::newRow("negative step marks not pollable") << 0.f << 3.f << FloatArray{1, 1, 1, 1} << -1.f << 0
-                                                          << QString();
+        QTest::newRow("negative step marks not pollable")
+            << 0.f << 3.f << FloatArray{1, 1, 1, 1} << -1.f << 0 << QString();
         QTest::newRow("edit type 35") << 0.f << 255.f << zero << 1.f << 35 << QString();
-        QTest::newRow("minimum equals maximum") << 0.f << 0.f << zero << 1.f << 0
-                                                << "OSCILLOSCOPE LIST ERROR MIN>=MAX LIST NO. :1";
+        QTest::newRow("minimum equals maximum")
+            << 0.f << 0.f << zero << 1.f << 0 << "OSCILLOSCOPE LIST ERROR MIN>=MAX LIST NO. :1";
         QTest::newRow("step zero") << 0.f << 10.f << zero << 0.f << 0
                                    << "OSCILLOSCOPE RANGE STEP LIST ERROR LIST NO. :1";
         QTest::newRow("VF value outside") << 0.f << 10.f << FloatArray{11, 0, 0, 0} << 1.f << 0
@@ -365,8 +365,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("numeric at a list register") << 0 << 3 << "Error in list, Address:3";
         QTest::newRow("unsigned at a list register") << 2 << 118 << "Error in list, Address:118";
-        QTest::newRow("list without a catalogue entry") << 1 << 999
-                                                        << "Edit Type <> 0 but no list found! Address :999";
+        QTest::newRow("list without a catalogue entry") << 1 << 999 << "Edit Type <> 0 but no list found! Address :999";
         QTest::newRow("numeric without list") << 0 << 1 << QString();
         QTest::newRow("unsigned without list") << 2 << 999 << QString();
     }

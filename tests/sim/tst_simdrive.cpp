@@ -198,7 +198,7 @@ void TestSimDrive::writesWhileRunningFollowRunEditable()
     serialControl(d, 3000);
     QCOMPARE(d.writeRegister(DriveRegister::CommandWord, DriveCommand::Run), Exception::None);
     QVERIFY(d.running());
-    QCOMPARE(d.writeRegister(1, 100), Exception::None); // acceleration: editable while running
+    QCOMPARE(d.writeRegister(1, 100), Exception::None);        // acceleration: editable while running
     QCOMPARE(d.writeRegister(3, 1), Exception::DeviceFailure); // direction: not while running
     QCOMPARE(d.value(3), quint16(0));
     QCOMPARE(d.writeRegister(DriveRegister::CommandWord, 0), Exception::None);
@@ -228,7 +228,8 @@ void TestSimDrive::commandsObeyedOnlyFromSerialSources()
     QCOMPARE(d.value(DriveRegister::OutputFrequency), quint16(500));
 
     // Serial reference too; the source changes only while stopped.
-    QCOMPARE(d.writeRegister(DriveRegister::FrequencyCommandSource, DriveSource::FrequencySerial), Exception::DeviceFailure);
+    QCOMPARE(d.writeRegister(DriveRegister::FrequencyCommandSource, DriveSource::FrequencySerial),
+             Exception::DeviceFailure);
     QCOMPARE(d.writeRegister(DriveRegister::CommandWord, 0), Exception::None);
     d.advance(10000);
     QCOMPARE(d.writeRegister(DriveRegister::FrequencyCommandSource, DriveSource::FrequencySerial), Exception::None);
@@ -316,7 +317,8 @@ void TestSimDrive::reverseGoesThroughZero()
     QCOMPARE(d.value(DriveRegister::StatusWord) & DriveStatus::Reverse, 0);
     d.advance(1500); // to zero after 1 s more, then 0.5 s reverse
     QCOMPARE(d.value(DriveRegister::OutputFrequency), quint16(600));
-    QCOMPARE(d.value(DriveRegister::StatusWord), quint16(DriveStatus::Ready | DriveStatus::Running | DriveStatus::Reverse));
+    QCOMPARE(d.value(DriveRegister::StatusWord),
+             quint16(DriveStatus::Ready | DriveStatus::Running | DriveStatus::Reverse));
     d.advance(10000);
     QCOMPARE(d.value(DriveRegister::OutputFrequency), quint16(2400));
 

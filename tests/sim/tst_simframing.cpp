@@ -127,9 +127,9 @@ void TestSimFraming::asciiMultiDrop()
     auto link = makeLink({drive(1), drive(5, 9, 20)});
     auto decoder = makeDecoder(Protocol::Ascii);
     const QByteArray stream = QByteArray(":070300000001F5\r\n") // absent drive
-                              + ":0103000" // cut short by the next colon
+                              + ":0103000"                      // cut short by the next colon
                               + ":050300000001F7\r\n" + "\x00\xFFjunk" + ":0103000000010000XX\r\n" // not hexadecimal
-                              + ":010300000001FC\r\n" // wrong LRC
+                              + ":010300000001FC\r\n"                                              // wrong LRC
                               + ":0103002C0001CF\r\n";
     QByteArray out;
     for (const char c : stream)

@@ -19,7 +19,7 @@ public:
         std::optional<PromptButtons> buttons;
     };
 
-    ScriptedPrompter(); // installs itself
+    ScriptedPrompter();           // installs itself
     ~ScriptedPrompter() override; // restores the default
 
     ScriptedPrompter &expect(const QString &text, PromptButton answer);

@@ -2,8 +2,8 @@
 // Per-test isolation: a temporary settings file and program folder, and the
 // program-wide state back at its initial values.
 
-#include <QTemporaryDir>
 #include <QString>
+#include <QTemporaryDir>
 
 class TestEnvironment
 {

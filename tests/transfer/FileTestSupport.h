@@ -77,8 +77,7 @@ public:
         if (accept) {
             projectInfoWindowState().ProjectInfoCancelled = false;
             StoreProjectInfoTexts(projectName.isNull() ? projectInfo().ProjectName : projectName,
-                                  userName.isNull() ? projectInfo().UserName : userName,
-                                  memo);
+                                  userName.isNull() ? projectInfo().UserName : userName, memo);
         }
     }
     QStringList informationLines() const override { return memo; }

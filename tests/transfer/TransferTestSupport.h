@@ -7,10 +7,10 @@
 #include "comm/DriveAccess.h"
 #include "comm/KelModbus.h"
 #include "params/BuiltInTables.h"
-#include "transfer/DriveSelection.h"
 #include "params/ModelActivation.h"
 #include "params/ParameterDatabase.h"
 #include "sim/SimulatedNetwork.h"
+#include "transfer/DriveSelection.h"
 #include "transfer/ParameterTransfer.h"
 #include "transfer/TransferProgress.h"
 
@@ -68,10 +68,7 @@ inline void resetTransferTestState()
 class SimDrives : public SimLinkFixture
 {
 public:
-    explicit SimDrives(const QList<sim::DriveIdentity> &drives)
-        : SimLinkFixture(afterReset(drives), 1, 150)
-    {
-    }
+    explicit SimDrives(const QList<sim::DriveIdentity> &drives) : SimLinkFixture(afterReset(drives), 1, 150) {}
     ~SimDrives() override
     {
         if (appState().LinkOpen)

@@ -3,16 +3,16 @@
 // restore, compare to file offline, the file activation and the history.
 
 #include "FileTestSupport.h"
-#include "base/FileHistory.h"
 #include "ScriptedFileChooser.h"
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 #include "app/MainCommands.h"
+#include "base/FileHistory.h"
 #include "base/ProgramOptions.h"
 #include "base/SettingsStore.h"
 #include "params/BuiltInTables.h"
-#include "transfer/DriveSelection.h"
 #include "params/ParameterDatabase.h"
+#include "transfer/DriveSelection.h"
 #include "transfer/FileCommands.h"
 #include "transfer/ParameterFile.h"
 #include "transfer/ParameterTransfer.h"
@@ -383,11 +383,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("saved");
         QTest::addColumn<bool>("warned");
-        QTest::newRow("no extension") << "proj" << "proj.QZT" << false;
-        QTest::newRow("right extension") << "proj.QZT" << "proj.QZT" << false;
-        QTest::newRow("foreign extension") << "proj.txt" << "proj.QZT" << true;
-        QTest::newRow("lower case") << "proj.qzt" << "proj.QZT" << true;
-        QTest::newRow("dots in the name") << "line.2.old" << "line.2.QZT" << true;
+        QTest::newRow("no extension") << "proj"
+                                      << "proj.QZT" << false;
+        QTest::newRow("right extension") << "proj.QZT"
+                                         << "proj.QZT" << false;
+        QTest::newRow("foreign extension") << "proj.txt"
+                                           << "proj.QZT" << true;
+        QTest::newRow("lower case") << "proj.qzt"
+                                    << "proj.QZT" << true;
+        QTest::newRow("dots in the name") << "line.2.old"
+                                          << "line.2.QZT" << true;
     }
     void saveAsExtensionRules()
     {
@@ -406,8 +411,9 @@ private Q_SLOTS:
         VERIFY_PROMPTS_DONE(prompts);
         const QString file = m_env->path(saved);
         QVERIFY(QFileInfo(file).isFile());
-        QCOMPARE(QDir(m_env->folder()).entryList({QStringLiteral("*.QZT"), QStringLiteral("*.qzt"),
-                                                  QStringLiteral("*.txt"), QStringLiteral("*.old")})
+        QCOMPARE(QDir(m_env->folder())
+                     .entryList({QStringLiteral("*.QZT"), QStringLiteral("*.qzt"), QStringLiteral("*.txt"),
+                                 QStringLiteral("*.old")})
                      .size(),
                  1);
         QVERIFY(!appState().Modified);
@@ -423,9 +429,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("current");
         QTest::addColumn<QString>("project");
         QTest::addColumn<QString>("initial");
-        QTest::newRow("current file") << "/x/now.QZT" << "Pumps" << "/x/now.QZT";
-        QTest::newRow("project name") << "" << "Pumps" << "Pumps";
-        QTest::newRow("neither") << "" << "" << "QZPROJECT.QZT";
+        QTest::newRow("current file") << "/x/now.QZT"
+                                      << "Pumps"
+                                      << "/x/now.QZT";
+        QTest::newRow("project name") << ""
+                                      << "Pumps"
+                                      << "Pumps";
+        QTest::newRow("neither") << ""
+                                 << ""
+                                 << "QZPROJECT.QZT";
     }
     void saveAsInitialName()
     {

@@ -4,12 +4,12 @@
 // user's session from a new project to the comparison.
 
 #include "FileTestSupport.h"
-#include "base/FileHistory.h"
 #include "ScriptedFileChooser.h"
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 #include "TransferTestSupport.h"
 #include "app/MainCommands.h"
+#include "base/FileHistory.h"
 #include "base/ProgramOptions.h"
 #include "transfer/FileCommands.h"
 #include "transfer/ParameterFile.h"
@@ -258,14 +258,13 @@ private Q_SLOTS:
         QCOMPARE(recordOf(rowOf(QStringLiteral("F01"))).driveValue, 21.0f);
         QCOMPARE(recordOf(rowOf(QStringLiteral("F01"))).values[0], recordOf(rowOf(QStringLiteral("F01"))).defaultValue);
 
-        QCOMPARE(logTails(), (QStringList{QStringLiteral("Save File: ") + saved,
-                                          QStringLiteral("Open File: ") + saved,
-                                          QStringLiteral("Communication ONLINE"),
-                                          QStringLiteral("Open File: ") + backup,
-                                          QStringLiteral("Transmitted Parameters to QZ"),
-                                          QStringLiteral("Write settings to drive, address: 1"),
-                                          QStringLiteral("Open File: ") + saved,
-                                          QStringLiteral("Compare settings to drive, address: 1")}));
+        QCOMPARE(
+            logTails(),
+            (QStringList{QStringLiteral("Save File: ") + saved, QStringLiteral("Open File: ") + saved,
+                         QStringLiteral("Communication ONLINE"), QStringLiteral("Open File: ") + backup,
+                         QStringLiteral("Transmitted Parameters to QZ"),
+                         QStringLiteral("Write settings to drive, address: 1"), QStringLiteral("Open File: ") + saved,
+                         QStringLiteral("Compare settings to drive, address: 1")}));
         const std::array<QString, 4> history = RefreshFileHistory();
         QCOMPARE(history[0], saved);
         QVERIFY(history[1].isEmpty());

@@ -6,10 +6,10 @@
 #include "base/AppState.h"
 #include "base/EventLog.h"
 #include "params/BuiltInTables.h"
-#include "transfer/DriveSelection.h"
 #include "params/FlashDefinition.h"
 #include "params/ModelActivation.h"
 #include "params/ParameterDatabase.h"
+#include "transfer/DriveSelection.h"
 
 #include <QFile>
 #include <QTest>
@@ -77,8 +77,8 @@ private Q_SLOTS:
         QTest::newRow("firmware entry and model") << false << false << true << 19 << 8 << true << QString() << 3 << 19;
         QTest::newRow("unknown firmware")
             << false << false << true << 33 << 8 << false << "Firmware Version NOT SUPPORTED by PROGRAM!" << 1 << 17;
-        QTest::newRow("unknown model")
-            << false << false << true << 19 << 42 << false << "DRIVE TYPE NOT SUPPORTED by PROGRAM!" << 1 << 17;
+        QTest::newRow("unknown model") << false << false << true << 19 << 42 << false
+                                       << "DRIVE TYPE NOT SUPPORTED by PROGRAM!" << 1 << 17;
         QTest::newRow("standard software takes firmware 0")
             << true << false << false << 19 << 8 << true << QString() << 0 << 0;
         // Flash number 1 has no entry unless a definition file brings one.
@@ -186,9 +186,9 @@ private Q_SLOTS:
         const bool closed = AcceptDriveSelection();
         VERIFY_PROMPTS_DONE(prompts);
         QCOMPARE(eventLog().lines().size(), 1);
-        QVERIFY(eventLog().lines().first().endsWith(
-            QStringLiteral(" > Drive setup changed to: ") + DriveModelNames().at(9) + QStringLiteral(", Software: ")
-            + FlashEntryNames().at(3)));
+        QVERIFY(eventLog().lines().first().endsWith(QStringLiteral(" > Drive setup changed to: ")
+                                                    + DriveModelNames().at(9) + QStringLiteral(", Software: ")
+                                                    + FlashEntryNames().at(3)));
         const AppState &st = appState();
         QCOMPARE(closed, answer == Yes);
         QCOMPARE(rebuilt(), answer == Yes);

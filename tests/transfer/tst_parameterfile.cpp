@@ -8,8 +8,8 @@
 #include "base/ProgramOptions.h"
 #include "comm/DriveAccess.h"
 #include "params/BuiltInTables.h"
-#include "transfer/DriveSelection.h"
 #include "params/ParameterDatabase.h"
+#include "transfer/DriveSelection.h"
 #include "transfer/ParameterFile.h"
 #include "transfer/ParameterTransfer.h"
 
@@ -155,8 +155,8 @@ private Q_SLOTS:
         QTest::newRow("parameters first") << "params-first.QZT" << QStringList{firmwareFirst, driveFirst};
         QTest::newRow("seven digit firmware")
             << "flash-seven-digits.QZT" << QStringList{"Firmware Version NO. line Error, file transfer aborted!"};
-        QTest::newRow("firmware text")
-            << "flash-text.QZT" << QStringList{"Firmware Version NO. line Error, file transfer aborted!"};
+        QTest::newRow("firmware text") << "flash-text.QZT"
+                                       << QStringList{"Firmware Version NO. line Error, file transfer aborted!"};
         QTest::newRow("unknown drive type")
             << "bad-drive-type.QZT" << QStringList{"DRIVE TYPE line Error, file transfer aborted!"};
         QTest::newRow("unknown control mode")
@@ -253,25 +253,44 @@ private Q_SLOTS:
         QTest::addColumn<QString>("code");
         QTest::addColumn<double>("value"); // NaN: a line error; code empty: ignored
         const double error = qQNaN();
-        QTest::newRow("equals") << "F001=12.5;" << "F01" << 12.5;
-        QTest::newRow("colon") << "F001:12.5;" << "F01" << 12.5;
-        QTest::newRow("comma") << "F001,12.5;" << "F01" << 12.5;
-        QTest::newRow("advanced group") << "C049=17;" << "C49" << 17.0;
-        QTest::newRow("lower case") << "f002=7.5;  sec.  deceleration time" << "F02" << 7.5;
-        QTest::newRow("minus sign") << "F001=-0;" << "F01" << 0.0;
-        QTest::newRow("semicolon at 20") << "F001=12.50000000000;" << "F01" << 12.5;
-        QTest::newRow("semicolon at 21") << "F001=12.500000000000;" << "F01" << error;
-        QTest::newRow("no semicolon") << "F001=12.5 sec." << "F01" << error;
-        QTest::newRow("two digits") << "F01=12.5;" << "F01" << error;
-        QTest::newRow("separator too far") << "F0012=5;" << "F01" << error;
-        QTest::newRow("blank before value") << "F001= 12.5;" << "F01" << error;
-        QTest::newRow("decimal comma") << "F001=12,5;" << "F01" << error;
-        QTest::newRow("no number") << "F001=1-2;" << "F01" << error;
-        QTest::newRow("empty value") << "F001=;" << "F01" << error;
-        QTest::newRow("short") << "F001=5" << "F01" << error;
-        QTest::newRow("comment starting with C") << "Changed by J. Smith" << "" << 0.0;
-        QTest::newRow("comment starting with F") << "FAN 3 settings" << "" << 0.0;
-        QTest::newRow("other text") << "# 12 parameters" << "" << 0.0;
+        QTest::newRow("equals") << "F001=12.5;"
+                                << "F01" << 12.5;
+        QTest::newRow("colon") << "F001:12.5;"
+                               << "F01" << 12.5;
+        QTest::newRow("comma") << "F001,12.5;"
+                               << "F01" << 12.5;
+        QTest::newRow("advanced group") << "C049=17;"
+                                        << "C49" << 17.0;
+        QTest::newRow("lower case") << "f002=7.5;  sec.  deceleration time"
+                                    << "F02" << 7.5;
+        QTest::newRow("minus sign") << "F001=-0;"
+                                    << "F01" << 0.0;
+        QTest::newRow("semicolon at 20") << "F001=12.50000000000;"
+                                         << "F01" << 12.5;
+        QTest::newRow("semicolon at 21") << "F001=12.500000000000;"
+                                         << "F01" << error;
+        QTest::newRow("no semicolon") << "F001=12.5 sec."
+                                      << "F01" << error;
+        QTest::newRow("two digits") << "F01=12.5;"
+                                    << "F01" << error;
+        QTest::newRow("separator too far") << "F0012=5;"
+                                           << "F01" << error;
+        QTest::newRow("blank before value") << "F001= 12.5;"
+                                            << "F01" << error;
+        QTest::newRow("decimal comma") << "F001=12,5;"
+                                       << "F01" << error;
+        QTest::newRow("no number") << "F001=1-2;"
+                                   << "F01" << error;
+        QTest::newRow("empty value") << "F001=;"
+                                     << "F01" << error;
+        QTest::newRow("short") << "F001=5"
+                               << "F01" << error;
+        QTest::newRow("comment starting with C") << "Changed by J. Smith"
+                                                 << "" << 0.0;
+        QTest::newRow("comment starting with F") << "FAN 3 settings"
+                                                 << "" << 0.0;
+        QTest::newRow("other text") << "# 12 parameters"
+                                    << "" << 0.0;
     }
     void parameterLineRules()
     {
@@ -342,10 +361,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("code");
         QTest::addColumn<bool>("inRange");
         QTest::addColumn<float>("stored"); // when in range
-        QTest::newRow("hundredths, rounds past") << "F007=200.004999;" << "F07" << false << 0.0f;
-        QTest::newRow("hundredths, stays") << "F007=200.0049;" << "F07" << true << 200.0049f;
-        QTest::newRow("whole numbers, rounds past") << "F018=100.499999;" << "F18" << false << 0.0f;
-        QTest::newRow("whole numbers, stays") << "F018=100.4999;" << "F18" << true << 100.4999f;
+        QTest::newRow("hundredths, rounds past") << "F007=200.004999;"
+                                                 << "F07" << false << 0.0f;
+        QTest::newRow("hundredths, stays") << "F007=200.0049;"
+                                           << "F07" << true << 200.0049f;
+        QTest::newRow("whole numbers, rounds past") << "F018=100.499999;"
+                                                    << "F18" << false << 0.0f;
+        QTest::newRow("whole numbers, stays") << "F018=100.4999;"
+                                              << "F18" << true << 100.4999f;
     }
     void valueRoundingPastTheMaximumIsOutOfRange()
     {
@@ -438,8 +461,8 @@ private Q_SLOTS:
         QCOMPARE(parameters.size(), writtenRows().size());
         QCOMPARE(parameters[0], QStringLiteral("F001=12.5;          sec.   Acceleration Time"));
         QVERIFY(parameters.contains(QStringLiteral("F007=55.25;         Hz     Frequency Upper Limit")));
-        QVERIFY(parameters.contains(QStringLiteral(
-            "F004=2;                    Run Command Source             - 02-Communication Control")));
+        QVERIFY(parameters.contains(
+            QStringLiteral("F004=2;                    Run Command Source             - 02-Communication Control")));
         QVERIFY(!bytes.contains("[CONTROL MODE]"));
         QVERIFY(!bytes.contains("[PROJECT NAME]"));
         QVERIFY(!bytes.contains("[USER NAME]"));
@@ -476,8 +499,8 @@ private Q_SLOTS:
         const qsizetype at = lines.indexOf(QStringLiteral("[PROJECT NAME]"));
         QCOMPARE(lines[at - 1], QString());
         QCOMPARE(lines.mid(at, 6), (QStringList{QStringLiteral("[PROJECT NAME]"), QStringLiteral("Kiln fan"),
-                                                QStringLiteral("[USER NAME]"), QStringLiteral("A. Operator"),
-                                                QString(), QStringLiteral("[INFO]")}));
+                                                QStringLiteral("[USER NAME]"), QStringLiteral("A. Operator"), QString(),
+                                                QStringLiteral("[INFO]")}));
         QCOMPARE(lines.size(), at + 6 + 20);
         QCOMPARE(lines[at + 6], QStringLiteral("first"));
         QCOMPARE(lines[at + 8], QStringLiteral("third"));

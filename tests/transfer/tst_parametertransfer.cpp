@@ -148,9 +148,9 @@ private Q_SLOTS:
         // Ignoring goes on with the next parameter; aborting stops.
         QCOMPARE(recordOf(f08).driveValue == kSentinel, !ignored);
         QCOMPARE(TransferAbort(), !ignored);
-        QCOMPARE(logTails().contains(
-                     QStringLiteral("Parameter receive error NO#: F007 Frequency Upper Limit IGNORED!")),
-                 ignored);
+        QCOMPARE(
+            logTails().contains(QStringLiteral("Parameter receive error NO#: F007 Frequency Upper Limit IGNORED!")),
+            ignored);
         QVERIFY(!progress.visible);
         QVERIFY(!appState().Busy);
     }
@@ -245,8 +245,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("quietBulk");
         QTest::addColumn<QString>("message");
         QTest::newRow("running, none changeable during run")
-            << true << 3 << 6 << true
-            << "This page contains no active parameters that can be changed during running.";
+            << true << 3 << 6 << true << "This page contains no active parameters that can be changed during running.";
         QTest::newRow("stopped, none active")
             << false << 52 << 52 << true << "This page contains no active parameters.";
         QTest::newRow("whole-table write stays silent") << true << 3 << 6 << false << QString();
@@ -395,8 +394,8 @@ private Q_SLOTS:
                               : QStringLiteral("Change drive parameter values?"),
                        PromptButton(answer), PromptKind::Warning, Yes | Cancel);
         const quint64 before = sim.requestsSeen();
-        const bool ok = single ? WriteSingleParameter(f07, 0)
-                               : WriteParameterGroup(QStringLiteral("F"), 7, 7, false, false, 0);
+        const bool ok =
+            single ? WriteSingleParameter(f07, 0) : WriteParameterGroup(QStringLiteral("F"), 7, 7, false, false, 0);
         VERIFY_PROMPTS_DONE(prompts);
         QCOMPARE(ok, answer == Yes);
         QCOMPARE(sim.requestsSeen() - before, quint64(answer == Yes ? 2 : 0));

@@ -144,8 +144,9 @@ private Q_SLOTS:
         // The next showing loads the old values again.
         whenShown(&window, [&] {
             QCOMPARE(child<QLineEdit>(&window, "ProjectName")->text(), QStringLiteral("Old project"));
-            QVERIFY(child<QPlainTextEdit>(&window, "USERBLOCK")->toPlainText().startsWith(
-                QStringLiteral("old first line\n")));
+            QVERIFY(child<QPlainTextEdit>(&window, "USERBLOCK")
+                        ->toPlainText()
+                        .startsWith(QStringLiteral("old first line\n")));
             window.reject();
         });
         QVERIFY(!ShowProjectInformation(false));

@@ -18,11 +18,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("right");
         QTest::addColumn<QString>("left");
         QTest::addColumn<QString>("removed");
-        QTest::newRow("both sides") << "  a b  " << "  a b" << "a b  " << "ab";
-        QTest::newRow("tabs") << "\t1 \t7\t" << "\t1 \t7" << "1 \t7\t" << "17";
-        QTest::newRow("only blanks") << " \t " << "" << "" << "";
-        QTest::newRow("empty") << "" << "" << "" << "";
-        QTest::newRow("none") << "F001=5;" << "F001=5;" << "F001=5;" << "F001=5;";
+        QTest::newRow("both sides") << "  a b  "
+                                    << "  a b"
+                                    << "a b  "
+                                    << "ab";
+        QTest::newRow("tabs") << "\t1 \t7\t"
+                              << "\t1 \t7"
+                              << "1 \t7\t"
+                              << "17";
+        QTest::newRow("only blanks") << " \t "
+                                     << ""
+                                     << ""
+                                     << "";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << ""
+                               << "";
+        QTest::newRow("none") << "F001=5;"
+                              << "F001=5;"
+                              << "F001=5;"
+                              << "F001=5;";
     }
     void trimRoutines()
     {
@@ -37,9 +52,13 @@ private Q_SLOTS:
 
     void readerKnowsSectionsWithoutCase()
     {
-        const QStringList lines{QStringLiteral("junk before any section"), QStringLiteral("  [flash no.]  "),
-                                QString(), QStringLiteral(" 17 "), QStringLiteral("[OTHER]"),
-                                QStringLiteral("[Drive Type]"), QStringLiteral("m07")};
+        const QStringList lines{QStringLiteral("junk before any section"),
+                                QStringLiteral("  [flash no.]  "),
+                                QString(),
+                                QStringLiteral(" 17 "),
+                                QStringLiteral("[OTHER]"),
+                                QStringLiteral("[Drive Type]"),
+                                QStringLiteral("m07")};
         SectionReader r(lines, {QString::fromLatin1(Section::DriveType), QString::fromLatin1(Section::FlashNo)});
         struct Seen
         {

@@ -2,13 +2,13 @@
 // windows they open recorded through the hooks.
 
 #include "ScriptedFileChooser.h"
-#include "comm/NetworkScan.h"
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 #include "TransferTestSupport.h"
-#include "base/EventLog.h"
 #include "app/MainCommands.h"
+#include "base/EventLog.h"
 #include "base/ProgramOptions.h"
+#include "comm/NetworkScan.h"
 #include "transfer/TransferCommands.h"
 
 #include <QFile>
@@ -20,11 +20,16 @@ enum Command { Read, Write, Compare, OverviewDrive, Initialize };
 bool run(Command c, const MainWindowHooks &h)
 {
     switch (c) {
-    case Read: return ReadAllParametersCommand(h);
-    case Write: return WriteAllParametersCommand(h);
-    case Compare: return CompareDriveToMemoryCommand(h);
-    case OverviewDrive: return OverviewDriveCommand(h);
-    case Initialize: return InitializeDriveCommand(h);
+    case Read:
+        return ReadAllParametersCommand(h);
+    case Write:
+        return WriteAllParametersCommand(h);
+    case Compare:
+        return CompareDriveToMemoryCommand(h);
+    case OverviewDrive:
+        return OverviewDriveCommand(h);
+    case Initialize:
+        return InitializeDriveCommand(h);
     }
     return false;
 }
@@ -131,8 +136,9 @@ private Q_SLOTS:
                               << "You are currently OFFLINE, please go ONLINE to read all parameters from the drive.";
         QTest::newRow("write") << int(Write)
                                << "You are currently OFFLINE, please go ONLINE to write the parameters to the drive.";
-        QTest::newRow("compare") << int(Compare) << "You are currently OFFLINE, please go ONLINE to compare drive "
-                                                    "parameters.";
+        QTest::newRow("compare") << int(Compare)
+                                 << "You are currently OFFLINE, please go ONLINE to compare drive "
+                                    "parameters.";
     }
     void offline()
     {
@@ -333,9 +339,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("command");
         QTest::addColumn<QString>("line");
         QTest::addColumn<int>("overview");
-        QTest::newRow("overview of the drive") << int(OverviewDrive) << "View drive settings, address: 1"
-                                               << int(OverviewContent::DriveMemory);
-        QTest::newRow("compare") << int(Compare) << "Compare settings to drive, address: 1" << int(OverviewContent::Differences);
+        QTest::newRow("overview of the drive")
+            << int(OverviewDrive) << "View drive settings, address: 1" << int(OverviewContent::DriveMemory);
+        QTest::newRow("compare") << int(Compare) << "Compare settings to drive, address: 1"
+                                 << int(OverviewContent::Differences);
     }
     void viewAndCompareLeaveProgramMemory()
     {
@@ -709,10 +716,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("saved");
         QTest::addColumn<bool>("exists");
         QTest::addColumn<int>("overwrite");
-        QTest::newRow("suggested name") << "BACKUP" << "BACKUP.QZB" << false << int(NoButton);
-        QTest::newRow("own extension kept") << "site.QZB" << "site.QZB" << false << int(NoButton);
-        QTest::newRow("lower-case extension") << "site.qzb" << "site.qzb.QZB" << false << int(NoButton);
-        QTest::newRow("existing, overwritten") << "old.QZB" << "old.QZB" << true << int(Ok);
+        QTest::newRow("suggested name") << "BACKUP"
+                                        << "BACKUP.QZB" << false << int(NoButton);
+        QTest::newRow("own extension kept") << "site.QZB"
+                                            << "site.QZB" << false << int(NoButton);
+        QTest::newRow("lower-case extension") << "site.qzb"
+                                              << "site.qzb.QZB" << false << int(NoButton);
+        QTest::newRow("existing, overwritten") << "old.QZB"
+                                               << "old.QZB" << true << int(Ok);
         QTest::newRow("existing, kept") << "old.QZB" << QString() << true << int(Cancel);
     }
     void backupAfterConnect()

@@ -61,8 +61,7 @@ private Q_SLOTS:
             << 0 << 100.f << 0.f << 200.f << true << 20001 << 60.f << skipped;
         QTest::newRow("limit check on, at maximum")
             << 0 << 100.f << 0.f << 200.f << true << 20000 << 200.f << QString();
-        QTest::newRow("limit check on, below minimum")
-            << 0 << 100.f << 1.f << 200.f << true << 99 << 60.f << skipped;
+        QTest::newRow("limit check on, below minimum") << 0 << 100.f << 1.f << 200.f << true << 99 << 60.f << skipped;
         QTest::newRow("limit check on, signed at minimum")
             << 0 << 1.f << -10.f << 10.f << true << 65526 << -10.f << QString();
         QTest::newRow("limit check on, signed below minimum")

@@ -1,12 +1,12 @@
 #include "Application.h"
 
-#include "base/ui/GuiServices.h"
-#include "SplashWindow.h"
 #include "MainWindow.h"
-#include "base/ui/Theme.h"
-#include "base/AppState.h"
+#include "SplashWindow.h"
 #include "app/Startup.h"
+#include "base/AppState.h"
 #include "base/SettingsStore.h"
+#include "base/ui/GuiServices.h"
+#include "base/ui/Theme.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #include "EventLogPanel.h"
 
+#include "app/EventLogCommands.h"
 #include "base/AppState.h"
 #include "base/EventLog.h"
 #include "base/Prompter.h"
-#include "app/EventLogCommands.h"
 
 #include <QApplication>
 #include <QClipboard>

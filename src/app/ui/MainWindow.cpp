@@ -1,45 +1,45 @@
 #include "MainWindow.h"
 
-#include "base/ui/ActionButton.h"
+#include "DriveRecognitionWindow.h"
 #include "EventLogPanel.h"
+#include "KeypadWarningWindow.h"
 #include "MainWindowCommandTable.h"
 #include "NetworkTreeCombo.h"
-#include "comm/DriveAccess.h"
-#include "comm/ui/NetworkScanWindow.h"
-#include "comm/ui/CommunicationSetupWindow.h"
-#include "transfer/ui/DriveSelectionWindow.h"
-#include "transfer/ui/InitialiseDriveWindow.h"
-#include "transfer/FileCommands.h"
-#include "transfer/ui/ProjectInformationWindow.h"
-#include "transfer/ui/ReportInformationWindow.h"
-#include "transfer/ui/CommErrorPrompt.h"
-#include "transfer/ui/TransferProgressWindow.h"
-#include "ProgramSetupWindow.h"
-#include "KeypadWarningWindow.h"
-#include "WelcomeWindow.h"
-#include "DriveRecognitionWindow.h"
 #include "PictureArea.h"
+#include "ProgramSetupWindow.h"
 #include "StatusPanel.h"
+#include "WelcomeWindow.h"
+#include "app/MainCommands.h"
+#include "app/Startup.h"
 #include "base/AppState.h"
 #include "base/EventLog.h"
-#include "app/MainCommands.h"
+#include "base/FileHistory.h"
 #include "base/ProgramOptions.h"
-#include "app/Startup.h"
 #include "base/SettingsStore.h"
 #include "base/Wait.h"
-#include "base/FileHistory.h"
+#include "base/ui/ActionButton.h"
+#include "comm/DriveAccess.h"
+#include "comm/ui/CommunicationSetupWindow.h"
+#include "comm/ui/NetworkScanWindow.h"
+#include "transfer/FileCommands.h"
+#include "transfer/ui/CommErrorPrompt.h"
+#include "transfer/ui/DriveSelectionWindow.h"
+#include "transfer/ui/InitialiseDriveWindow.h"
+#include "transfer/ui/ProjectInformationWindow.h"
+#include "transfer/ui/ReportInformationWindow.h"
+#include "transfer/ui/TransferProgressWindow.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSplitter>
-#include <QGuiApplication>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTimer>
@@ -229,7 +229,8 @@ QToolButton *TMainForm::createLinkSwitch(const CommandRow &row, QToolBar *bar)
     m_onlineButton->setToolTip(action->toolTip());
     m_onlineButton->setMinimumWidth(120);
     m_onlineButton->setEnabled(action->isEnabled());
-    connect(action, &QAction::changed, m_onlineButton, [this, action] { m_onlineButton->setEnabled(action->isEnabled()); });
+    connect(action, &QAction::changed, m_onlineButton,
+            [this, action] { m_onlineButton->setEnabled(action->isEnabled()); });
     const auto slot = row.slot;
     connect(m_onlineButton, &QToolButton::clicked, this, [this, slot] {
         // The button's pressed state follows Online, not the click.
@@ -387,21 +388,20 @@ void TMainForm::createWindows()
 void TMainForm::setLinkIndicators(bool online)
 {
     m_onlineButton->setText(online ? QStringLiteral("ONLINE") : QStringLiteral("OFFLINE"));
-    m_onlineButton->setToolTip(online ? QStringLiteral("Press here to go Offline!") : QStringLiteral("Press here to go Online!"));
+    m_onlineButton->setToolTip(online ? QStringLiteral("Press here to go Offline!")
+                                      : QStringLiteral("Press here to go Online!"));
     m_onlineButton->setChecked(online);
     m_onlineButton->setIcon(icon(online ? QStringLiteral("online") : QStringLiteral("offline")));
 }
 
 void TMainForm::selectNetworkItem(const QString &text)
 {
-    const QList<QStandardItem *> found =
-        m_networkTree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    const QList<QStandardItem *> found = m_networkTree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
     if (found.isEmpty())
         return;
     m_networkSelection = found.first()->index();
     m_networkCombo->setEditText(text);
 }
-
 
 void TMainForm::RefreshStatusPanels()
 {

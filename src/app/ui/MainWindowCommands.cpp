@@ -2,30 +2,30 @@
 
 #include "AboutWindow.h"
 #include "EventLogPanel.h"
-#include "base/ui/Help.h"
 #include "MainWindow.h"
-#include "ProgramSetupWindow.h"
 #include "PictureArea.h"
+#include "ProgramSetupWindow.h"
 #include "WelcomeWindow.h"
+#include "app/MainCommands.h"
+#include "app/Startup.h"
 #include "base/AppState.h"
 #include "base/EventLog.h"
-#include "app/MainCommands.h"
+#include "base/FileHistory.h"
 #include "base/ProgramOptions.h"
 #include "base/Prompter.h"
-#include "app/Startup.h"
 #include "base/SettingsStore.h"
+#include "base/ui/Help.h"
 #include "comm/DriveAccess.h"
 #include "comm/NetworkScan.h"
+#include "comm/ui/CommunicationSetupWindow.h"
 #include "comm/ui/NetworkScanWindow.h"
 #include "comm/ui/NetworkTreeWindow.h"
-#include "comm/ui/CommunicationSetupWindow.h"
-#include "transfer/ui/DriveSelectionWindow.h"
-#include "transfer/ui/InitialiseDriveWindow.h"
 #include "transfer/FileCommands.h"
 #include "transfer/ParameterFile.h"
 #include "transfer/TransferCommands.h"
 #include "transfer/ui/BackupQuestionWindow.h"
-#include "base/FileHistory.h"
+#include "transfer/ui/DriveSelectionWindow.h"
+#include "transfer/ui/InitialiseDriveWindow.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -125,13 +125,26 @@ void TMainForm::WelcomeTimerTimer()
         storeFirstStartDone();
     m_welcome->exec();
     switch (appState().WelcomeChoice) {
-    case WelcomeAction::GoOnline: OLNClick(); break;
-    case WelcomeAction::NewFile: NewClick(); break;
-    case WelcomeAction::OpenFile: OpenClick(); break;
-    case WelcomeAction::QuickSetup: QuickSetupClick(); break;
-    case WelcomeAction::VisualSetup: VisualSetupClick(); break;
-    case WelcomeAction::RecoverBackup: OpenBackupClick(); break;
-    case WelcomeAction::Nothing: break;
+    case WelcomeAction::GoOnline:
+        OLNClick();
+        break;
+    case WelcomeAction::NewFile:
+        NewClick();
+        break;
+    case WelcomeAction::OpenFile:
+        OpenClick();
+        break;
+    case WelcomeAction::QuickSetup:
+        QuickSetupClick();
+        break;
+    case WelcomeAction::VisualSetup:
+        VisualSetupClick();
+        break;
+    case WelcomeAction::RecoverBackup:
+        OpenBackupClick();
+        break;
+    case WelcomeAction::Nothing:
+        break;
     }
 }
 
@@ -183,7 +196,8 @@ void TMainForm::HelpContentsClick()
 void TMainForm::ManualClick()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()) {
-        ShowMessage(PromptKind::Information, QStringLiteral("This option requires a PDF viewer to be installed on your PC."));
+        ShowMessage(PromptKind::Information,
+                    QStringLiteral("This option requires a PDF viewer to be installed on your PC."));
         return;
     }
     const QString path = appState().ProgramFolder + QLatin1Char('/') + m_manualFile;

@@ -1,8 +1,8 @@
 #include "PictureArea.h"
 
-#include "base/ui/ActionButton.h"
 #include "MainWindow.h"
 #include "MainWindowCommandTable.h"
+#include "base/ui/ActionButton.h"
 
 #include <QAction>
 #include <QGridLayout>

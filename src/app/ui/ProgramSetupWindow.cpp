@@ -1,11 +1,11 @@
 #include "ProgramSetupWindow.h"
 
-#include "base/ui/Help.h"
 #include "base/AppState.h"
 #include "base/EventLog.h"
 #include "base/ProgramOptions.h"
 #include "base/Prompter.h"
 #include "base/SettingsStore.h"
+#include "base/ui/Help.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -223,12 +223,13 @@ void TPSetup::SpeedButton1Click()
     writeStoredScanNodeCount(m_nodes->text());
     LoadProgramOptions();
     AppendEventLog(QStringLiteral("Program setup activated"));
-    if (box(Option::L1)->isChecked() != m_l1AtShow &&
-        prompter().ask(PromptKind::Warning,
-                       QStringLiteral("Standard software setup has been changed, to activate this function select "
-                                      "drive model. Proceed?"),
-                       Yes | No) == Yes &&
-        driveSelection)
+    if (box(Option::L1)->isChecked() != m_l1AtShow
+        && prompter().ask(PromptKind::Warning,
+                          QStringLiteral("Standard software setup has been changed, to activate this function select "
+                                         "drive model. Proceed?"),
+                          Yes | No)
+               == Yes
+        && driveSelection)
         driveSelection();
     accept();
 }

@@ -1,7 +1,7 @@
 #include "SplashWindow.h"
 
-#include "base/AppState.h"
 #include "app/Startup.h"
+#include "base/AppState.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -16,14 +16,22 @@ MessageBoxPrompter::RetryPromptHandler g_retryHandler = nullptr;
 QMessageBox::StandardButton toStandard(PromptButton b)
 {
     switch (b) {
-    case Ok: return QMessageBox::Ok;
-    case Cancel: return QMessageBox::Cancel;
-    case Yes: return QMessageBox::Yes;
-    case No: return QMessageBox::No;
-    case Abort: return QMessageBox::Abort;
-    case Retry: return QMessageBox::Retry;
-    case Ignore: return QMessageBox::Ignore;
-    case NoButton: break;
+    case Ok:
+        return QMessageBox::Ok;
+    case Cancel:
+        return QMessageBox::Cancel;
+    case Yes:
+        return QMessageBox::Yes;
+    case No:
+        return QMessageBox::No;
+    case Abort:
+        return QMessageBox::Abort;
+    case Retry:
+        return QMessageBox::Retry;
+    case Ignore:
+        return QMessageBox::Ignore;
+    case NoButton:
+        break;
     }
     return QMessageBox::NoButton;
 }
@@ -31,14 +39,22 @@ QMessageBox::StandardButton toStandard(PromptButton b)
 PromptButton fromStandard(int b)
 {
     switch (b) {
-    case QMessageBox::Ok: return Ok;
-    case QMessageBox::Cancel: return Cancel;
-    case QMessageBox::Yes: return Yes;
-    case QMessageBox::No: return No;
-    case QMessageBox::Abort: return Abort;
-    case QMessageBox::Retry: return Retry;
-    case QMessageBox::Ignore: return Ignore;
-    default: return NoButton;
+    case QMessageBox::Ok:
+        return Ok;
+    case QMessageBox::Cancel:
+        return Cancel;
+    case QMessageBox::Yes:
+        return Yes;
+    case QMessageBox::No:
+        return No;
+    case QMessageBox::Abort:
+        return Abort;
+    case QMessageBox::Retry:
+        return Retry;
+    case QMessageBox::Ignore:
+        return Ignore;
+    default:
+        return NoButton;
     }
 }
 } // namespace
@@ -67,11 +83,21 @@ PromptButton MessageBoxPrompter::ask(PromptKind kind, const QString &text, Promp
     box.setText(shown);
     box.setWindowTitle(QString::fromLatin1(kAppTitle));
     switch (kind) {
-    case PromptKind::Information: box.setIcon(QMessageBox::Information); break;
-    case PromptKind::Warning: box.setIcon(QMessageBox::Warning); break;
-    case PromptKind::Error: box.setIcon(QMessageBox::Critical); break;
-    case PromptKind::Confirmation: box.setIcon(QMessageBox::Question); break;
-    case PromptKind::Plain: box.setIcon(QMessageBox::NoIcon); break;
+    case PromptKind::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case PromptKind::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case PromptKind::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case PromptKind::Confirmation:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case PromptKind::Plain:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
     }
     QMessageBox::StandardButtons std;
     for (PromptButton b : {Ok, Cancel, Yes, No, Abort, Retry, Ignore})

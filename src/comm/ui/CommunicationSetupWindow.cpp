@@ -334,8 +334,8 @@ bool TSerialSetup::applySettings()
         }
         GoOnline(BuildModbusSettings(s, page()));
         if (!st.LinkOpen) {
-            if (prompter().ask(PromptKind::Error, QStringLiteral("Communication port not opened!, Ignore?"), Yes | No) !=
-                Yes)
+            if (prompter().ask(PromptKind::Error, QStringLiteral("Communication port not opened!, Ignore?"), Yes | No)
+                != Yes)
                 return false;
             AppendEventLog(QStringLiteral("Communication OFFLINE, Invalid communication port selected"));
         }

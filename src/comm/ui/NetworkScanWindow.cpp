@@ -17,7 +17,8 @@ void ResetNetworkTree(QStandardItemModel *tree)
     if (!tree)
         return;
     tree->clear();
-    auto *root = new QStandardItem(QIcon(QStringLiteral(":/icons/network.svg")), QString::fromLatin1(kNetworkRootLabel));
+    auto *root =
+        new QStandardItem(QIcon(QStringLiteral(":/icons/network.svg")), QString::fromLatin1(kNetworkRootLabel));
     root->setEditable(false);
     tree->appendRow(root);
 }
@@ -88,8 +89,8 @@ void TNETWSCAN::runScan()
     o.found = [&](int address, const NetworkNode &node) {
         if (!root)
             return;
-        auto *drive = new QStandardItem(QIcon(QStringLiteral(":/icons/drive.svg")),
-                                        DriveNodeLabel(address, node.ModelName));
+        auto *drive =
+            new QStandardItem(QIcon(QStringLiteral(":/icons/drive.svg")), DriveNodeLabel(address, node.ModelName));
         drive->setEditable(false);
         for (const QString &child : DriveNodeChildren(address, node.FirmwareNumber)) {
             auto *item = new QStandardItem(child);

@@ -37,7 +37,8 @@ TNWT::TNWT(Mode mode, QWidget *parent) : QDialog(parent), m_mode(mode)
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(close);
     outer->addLayout(buttons);
-    connect(m_view, &QTreeView::pressed, this, [this](const QModelIndex &index) { pressItem(index.data().toString()); });
+    connect(m_view, &QTreeView::pressed, this,
+            [this](const QModelIndex &index) { pressItem(index.data().toString()); });
     build();
     resize(380, 420);
 }
@@ -45,7 +46,8 @@ TNWT::TNWT(Mode mode, QWidget *parent) : QDialog(parent), m_mode(mode)
 void TNWT::build()
 {
     m_model->clear();
-    auto *root = new QStandardItem(QIcon(QStringLiteral(":/icons/network.svg")), QString::fromLatin1(kNetworkRootLabel));
+    auto *root =
+        new QStandardItem(QIcon(QStringLiteral(":/icons/network.svg")), QString::fromLatin1(kNetworkRootLabel));
     root->setEditable(false);
     m_model->appendRow(root);
     for (int a = 1; a <= kMaxNetworkNodes; ++a) {
@@ -66,8 +68,8 @@ void TNWT::pressItem(const QString &text)
 {
     if (m_mode != PickNode)
         return;
-    if (text.contains(QStringLiteral(" QZ"), Qt::CaseInsensitive) ||
-        text.contains(QStringLiteral(": Firmware Rev.#"), Qt::CaseInsensitive))
+    if (text.contains(QStringLiteral(" QZ"), Qt::CaseInsensitive)
+        || text.contains(QStringLiteral(": Firmware Rev.#"), Qt::CaseInsensitive))
         m_chosen = NodeAddressFromItem(text);
 }
 

@@ -92,9 +92,12 @@ TERRFORM *g_errorWindow = nullptr;
 PromptButton askErrorWindow(const QString &text, PromptButtons buttons)
 {
     switch (g_errorWindow->ask(text, buttons.testFlag(Ignore))) {
-    case KelAnswer::Ignore: return Ignore;
-    case KelAnswer::Retry: return Retry;
-    case KelAnswer::Abort: break;
+    case KelAnswer::Ignore:
+        return Ignore;
+    case KelAnswer::Retry:
+        return Retry;
+    case KelAnswer::Abort:
+        break;
     }
     return Abort;
 }

@@ -4,8 +4,8 @@
 #include "base/FatalError.h"
 #include "base/Prompter.h"
 #include "base/ui/Help.h"
-#include "transfer/DriveSelection.h"
 #include "params/ParameterDatabase.h"
+#include "transfer/DriveSelection.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -76,8 +76,8 @@ TCTRLMETH::TCTRLMETH(QWidget *parent) : QDialog(parent)
     auto *buttons = new QHBoxLayout();
     m_help = button(this, "HELP", QStringLiteral("&Help"), QStringLiteral("help"), QString());
     m_accept = button(this, "CTRLOK", QStringLiteral("&Accept"), QString(), QStringLiteral("Accept selection"));
-    m_cancel = button(this, "CANCEL", QStringLiteral("&Cancel"), QString(),
-                      QStringLiteral("Keep the previous selection"));
+    m_cancel =
+        button(this, "CANCEL", QStringLiteral("&Cancel"), QString(), QStringLiteral("Keep the previous selection"));
     m_accept->setDefault(true);
     buttons->addWidget(m_help);
     buttons->addStretch(1);
@@ -157,8 +157,7 @@ void TCTRLMETH::showEvent(QShowEvent *event)
 void TCTRLMETH::setControlsEnabled(bool enabled)
 {
     for (QWidget *w : {static_cast<QWidget *>(m_accept), static_cast<QWidget *>(m_cancel),
-                       static_cast<QWidget *>(m_scan), static_cast<QWidget *>(m_help),
-                       static_cast<QWidget *>(m_model)})
+                       static_cast<QWidget *>(m_scan), static_cast<QWidget *>(m_help), static_cast<QWidget *>(m_model)})
         w->setEnabled(enabled);
     m_flash->setEnabled(enabled && !appState().StandardSoftware);
 }

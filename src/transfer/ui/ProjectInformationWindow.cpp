@@ -1,7 +1,6 @@
 #include "ProjectInformationWindow.h"
 
 #include <QFontDatabase>
-#include <algorithm>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -10,6 +9,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 
 LimitedMemo::LimitedMemo(int maxLength, QWidget *parent) : QPlainTextEdit(parent), m_maxLength(maxLength)
 {
