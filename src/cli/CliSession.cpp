@@ -34,6 +34,9 @@ void RequestCliStop()
     g_stop = true;
     TransferAbort() = true;
     networkState().ScanCancel = true;
+    // Ends the wait of the request on the line now, not after its time-out
+    // and every retry.
+    kelModbus().AbortRequested = true;
 }
 
 CliProgressView::CliProgressView(QTextStream &err, bool enabled) : m_err(err), m_enabled(enabled)

@@ -306,13 +306,14 @@ int TKelModbus::transact(quint8 address, quint8 functionCode, TKelModbus_Request
 {
     responseData.resize(0);
     KelOptions flags = Settings.Options;
-    const bool *abortFlag = nullptr;
+    const bool *abortFlag = &AbortRequested;
     bool traceOn = Settings.TraceEnabled;
     int limit = Settings.Retries;
     if (options) {
         options->Ignored = false;
         flags |= options->Options;
-        abortFlag = options->AbortFlag;
+        if (options->AbortFlag)
+            abortFlag = options->AbortFlag;
         traceOn = traceOn || options->Trace;
         if (options->FunctionCode >= 1 && options->FunctionCode <= 127)
             functionCode = options->FunctionCode;

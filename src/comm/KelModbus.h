@@ -93,6 +93,10 @@ public:
     TKelModbus &operator=(const TKelModbus &) = delete;
 
     bool Connected = false;
+    // The master's own abort flag: while set, every wait of a request without
+    // an abort flag of its own ends at once (a stop of the whole program or
+    // command). Whoever sets it clears it before the next request.
+    bool AbortRequested = false;
     TKelModbus_Settings Settings;
     ErrorHandler OnError;
     Observer OnReceive; // each response after echo removal
