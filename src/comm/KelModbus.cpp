@@ -301,8 +301,8 @@ int TKelModbus::attempt(const ResponseExpectation &expect, const bool *abortFlag
     return code;
 }
 
-int TKelModbus::transact(quint8 address, quint8 functionCode, TKelModbus_RequestOptions *options, const char *request,
-                         qsizetype requestSize, int expectedDataLength, QByteArray &responseData)
+int TKelModbus::transact(quint8 address, quint8 functionCode, TKelModbus_RequestOptions *options, int byteCount,
+                         const char *request, qsizetype requestSize, int expectedDataLength, QByteArray &responseData)
 {
     responseData.resize(0);
     KelOptions flags = Settings.Options;
@@ -327,6 +327,7 @@ int TKelModbus::transact(quint8 address, quint8 functionCode, TKelModbus_Request
     expect.function = functionCode;
     expect.transactionId = TransactionId;
     expect.expectedDataLength = expectedDataLength;
+    expect.byteCount = byteCount;
     expect.crcHighByteFirst = flags.testFlag(KelOption::CrcHighByteFirst);
     int buildCode = BuildRequestFrame(expect.medium, address, functionCode, request, requestSize, TransactionId,
                                       expect.crcHighByteFirst, m_frame);
@@ -375,7 +376,7 @@ int TKelModbus::transact(quint8 address, quint8 functionCode, TKelModbus_Request
 int TKelModbus::Transact(quint8 address, quint8 functionCode, TKelModbus_RequestOptions *options,
                          const QByteArray &requestData, int expectedDataLength, QByteArray &responseData)
 {
-    return transact(address, functionCode, options, requestData.constData(), requestData.size(), expectedDataLength,
+    return transact(address, functionCode, options, -1, requestData.constData(), requestData.size(), expectedDataLength,
                     responseData);
 }
 
@@ -388,9 +389,11 @@ bool TKelModbus::ReadHoldingRegisters(quint8 address, quint16 startRegister, TKe
     const char request[4] = {char(startRegister >> 8), char(startRegister & 0xFF), char(count >> 8),
                              char(count & 0xFF)};
     const int expected = 1 + 2 * int(count);
-    if (transact(address, 3, options, request, 4, expected, m_data) != KelError::None)
+    // A wrong byte count fails the check like any other wrong answer, so the
+    // user is told why instead of the read failing without a word.
+    if (transact(address, 3, options, int(2 * count), request, 4, expected, m_data) != KelError::None)
         return false;
-    if (m_data.size() != expected || quint8(m_data[0]) != 2 * count)
+    if (m_data.size() != expected)
         return false;
     const char *p = m_data.constData() + 1;
     for (qsizetype i = 0; i < count; ++i)
@@ -409,7 +412,7 @@ bool TKelModbus::ReadHoldingRegister(quint8 address, quint16 reg, TKelModbus_Req
 bool TKelModbus::WriteSingleRegister(quint8 address, quint16 reg, TKelModbus_RequestOptions *options, quint16 value)
 {
     const char request[4] = {char(reg >> 8), char(reg & 0xFF), char(value >> 8), char(value & 0xFF)};
-    if (transact(address, 6, options, request, 4, 4, m_data) != KelError::None)
+    if (transact(address, 6, options, -1, request, 4, 4, m_data) != KelError::None)
         return false;
     return m_data.size() == 4 && std::memcmp(m_data.constData(), request, 4) == 0;
 }

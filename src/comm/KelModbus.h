@@ -127,8 +127,8 @@ public:
     static std::unique_ptr<Transport> createDefaultTransport(const TKelModbus_Settings &settings);
 
 private:
-    int transact(quint8 address, quint8 functionCode, TKelModbus_RequestOptions *options, const char *request,
-                 qsizetype requestSize, int expectedDataLength, QByteArray &responseData);
+    int transact(quint8 address, quint8 functionCode, TKelModbus_RequestOptions *options, int byteCount,
+                 const char *request, qsizetype requestSize, int expectedDataLength, QByteArray &responseData);
     int attempt(const ResponseExpectation &expect, const bool *abortFlag, bool &abortedBeforeSend,
                 QByteArray &responseData);
     KelAnswer consult(int code, KelOptions options, bool &ignored);

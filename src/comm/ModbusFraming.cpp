@@ -289,6 +289,9 @@ int CheckResponse(const ResponseExpectation &e, const char *response, qsizetype 
             return ExceptionToError(exception);
     } else if (function != e.function) {
         return KelError::WrongFunction;
+    } else if (e.byteCount >= 0 && len > pos && quint8(body[pos]) != e.byteCount) {
+        // The answer says it holds another number of registers than were asked for.
+        return KelError::WrongLength;
     }
     if (len - pos < e.expectedDataLength)
         return KelError::NotEnoughData;

@@ -94,6 +94,8 @@ struct ResponseExpectation
     quint16 transactionId = 0;
     int expectedDataLength = 0;
     bool crcHighByteFirst = false;
+    // The byte count a read's answer must start its data with; -1 unchecked.
+    int byteCount = -1;
 };
 
 // Runs the response checks in order; the first failing one gives the code.

@@ -309,6 +309,34 @@ private Q_SLOTS:
         QCOMPARE(value, quint16(0));
     }
 
+    // A wrong byte count is a wrong answer like any other: the handler hears
+    // why at once, and a retry that gets a good answer reads the value.
+    void byteCountMismatchIsNamed_data()
+    {
+        QTest::addColumn<int>("medium");
+        QTest::addColumn<QByteArray>("wrong");
+        QTest::addColumn<QByteArray>("good");
+        QTest::newRow("rtu") << int(KelMedium::Rtu) << withCrc(hex("0103041234")) << kReadOneAnswer;
+        QTest::newRow("tcp") << int(KelMedium::Tcp) << hex("0000000000050103041234") << hex("0000000000050103021234");
+    }
+    void byteCountMismatchIsNamed()
+    {
+        QFETCH(int, medium);
+        QFETCH(QByteArray, wrong);
+        QFETCH(QByteArray, good);
+        Rig rig{quint8(medium)};
+        QVERIFY(rig.open());
+        rig.answer(wrong);
+        rig.answer(good);
+        rig.handlerAnswers = {KelAnswer::Retry};
+        quint16 value = 0;
+        QVERIFY(kelModbus().ReadHoldingRegister(1, 0, nullptr, value));
+        QCOMPARE(value, quint16(0x1234));
+        QCOMPARE(rig.consultations.size(), 1);
+        QCOMPARE(rig.consultations.first().code, int(KelError::WrongLength));
+        QCOMPARE(rig.consultations.first().text, QStringLiteral("Incorrect length in response."));
+    }
+
     void exceptionConsultsAtOnce_data()
     {
         QTest::addColumn<int>("answerValue");
