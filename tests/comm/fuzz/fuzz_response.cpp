@@ -18,6 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size)
     e.crcHighByteFirst = input[3] & 0x80;
     e.expectedDataLength = input[3] & 0x7F ? (input[3] & 0x7F) * 2 + 1 : 4;
     e.transactionId = quint16(input[4] * 257);
+    // A read's byte count is checked only when the caller asks for it.
+    e.byteCount = (input[0] / 6) % 2 ? e.expectedDataLength - 1 : -1;
     // An exact-size heap copy, so reading one byte past the end is caught.
     const size_t n = size - 5;
     char *response = static_cast<char *>(std::malloc(n ? n : 1));
