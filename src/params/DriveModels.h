@@ -68,6 +68,14 @@ inline constexpr long MaximumCurrent20 = 999989;
 // definition that uses it must be refused when it is read (999100 is no
 // allowed step either); ResolvePlaceholders never changes a step.
 inline constexpr long InverseStep = 999100;
+
+// Whether a number read from a file is one of the codes above, resolved
+// later from the model constants, rather than a value of its own.
+inline bool isCode(double value)
+{
+    const double magnitude = value < 0 ? -value : value;
+    return magnitude >= double(MaximumCurrent20) && magnitude <= double(ValueDcBusMax);
+}
 } // namespace Placeholder
 
 // Replaces placeholder codes in every record of the parameter table with the

@@ -560,8 +560,24 @@ private:
             if (outside(v, d.minimum, d.maximum))
                 return fail(FlashFault::ValueOutOfRange, n);
         }
+        if (!fitsRegister(d.minimum, d.maximum, step))
+            return fail(FlashFault::RangeCheck, n);
         d.rangeStep = float(step);
         return true;
+    }
+
+    // Every value between the limits must have a register word: 0..65535,
+    // or -32768..32767 once the range goes below zero. A range beyond that
+    // would be accepted here and wrapped round on its way to the drive.
+    static bool fitsRegister(float minimum, float maximum, double step)
+    {
+        if (!std::isfinite(minimum) || !std::isfinite(maximum))
+            return false;
+        const double low = Placeholder::isCode(minimum) ? 0 : std::nearbyint(double(minimum) * step);
+        const double high = Placeholder::isCode(maximum) ? 0 : std::nearbyint(double(maximum) * step);
+        if (low < 0)
+            return low >= -32768 && high <= 32767;
+        return high <= 65535;
     }
 
     bool readParameterLine(const QString &line)

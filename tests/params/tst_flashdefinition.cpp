@@ -352,6 +352,16 @@ private Q_SLOTS:
         QTest::newRow("minimum above maximum")
             << crlf(withHead({"F0-07,T,Hz,8,60,60,60,60,201,200,100,V,V,V,V,0,R,1;"}))
             << QStringList{" Range check Error in line : 6, flash file not loaded!"} << 6;
+        // Limits whose register words cannot fit 16 bits would wrap on the way to the drive.
+        QTest::newRow("maximum beyond a register")
+            << crlf(withHead({"F0-07,T,Hz,8,60,60,60,60,0,65535,10,V,V,V,V,0,R,1;"}))
+            << QStringList{" Range check Error in line : 6, flash file not loaded!"} << 6;
+        QTest::newRow("maximum far beyond a register")
+            << crlf(withHead({"F0-07,T,Hz,8,60,60,60,60,0,99999999999,1,V,V,V,V,0,R,1;"}))
+            << QStringList{" Range check Error in line : 6, flash file not loaded!"} << 6;
+        QTest::newRow("signed range beyond a register")
+            << crlf(withHead({"F0-07,T,Hz,8,60,60,60,60,-400,400,100,V,V,V,V,0,R,1;"}))
+            << QStringList{" Range check Error in line : 6, flash file not loaded!"} << 6;
         QTest::newRow("step 5") << crlf(withHead({"F0-07,T,Hz,8,60,60,60,60,0,200,5,V,V,V,V,0,R,1;"}))
                                 << QStringList{notInRange.arg(6)} << 6;
         QTest::newRow("step 0") << crlf(withHead({"F0-07,T,Hz,8,60,60,60,60,0,200,0,V,V,V,V,0,R,1;"}))
@@ -667,8 +677,9 @@ private Q_SLOTS:
         QFETCH(QString, column);
         QFETCH(QString, token);
         QFETCH(float, code);
-        // Limits wide enough for every code, so only the column under test decides.
-        QStringList f = QString("F0-07,T,Hz,8,0,0,0,0,-2000000,2000000,1,V,V,V,V,0,R,1").split(',');
+        // Limits at the outermost codes, wide enough for every code, so only
+        // the column under test decides.
+        QStringList f = QString("F0-07,T,Hz,8,0,0,0,0,-1000002,1000002,1,V,V,V,V,0,R,1").split(',');
         if (column == QLatin1String("value"))
             f[4] = token;
         else if (column == QLatin1String("minimum"))
