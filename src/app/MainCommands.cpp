@@ -10,7 +10,7 @@ StatusPanelTexts ComputeStatusPanels(const AppState &st)
 {
     StatusPanelTexts t;
     t.communication = QStringLiteral(" ") + (st.Online ? QStringLiteral("ONLINE, ") : QStringLiteral("OFFLINE, "))
-                      + ((st.ConnectionKind == Connection::Network || st.ConnectionKind == Connection::NetworkRs4xx)
+                      + ((st.ConnectionKind == Connection::Network || st.ConnectionKind == Connection::NetworkOther)
                              ? QStringLiteral("NETWORK")
                              : QStringLiteral("SINGLE"));
     t.model = QStringLiteral(" ") + ModelName(st.DriveTypeCode);

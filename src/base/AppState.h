@@ -6,10 +6,10 @@
 #include <QStringList>
 #include <array>
 
-// How the program reaches drives: one drive, or a multi-drop network (any
-// kind but Single shows the network bar; Network and NetworkRs4xx say
-// "NETWORK" on the status bar).
-enum class Connection : quint16 { Single = 0, Network = 1, NetworkRs4xx = 2 };
+// How the program reaches drives: one drive, or a multi-drop network (RS422,
+// RS485 or Ethernet). Commands test Single against the rest; the status bar
+// also says "NETWORK" for NetworkOther, a code the program never sets itself.
+enum class Connection : quint16 { Single = 0, Network = 1, NetworkOther = 2 };
 
 // What the user picked in the welcome window.
 enum class WelcomeAction { Nothing = 0, GoOnline, NewFile, OpenFile, QuickSetup, VisualSetup, RecoverBackup };
