@@ -132,14 +132,7 @@ private:
 FileLineLocator::FileLineLocator(const QStringList &lines)
 {
     const QString parameters = QString::fromLatin1(kParametersSection);
-    const QStringList known = {QString::fromLatin1(Section::FileInfo),
-                               QString::fromLatin1(Section::DriveType),
-                               QString::fromLatin1(Section::FlashNo),
-                               QString::fromLatin1(Section::ControlMode),
-                               parameters,
-                               QString::fromLatin1(Section::ProjectName),
-                               QString::fromLatin1(Section::UserName),
-                               QString::fromLatin1(Section::Info)};
+    const QStringList known = ParameterFileSections();
     SectionReader reader(lines, known);
     CommonSections scratch;
     auto first = [](int &slot, int line) {

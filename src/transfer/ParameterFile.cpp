@@ -146,6 +146,14 @@ QString fixedDecimals(float value, float step)
 }
 } // namespace
 
+QStringList ParameterFileSections()
+{
+    return {QString::fromLatin1(Section::FileInfo),  QString::fromLatin1(Section::DriveType),
+            QString::fromLatin1(Section::FlashNo),   QString::fromLatin1(Section::ControlMode),
+            QString::fromLatin1(kParametersSection), QString::fromLatin1(Section::ProjectName),
+            QString::fromLatin1(Section::UserName),  QString::fromLatin1(Section::Info)};
+}
+
 bool ReadParameterFile(const QString &fileName, bool loadValues, ParameterFileHeader *header)
 {
     ProjectInfo &info = projectInfo();
@@ -160,14 +168,7 @@ bool ReadParameterFile(const QString &fileName, bool loadValues, ParameterFileHe
     }
 
     const QString parameters = QString::fromLatin1(kParametersSection);
-    const QStringList known = {QString::fromLatin1(Section::FileInfo),
-                               QString::fromLatin1(Section::DriveType),
-                               QString::fromLatin1(Section::FlashNo),
-                               QString::fromLatin1(Section::ControlMode),
-                               parameters,
-                               QString::fromLatin1(Section::ProjectName),
-                               QString::fromLatin1(Section::UserName),
-                               QString::fromLatin1(Section::Info)};
+    const QStringList known = ParameterFileSections();
     CommonSections common;
     auto finish = [&](bool result) {
         takeProjectSections(common);

@@ -4,8 +4,12 @@
 // control mode and, when accepted before saving, the project information.
 
 #include <QString>
+#include <QStringList>
 
 inline constexpr const char *kParametersSection = "[PARAMETERS QZ]";
+
+// The sections a parameter file or backup may hold, in their order.
+QStringList ParameterFileSections();
 
 struct ParameterFileHeader
 {
