@@ -15,6 +15,7 @@
 #include "transfer/DriveSelection.h"
 #include "transfer/FileCommands.h"
 #include "transfer/ParameterFile.h"
+#include "transfer/ParameterTransfer.h"
 #include "transfer/TransferCommands.h"
 
 #include <QDate>
@@ -189,8 +190,12 @@ int RunWrite(CliSession &s)
     if (const int status = s.goOnline())
         return status;
     s.prompter().clearOutcome();
-    if (!WriteAllParametersCommand(s.hooks()))
+    if (!WriteAllParametersCommand(s.hooks())) {
+        // A drive left half-written must not go unnoticed in a script.
+        if (const QString &report = transferState().stopReport; !report.isEmpty())
+            s.message(QStringLiteral("qzctl: ") + report);
         return s.driveFailureStatus();
+    }
     s.message(QStringLiteral("Wrote %1 to the drive at address %2").arg(fileName, addressText()));
     return CliExit::Success;
 }

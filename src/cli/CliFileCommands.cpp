@@ -72,6 +72,8 @@ struct DefinitionRow
     QString page;
     float defaultValue;
     QStringList flags;
+    float minimum; // a parameter's limits as the drive can hold them
+    float maximum;
 };
 
 QList<DefinitionRow> definitionRows()
@@ -79,12 +81,19 @@ QList<DefinitionRow> definitionRows()
     QList<DefinitionRow> rows;
     const ParameterDatabase &db = parameterDatabase();
     for (const ParameterRecord &r : db.ParameterTable)
-        rows << DefinitionRow{QStringLiteral("parameter"),  r.code,         &r,
-                              QString::number(r.pageIndex), r.defaultValue, parameterFlags(r)};
+        rows << DefinitionRow{QStringLiteral("parameter"),
+                              r.code,
+                              &r,
+                              QString::number(r.pageIndex),
+                              r.defaultValue,
+                              parameterFlags(r),
+                              GridMinimum(r),
+                              GridMaximum(r)};
     const std::size_t slot = std::size_t(currentModeSlot());
     // A signal's "default" is the value its row gives; signals keep no other.
     for (const ParameterRecord &r : db.SignalTable)
-        rows << DefinitionRow{QStringLiteral("signal"), SignalCode(r), &r, QString(), r.values[slot], signalFlags(r)};
+        rows << DefinitionRow{QStringLiteral("signal"), SignalCode(r),  &r,        QString(),
+                              r.values[slot],           signalFlags(r), r.minimum, r.maximum};
     return rows;
 }
 
@@ -267,8 +276,8 @@ int RunParams(CliSession &s)
                                      d.page,
                                      p.unit,
                                      stepText(p.rangeStep),
-                                     DefinitionNumber(p.minimum, p.rangeStep),
-                                     DefinitionNumber(p.maximum, p.rangeStep),
+                                     DefinitionNumber(d.minimum, p.rangeStep),
+                                     DefinitionNumber(d.maximum, p.rangeStep),
                                      DefinitionNumber(d.defaultValue, p.rangeStep),
                                      items.join(QStringLiteral(" | ")),
                                      d.flags.join(QLatin1Char(' '))};
@@ -292,8 +301,8 @@ int RunParams(CliSession &s)
             o.insert(QStringLiteral("page"), int(p.pageIndex));
         o.insert(QStringLiteral("unit"), p.unit);
         o.insert(QStringLiteral("step"), JsonNumber(stepText(p.rangeStep)));
-        o.insert(QStringLiteral("minimum"), JsonNumber(DefinitionNumber(p.minimum, p.rangeStep)));
-        o.insert(QStringLiteral("maximum"), JsonNumber(DefinitionNumber(p.maximum, p.rangeStep)));
+        o.insert(QStringLiteral("minimum"), JsonNumber(DefinitionNumber(d.minimum, p.rangeStep)));
+        o.insert(QStringLiteral("maximum"), JsonNumber(DefinitionNumber(d.maximum, p.rangeStep)));
         o.insert(QStringLiteral("default"), JsonNumber(DefinitionNumber(d.defaultValue, p.rangeStep)));
         QJsonArray items;
         for (const ListItem &item : p.listItems)

@@ -313,6 +313,68 @@ quint16 ToRegister(const ParameterRecord &record, float value)
     }
 }
 
+namespace {
+// A parameter without a usable step (a table fault reported elsewhere) is
+// held on whole numbers.
+double gridStep(const ParameterRecord &record)
+{
+    return record.rangeStep > 0 ? double(record.rangeStep) : 1.0;
+}
+
+// Limits are floats: 0.34f x 10 is 3.4000001, 0.3f x 10 is 3.0000001. The
+// tolerance is far below one register step and far above float noise.
+constexpr double kGridTolerance = 1e-3;
+} // namespace
+
+long LowestRegisterNumber(const ParameterRecord &record)
+{
+    return long(std::ceil(double(record.minimum) * gridStep(record) - kGridTolerance));
+}
+
+long HighestRegisterNumber(const ParameterRecord &record)
+{
+    return long(std::floor(double(record.maximum) * gridStep(record) + kGridTolerance));
+}
+
+float GridMinimum(const ParameterRecord &record)
+{
+    return float(double(LowestRegisterNumber(record)) / gridStep(record));
+}
+
+float GridMaximum(const ParameterRecord &record)
+{
+    return float(double(HighestRegisterNumber(record)) / gridStep(record));
+}
+
+long RegisterNumber(const ParameterRecord &record, float value)
+{
+    if (std::isnan(value))
+        return 0;
+    // By magnitude, so -0.25 and 0.25 mirror; a value half-way between two
+    // register numbers is judged by the one further from zero, the stricter
+    // choice at either limit.
+    const double magnitude = std::round(std::fabs(double(value)) * gridStep(record));
+    const double bounded = std::min(magnitude, 1e9);
+    return value < 0 ? -long(bounded) : long(bounded);
+}
+
+bool WithinLimits(const ParameterRecord &record, float value)
+{
+    if (std::isnan(value))
+        return false;
+    const long number = RegisterNumber(record, value);
+    return number >= LowestRegisterNumber(record) && number <= HighestRegisterNumber(record);
+}
+
+float ClampToLimits(const ParameterRecord &record, float value)
+{
+    if (std::isnan(value))
+        return GridMinimum(record);
+    const long number = std::clamp(RegisterNumber(record, value), LowestRegisterNumber(record),
+                                   std::max(LowestRegisterNumber(record), HighestRegisterNumber(record)));
+    return float(double(number) / gridStep(record));
+}
+
 float FromRegister(const ParameterRecord &record, quint16 word)
 {
     const double step = record.rangeStep;

@@ -78,6 +78,21 @@ bool IsAvailable(const ParameterRecord &record);
 quint16 ToRegister(const ParameterRecord &record, float value);
 float FromRegister(const ParameterRecord &record, quint16 word);
 
+// The limits on the register grid, rounded inwards: the smallest register
+// number not below the minimum and the largest not above the maximum (a
+// minimum of 0.34 with a step of 10 is 4). Signed for signed parameters.
+long LowestRegisterNumber(const ParameterRecord &record);
+long HighestRegisterNumber(const ParameterRecord &record);
+// The same limits as the values the drive will hold (0.4 for the example).
+float GridMinimum(const ParameterRecord &record);
+float GridMaximum(const ParameterRecord &record);
+// The register number of the value, before any 16-bit encoding.
+long RegisterNumber(const ParameterRecord &record, float value);
+// Whether the drive can hold the value as it will be sent.
+bool WithinLimits(const ParameterRecord &record, float value);
+// The value moved onto the grid and into the limits.
+float ClampToLimits(const ParameterRecord &record, float value);
+
 // Program memory <-> drive memory for one mode slot. Adopting returns
 // whether any value was taken.
 void SaveModeValues(ParameterDatabase &db, int modeSlot);

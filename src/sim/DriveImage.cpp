@@ -14,18 +14,6 @@ namespace {
 // settings are.
 constexpr int kDriveModeSlot = 0;
 
-// Limits in register units, narrowed inwards so that a word inside them is
-// never outside the parameter's real limits.
-int lowerWord(float minimum, float step)
-{
-    return int(std::ceil(double(minimum) * double(step) - 1e-3));
-}
-
-int upperWord(float maximum, float step)
-{
-    return int(std::floor(double(maximum) * double(step) + 1e-3));
-}
-
 // A database of the drive's own, so the program's tables never change when a
 // simulated drive is built beside them.
 std::unique_ptr<ParameterDatabase> buildTablesFor(const DriveIdentity &identity, bool class50Hz, int flashIndex)
@@ -70,8 +58,8 @@ DriveImage buildDriveImage(const DriveIdentity &identity)
                 r.serialAddress == DriveRegister::FactoryDefault ? RegisterKind::Command : RegisterKind::Parameter;
             spec.runEditable = r.runEditable != 0;
             spec.isSigned = r.minimum < 0;
-            spec.minimum = lowerWord(r.minimum, r.rangeStep);
-            spec.maximum = upperWord(r.maximum, r.rangeStep);
+            spec.minimum = int(LowestRegisterNumber(r));
+            spec.maximum = int(HighestRegisterNumber(r));
         }
     }
 

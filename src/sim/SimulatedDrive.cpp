@@ -82,6 +82,15 @@ quint8 SimulatedDrive::readRegisters(int start, int count, QList<quint16> &value
     return Exception::None;
 }
 
+bool SimulatedDrive::setParameterLimits(int reg, int minimum, int maximum)
+{
+    if (reg < 0 || reg >= kRegisterCount || m_image.registers[size_t(reg)].kind != RegisterKind::Parameter)
+        return false;
+    m_image.registers[size_t(reg)].minimum = minimum;
+    m_image.registers[size_t(reg)].maximum = maximum;
+    return true;
+}
+
 quint8 SimulatedDrive::writeRegister(int reg, quint16 word)
 {
     if (reg < 0 || reg >= kRegisterCount)

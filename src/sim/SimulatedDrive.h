@@ -54,6 +54,11 @@ public:
     }
     void setAnalogInputs(quint16 ain, quint16 pot);
 
+    // A firmware whose limits differ from the program's tables: the parameter
+    // register accepts only words from minimum to maximum (register units).
+    // False for a register that holds no parameter.
+    bool setParameterLimits(int reg, int minimum, int maximum);
+
 private:
     void restoreDefaults(int classSlot, bool keepLinkSettings);
     double targetHz() const;

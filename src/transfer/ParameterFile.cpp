@@ -89,17 +89,16 @@ Step loadValue(const ParameterLine &p)
         if (r.groupLetter != p.groupLetter || r.number != p.number)
             continue;
         matched = true;
-        const double step = r.rangeStep;
-        // The check is on the value as stored: "200.004999" passes as a
-        // double but becomes 200.005f, one step above a maximum of 200.00.
+        // The check is on the value as stored and sent: "200.004999" passes
+        // as a double but becomes 200.005f, one step above a maximum of
+        // 200.00; 0.3 is below a minimum of 0.34 on a grid of 0.1.
         const float value = float(p.value);
-        const long scaled = std::lround(double(value) * step);
-        if (scaled >= std::lround(double(r.minimum) * step) && scaled <= std::lround(double(r.maximum) * step)) {
+        if (WithinLimits(r, value)) {
             r.driveValue = value;
             continue;
         }
-        // The message promises the minimum, so the minimum it is.
-        r.driveValue = r.minimum;
+        // The message promises the minimum, so the minimum the drive can hold.
+        r.driveValue = GridMinimum(r);
         if (prompter().ask(PromptKind::Warning,
                            QStringLiteral("Parameter ") + id
                                + QStringLiteral(" out of range!, value will be set to minimum value!"),

@@ -80,6 +80,50 @@ void startProgress(int count, const QString &info)
     ShowProgress();
 }
 
+// Checked before the first write, so a value the drive would refuse leaves
+// the drive as it was instead of half-written.
+bool refuseUnwritableValues(const QList<int> &rows, int controlMode)
+{
+    const QList<RefusedValue> refused = ValuesTheDriveWouldRefuse(rows, controlMode);
+    if (refused.isEmpty())
+        return false;
+    constexpr int kShown = 12;
+    QStringList lines;
+    QStringList codes;
+    for (const RefusedValue &v : refused) {
+        if (lines.size() < kShown)
+            lines << v.text;
+        codes << recordAt(v.row)->code;
+    }
+    if (refused.size() > kShown)
+        lines << QStringLiteral("... and %1 more").arg(refused.size() - kShown);
+    const QString address = QString::number(appState().NodeAddress);
+    AppendEventLog(QStringLiteral("Write refused, nothing written, address ") + address + QStringLiteral(": ")
+                   + codes.join(QStringLiteral(", ")));
+    beep();
+    ShowMessage(PromptKind::Error, QStringLiteral("The drive at address ") + address
+                                       + QStringLiteral(" would refuse these values. Nothing was written.\r\r")
+                                       + lines.join(QLatin1Char('\r')));
+    return true;
+}
+
+// The event-log line of a write that ended before its last parameter.
+void reportStoppedWrite(const QList<int> &rows, int written, int failedRow)
+{
+    QString text =
+        failedRow ? QStringLiteral("Write failed at ") + recordAt(failedRow)->code : QStringLiteral("Write aborted");
+    if (written > 0)
+        text += QStringLiteral(" after %1..%2 (%3 of %4 parameters)")
+                    .arg(recordAt(rows.first())->code, recordAt(rows.at(written - 1))->code)
+                    .arg(written)
+                    .arg(rows.size());
+    else
+        text += QStringLiteral(", nothing written");
+    text += QStringLiteral(", address ") + QString::number(appState().NodeAddress);
+    transferState().stopReport = text;
+    AppendEventLog(text);
+}
+
 bool confirmDriveChange(const QString &question)
 {
     if (!option(Option::L2))
@@ -131,9 +175,7 @@ void StoreReceivedValue(int row, quint16 word, int controlMode)
         const bool isSigned = r->minimum < 0;
         const long value = (word >= 32768 && isSigned) ? long(word) - 65536 : long(word);
         if (option(Option::L27)) {
-            const long low = std::lround(step * r->minimum);
-            const long high = std::lround(step * r->maximum);
-            if (value < low || value > high) {
+            if (value < LowestRegisterNumber(*r) || value > HighestRegisterNumber(*r)) {
                 r->driveValue = r->values[slot];
                 beep();
                 warn(QStringLiteral("Parameter Setting out of range: ") + QLatin1Char(r->groupLetter)
@@ -173,6 +215,36 @@ void StoreReceivedValue(int row, quint16 word, int controlMode)
     default:
         return;
     }
+}
+
+QList<RefusedValue> ValuesTheDriveWouldRefuse(const QList<int> &rows, int controlMode)
+{
+    const std::size_t slot = std::size_t(modeSlot(controlMode));
+    QList<RefusedValue> refused;
+    for (int row : rows) {
+        const ParameterRecord *r = recordAt(row);
+        if (!r)
+            continue;
+        const float value = r->values[slot];
+        const QString name = r->code + QLatin1Char(' ') + r->title + QStringLiteral(": ");
+        if (r->editType == 1) {
+            const bool listed = std::any_of(r->listItems.cbegin(), r->listItems.cend(), [&](const ListItem &item) {
+                return double(ListItemCode(item)) == double(value);
+            });
+            if (!listed || !WithinLimits(*r, value))
+                refused << RefusedValue{row, name + FormatTransferValue(1, value)
+                                                 + QStringLiteral(" (not in the parameter's list)")};
+            continue;
+        }
+        if (WithinLimits(*r, value))
+            continue;
+        const QString unit = r->unit.isEmpty() ? QString() : QLatin1Char(' ') + r->unit;
+        refused << RefusedValue{row,
+                                name + FormatTransferValue(r->rangeStep, value) + unit + QStringLiteral(" (limits ")
+                                    + FormatTransferValue(r->rangeStep, GridMinimum(*r)) + QStringLiteral(" .. ")
+                                    + FormatTransferValue(r->rangeStep, GridMaximum(*r)) + unit + QLatin1Char(')')};
+    }
+    return refused;
 }
 
 QString FormatTransferValue(float scale, float value)
@@ -273,6 +345,7 @@ bool WriteParameterGroup(const QString &groupLetters, int lowestNumber, int high
 {
     TransferState &ts = transferState();
     TransferAbort() = false;
+    ts.stopReport.clear();
     if (!confirmDriveChange(QStringLiteral("Change drive parameter values?")))
         return false;
     bool running = false;
@@ -302,17 +375,21 @@ bool WriteParameterGroup(const QString &groupLetters, int lowestNumber, int high
         }
         return true;
     }
+    if (refuseUnwritableValues(ts.selection, controlMode))
+        return false;
 
     startProgress(int(ts.selection.size()), kTransferring);
     const int address = appState().NodeAddress;
     for (int i = 0; i < ts.selection.size(); ++i) {
         if (TransferAbort()) {
+            reportStoppedWrite(ts.selection, i, 0);
             HideProgress();
             return false;
         }
         const int row = ts.selection[i];
         const ParameterRecord &r = table[std::size_t(row - 1)];
         if (!WriteDriveRegister(address, r.serialAddress, EncodeParameterValue(row, controlMode))) {
+            reportStoppedWrite(ts.selection, i, row);
             TransferAbort() = true;
             HideProgress();
             return false;
@@ -332,6 +409,7 @@ bool WriteSingleParameter(int row, int controlMode)
     if (!r)
         return false;
     TransferAbort() = false;
+    transferState().stopReport.clear();
     if (!confirmDriveChange(QStringLiteral("Change drive parameter value?")))
         return false;
     bool running = false;
@@ -349,6 +427,8 @@ bool WriteSingleParameter(int row, int controlMode)
         }
         return true;
     }
+    if (refuseUnwritableValues({row}, controlMode))
+        return false;
 
     startProgress(1, kTransferring);
     if (TransferAbort()) {
@@ -356,6 +436,7 @@ bool WriteSingleParameter(int row, int controlMode)
         return false;
     }
     if (!WriteDriveRegister(appState().NodeAddress, r->serialAddress, EncodeParameterValue(row, controlMode))) {
+        reportStoppedWrite({row}, 0, row);
         TransferAbort() = true;
         HideProgress();
         return false;

@@ -15,6 +15,9 @@ struct TransferState
     // Left by CheckDriveBeforeTransmit for the group write that follows.
     bool skipSizeDependent = false;
     bool skipVoltageDependent = false;
+    // What the last write that stopped early had written, in the event log's
+    // words; empty after a write that finished or sent nothing.
+    QString stopReport;
 };
 
 TransferState &transferState();
@@ -43,6 +46,15 @@ quint16 EncodeParameterValue(int row, int controlMode);
 void StoreReceivedValue(int row, quint16 registerValue, int controlMode);
 // The value with the decimals its scale gives.
 QString FormatTransferValue(float scale, float value);
+
+// A program value the drive would refuse: outside the limits on the register
+// grid, or a list code with no entry.
+struct RefusedValue
+{
+    int row = 0;
+    QString text; // "F43 Motor Rated Current: 0.3 A (limits 0.4 .. 6.8 A)"
+};
+QList<RefusedValue> ValuesTheDriveWouldRefuse(const QList<int> &rows, int controlMode);
 
 bool ReadParameterSelection(const QString &groupLetters, const QString &subGroups, int controlMode);
 bool ReadAllParameters(int controlMode);

@@ -52,6 +52,7 @@ private Q_SLOTS:
     void writeNeedsYes();
     void writeToAnotherModelSkipsSizeDependentParameters();
     void writeOfAFaultyFileSendsNothing();
+    void writeStoppedByTheDriveNamesWhatItWrote();
     void compareReportsExactlyTheDifferences();
     void compareWithAnotherModelNeedsYes();
     void compareWithADriveThatFallsSilent();
@@ -251,6 +252,29 @@ void TestCliDrives::writeOfAFaultyFileSendsNothing()
     QCOMPARE(past.status, 0);
     QCOMPARE(d.network.registerValue(1, 2), 70);
     QCOMPARE(d.network.registerValue(1, 1), 50);
+}
+
+void TestCliDrives::writeStoppedByTheDriveNamesWhatItWrote()
+{
+    CliDrives d(twoDrives());
+    QVERIFY(d.started);
+    const QString file = d.path("pump.QZT");
+    QCOMPARE(runQzCtl(d.link() + QStringList{"read", "-o", file}).status, 0);
+    QString text = readTextFile(file);
+    QVERIFY(text.contains("F007=60.00;"));
+    text.replace("F007=60.00;", "F007=180.00;").replace("F001=5.0;", "F001=12.3;");
+    QVERIFY(writeTextFile(file, QString(text).replace("\r\n", "\n")));
+    // This drive's firmware stops F07 at 150 Hz, which no check can know.
+    d.network.withLink([](sim::SimulatedLink &l) { QVERIFY(l.drive(1)->setParameterLimits(8, 0, 15000)); });
+
+    const CliRun run = runQzCtl(d.link() + QStringList{"write", file, "--yes"});
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains("Illegal data value."), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QRegularExpression("qzctl: Write failed at F07 after F01\\.\\.F06 \\(\\d+ of \\d+ "
+                                                 "parameters\\), address 1\n")),
+             qPrintable(run.err));
+    QCOMPARE(d.network.registerValue(1, 1), 123); // F01 went before the failure
+    QCOMPARE(d.network.registerValue(1, 8), 6000);
 }
 
 void TestCliDrives::compareReportsExactlyTheDifferences()

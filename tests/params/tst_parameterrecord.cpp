@@ -490,6 +490,55 @@ private Q_SLOTS:
             QCOMPARE(FromRegister(r, ToRegister(r, v)), v);
     }
 
+    // Limits between register steps are rounded inwards: the drive refuses
+    // a word below the real minimum, so 0.3 must not pass for 0.34.
+    void limitsOnTheRegisterGrid_data()
+    {
+        QTest::addColumn<float>("minimum");
+        QTest::addColumn<float>("maximum");
+        QTest::addColumn<float>("step");
+        QTest::addColumn<float>("gridMinimum");
+        QTest::addColumn<float>("gridMaximum");
+        QTest::addColumn<float>("value");
+        QTest::addColumn<bool>("within");
+        QTest::addColumn<float>("clamped");
+        QTest::newRow("10 % of 3.4 A, below") << 0.34f << 3.4f << 10.f << 0.4f << 3.4f << 0.3f << false << 0.4f;
+        QTest::newRow("10 % of 3.4 A, at the grid minimum")
+            << 0.34f << 3.4f << 10.f << 0.4f << 3.4f << 0.4f << true << 0.4f;
+        QTest::newRow("10 % of 4.3 A") << 0.43f << 4.3f << 10.f << 0.5f << 4.3f << 0.45f << false << 0.5f;
+        QTest::newRow("maximum between steps") << 0.f << 12.34f << 10.f << 0.f << 12.3f << 12.36f << false << 12.3f;
+        QTest::newRow("limits on the grid") << 0.f << 400.f << 100.f << 0.f << 400.f << 400.f << true << 400.f;
+        QTest::newRow("float noise is no step") << 0.3f << 3.f << 10.f << 0.3f << 3.f << 0.3f << true << 0.3f;
+        QTest::newRow("negative minimum between steps")
+            << -9.95f << 9.95f << 10.f << -9.9f << 9.9f << -9.97f << false << -9.9f;
+        QTest::newRow("half a step past the maximum")
+            << 0.f << 100.f << 1.f << 0.f << 100.f << 100.5f << false << 100.f;
+        QTest::newRow("above everything") << 1.f << 10.f << 1.f << 1.f << 10.f << 1e30f << false << 10.f;
+        QTest::newRow("not a number") << 1.f << 10.f << 1.f << 1.f << 10.f << float(qQNaN()) << false << 1.f;
+    }
+    void limitsOnTheRegisterGrid()
+    {
+        QFETCH(float, minimum);
+        QFETCH(float, maximum);
+        QFETCH(float, step);
+        QFETCH(float, gridMinimum);
+        QFETCH(float, gridMaximum);
+        QFETCH(float, value);
+        QFETCH(bool, within);
+        QFETCH(float, clamped);
+        ParameterRecord r = numericRecord(0, step, minimum);
+        r.maximum = maximum;
+        QCOMPARE(GridMinimum(r), gridMinimum);
+        QCOMPARE(GridMaximum(r), gridMaximum);
+        QCOMPARE(WithinLimits(r, value), within);
+        QCOMPARE(ClampToLimits(r, value), clamped);
+        // Whatever the clamp gives, the drive holds.
+        QVERIFY(WithinLimits(r, ClampToLimits(r, value)));
+        const quint16 sent = ToRegister(r, ClampToLimits(r, value));
+        const long word = minimum < 0 ? long(qint16(sent)) : long(sent);
+        QVERIFY(word >= LowestRegisterNumber(r) && word <= HighestRegisterNumber(r));
+    }
+
     void isAvailable_data()
     {
         QTest::addColumn<int>("controlMode");

@@ -392,6 +392,36 @@ private Q_SLOTS:
         QVERIFY(std::lround(double(r.driveValue) * step) <= std::lround(double(r.maximum) * step));
     }
 
+    // F43 of an M07 may go down to 10 % of 3.4 A, between the 0.1 A steps
+    // the drive holds: 0.3 is refused by the drive and must be refused here.
+    void minimumBetweenRegisterStepsIsRoundedInwards_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("inRange");
+        QTest::addColumn<float>("stored");
+        QTest::newRow("one step below") << "F043=0.3;" << false << 0.4f;
+        QTest::newRow("rounds to one step below") << "F043=0.34;" << false << 0.4f;
+        QTest::newRow("the drive's minimum") << "F043=0.4;" << true << 0.4f;
+        QTest::newRow("the maximum") << "F043=6.8;" << true << 6.8f;
+    }
+    void minimumBetweenRegisterStepsIsRoundedInwards()
+    {
+        QFETCH(QString, line);
+        QFETCH(bool, inRange);
+        QFETCH(float, stored);
+        const ParameterRecord &r = record(QStringLiteral("F43"));
+        QVERIFY(r.minimum > 0.3f && r.minimum < 0.4f);
+        const QString name = m_env->path(QStringLiteral("f43.QZT"));
+        writeBytes(name, "[DRIVE TYPE]\r\nM07\r\n[FLASH NO.]\r\n17\r\n[PARAMETERS QZ]\r\n" + line.toLatin1() + "\r\n");
+        ScriptedPrompter prompts;
+        if (!inRange)
+            prompts.expect(QStringLiteral("Parameter F043 out of range!, value will be set to minimum value!"), Ok,
+                           PromptKind::Warning, Ok | Cancel);
+        QVERIFY(ReadParameterFile(name, true));
+        VERIFY_PROMPTS_DONE(prompts);
+        QCOMPARE(r.driveValue, stored);
+    }
+
     void twentyFiveInfoLinesLoadTwenty()
     {
         const QString name = copyFixture(*m_env, QStringLiteral("info-25.QZT"));

@@ -348,6 +348,9 @@ private Q_SLOTS:
                 QCOMPARE(sim.network.registerValue(1, registerOf(row)), int(EncodeParameterValue(row, 0)));
     }
 
+    // A refusal no check could foresee: this drive's firmware holds F07 to
+    // 150 Hz although the program allows 200. The write stops there and the
+    // log names what the drive already holds.
     void refusedWriteStops()
     {
         TestEnvironment env;
@@ -356,7 +359,9 @@ private Q_SLOTS:
         QVERIFY(selectProgramModel(5, 17));
         const int f07 = rowOf(QStringLiteral("F07"));
         const int f08 = rowOf(QStringLiteral("F08"));
-        recordOf(f07).values[0] = 300; // beyond the drive's limit
+        sim.network.withLink(
+            [&](sim::SimulatedLink &link) { QVERIFY(link.drive(1)->setParameterLimits(registerOf(f07), 0, 15000)); });
+        recordOf(f07).values[0] = 180;
         recordOf(f08).values[0] = 7;
         RecordingProgressView progress;
         ScriptedPrompter prompts;
@@ -367,6 +372,87 @@ private Q_SLOTS:
         QCOMPARE(sim.network.registerValue(1, registerOf(f08)), 0);
         QVERIFY(!progress.visible);
         QVERIFY(!logTails().contains(QStringLiteral("Transmitted Parameters to QZ")));
+
+        const QList<int> rows = transferableRows(0);
+        const int written = int(rows.indexOf(f07));
+        QVERIFY(written > 0);
+        const QString report = QStringLiteral("Write failed at F07 after %1..%2 (%3 of %4 parameters), address 1")
+                                   .arg(recordOf(rows.first()).code, recordOf(rows.at(written - 1)).code)
+                                   .arg(written)
+                                   .arg(rows.size());
+        QCOMPARE(logTails().last(), report);
+        QCOMPARE(transferState().stopReport, report);
+    }
+
+    void abortedWriteIsLogged()
+    {
+        TestEnvironment env;
+        SimDrives sim({SimDrives::drive(1, 5, 17)});
+        QVERIFY(sim.goOnline());
+        QVERIFY(selectProgramModel(5, 17));
+        RecordingProgressView progress;
+        progress.onBar = [](int updates) {
+            if (updates == 4) // the start bar and three parameters
+                TransferAbort() = true;
+        };
+        QVERIFY(!WriteAllParameters(0, WriteKind::Everything));
+        const QList<int> rows = transferableRows(0);
+        QCOMPARE(logTails().last(), QStringLiteral("Write aborted after %1..%2 (3 of %3 parameters), address 1")
+                                        .arg(recordOf(rows.at(0)).code, recordOf(rows.at(2)).code)
+                                        .arg(rows.size()));
+    }
+
+    // Values the drive is known to refuse are found before anything is
+    // sent: the drive keeps every setting it had.
+    void predictableRefusalSendsNothing_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<float>("value");
+        QTest::addColumn<bool>("single");
+        QTest::addColumn<QString>("line");
+        const QString upper = QStringLiteral("F07 Frequency Upper Limit: 300.00 Hz (limits 0.00 .. 200.00 Hz)");
+        const QString current = QStringLiteral("F43 Motor Rated Current: 0.3 A (limits 0.4 .. 6.8 A)");
+        const QString direction = QStringLiteral("F03 Motor Rotation Direction: 5 (not in the parameter's list)");
+        QTest::newRow("above the maximum") << "F07" << 300.f << false << upper;
+        QTest::newRow("between register steps") << "F43" << 0.3f << false << current;
+        QTest::newRow("list code without entry") << "F03" << 5.f << false << direction;
+        QTest::newRow("single, between register steps") << "F43" << 0.3f << true << current;
+        QTest::newRow("single, list code without entry") << "F03" << 5.f << true << direction;
+    }
+    void predictableRefusalSendsNothing()
+    {
+        QFETCH(QString, code);
+        QFETCH(float, value);
+        QFETCH(bool, single);
+        QFETCH(QString, line);
+        TestEnvironment env;
+        SimDrives sim({SimDrives::drive(1, 5, 17)});
+        QVERIFY(sim.goOnline());
+        QVERIFY(selectProgramModel(5, 17));
+        const QList<int> rows = transferableRows(0);
+        // Every other value differs from the drive's, so any write would show.
+        for (int row : rows)
+            if (recordOf(row).editType == 0 && recordOf(row).code != code)
+                recordOf(row).values[0] = GridMinimum(recordOf(row)) == recordOf(row).values[0]
+                                              ? GridMaximum(recordOf(row))
+                                              : GridMinimum(recordOf(row));
+        const int target = rowOf(code);
+        recordOf(target).values[0] = value;
+        QList<int> before;
+        for (int row : rows)
+            before << sim.network.registerValue(1, registerOf(row));
+
+        RecordingProgressView progress;
+        ScriptedPrompter prompts;
+        prompts.expect(QStringLiteral("The drive at address 1 would refuse these values. Nothing was written.\r\r")
+                           + line,
+                       Ok, PromptKind::Error);
+        QVERIFY(single ? !WriteSingleParameter(target, 0) : !WriteAllParameters(0, WriteKind::Everything));
+        VERIFY_PROMPTS_DONE(prompts);
+        QCOMPARE(progress.shown, 0);
+        for (int i = 0; i < rows.size(); ++i)
+            QCOMPARE(sim.network.registerValue(1, registerOf(rows.at(i))), before.at(i));
+        QCOMPARE(logTails().last(), QStringLiteral("Write refused, nothing written, address 1: ") + code);
     }
 
     void changeConfirmation_data()

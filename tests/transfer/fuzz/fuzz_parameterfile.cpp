@@ -67,14 +67,14 @@ void restoreDriveMemory(const Memory &m)
         table[i].driveValue = m.drive[i];
 }
 
-// The reader's own rule: a value counts as inside when it rounds to a step
-// between the limits.
+// What the drive will accept: a register number between the limits rounded
+// inwards onto the grid.
 bool insideLimits(const ParameterRecord &r, float value)
 {
     const double step = r.rangeStep;
-    const long scaled = std::lround(double(value) * step);
-    return std::isfinite(value) && scaled >= std::lround(double(r.minimum) * step)
-           && scaled <= std::lround(double(r.maximum) * step);
+    const double scaled = std::round(double(value) * step);
+    return std::isfinite(value) && scaled >= std::ceil(double(r.minimum) * step - 1e-3)
+           && scaled <= std::floor(double(r.maximum) * step + 1e-3);
 }
 
 void checkProjectInfo()
