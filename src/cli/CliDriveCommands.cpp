@@ -142,7 +142,9 @@ int RunIdentify(CliSession &s)
     if (firmware < 0 || model < 0) {
         if (s.stopRequested())
             return CliExit::Interrupted;
-        s.message(QStringLiteral("qzctl: no identification from the drive at address ") + addressText());
+        const QString why = LastQuietFailure();
+        s.message(QStringLiteral("qzctl: no identification from the drive at address ") + addressText()
+                  + (why.isEmpty() ? QString() : QStringLiteral(": ") + why));
         return CliExit::Communication;
     }
     const int address = appState().NodeAddress;

@@ -9,6 +9,7 @@
 #include "params/ParameterDatabase.h"
 
 #include <exception>
+#include <map>
 
 DriveAccessViews &driveAccessViews()
 {
@@ -21,25 +22,25 @@ void InstallDriveErrorHandler()
     kelModbus().OnError = DriveErrorHandler;
 }
 
-KelAnswer DriveErrorHandler(int code, const QString &masterText, bool mayIgnore)
+QString DriveErrorText(int code, const QString &masterText)
 {
-    QString text = masterText;
     switch (code) {
     case 12:
-        text = QStringLiteral("Incorrect QZ address in response.");
-        break;
+        return QStringLiteral("Incorrect QZ address in response.");
     case 14:
-        text = QStringLiteral("QZ failure.");
-        break;
+        return QStringLiteral("QZ failure.");
     case 19:
-        text = QStringLiteral("QZ failed to respond.");
-        break;
+        return QStringLiteral("QZ failed to respond.");
     case 23:
-        text = QStringLiteral("QZ busy.");
-        break;
+        return QStringLiteral("QZ busy.");
     default:
-        break;
+        return masterText;
     }
+}
+
+KelAnswer DriveErrorHandler(int code, const QString &masterText, bool mayIgnore)
+{
+    const QString text = DriveErrorText(code, masterText);
     // Logged before the prompt, so it stays even when a retry succeeds.
     AppendEventLog(QStringLiteral("Communication Error: ") + text);
     PromptButtons buttons = Retry | Abort;
@@ -68,7 +69,46 @@ bool validAddress(int address)
 {
     return address >= 0 && address <= 255;
 }
+
+struct QuietFailures
+{
+    QString last;              // the master's text of the last quiet failure
+    std::map<int, int> logged; // address -> error logged since its last good answer
+};
+
+QuietFailures &quietFailures()
+{
+    static QuietFailures failures;
+    return failures;
+}
+
+// A quiet request says nothing about a drive that does not answer: scans
+// and polls meet absent drives all the time. An answer that is wrong is a
+// fault of the line or the drive, logged once until the drive answers well.
+bool noteQuietResult(int address, const TKelModbus_RequestOptions &o, bool ok)
+{
+    QuietFailures &f = quietFailures();
+    if (ok && !o.Ignored) {
+        f.logged.erase(address);
+        return true;
+    }
+    if (o.Error == KelError::None)
+        return false; // aborted
+    f.last = KelErrorText(o.Error);
+    const bool silent = o.Error == KelError::NoResponse || o.Error == KelError::GatewayTarget;
+    if (!silent && f.logged[address] != o.Error) {
+        f.logged[address] = o.Error;
+        AppendEventLog(QStringLiteral("Communication Error: ") + DriveErrorText(o.Error, f.last)
+                       + QStringLiteral(", address ") + QString::number(address));
+    }
+    return false;
+}
 } // namespace
+
+QString LastQuietFailure()
+{
+    return quietFailures().last;
+}
 
 bool ReadDriveRegister(int address, quint16 reg, quint16 &value)
 {
@@ -104,7 +144,7 @@ bool ReadDriveRegisterQuiet(int address, quint16 reg, quint16 &value)
     TKelModbus_RequestOptions o;
     o.Options = KelOption::IgnoreSilently;
     // A silently ignored failure is still a failure to the caller.
-    return master().ReadHoldingRegister(quint8(address), reg, &o, value) && !o.Ignored;
+    return noteQuietResult(address, o, master().ReadHoldingRegister(quint8(address), reg, &o, value));
 }
 
 bool ReadDriveRegisterAbortable(int address, quint16 reg, bool *abortFlag, quint16 &value)
@@ -115,7 +155,7 @@ bool ReadDriveRegisterAbortable(int address, quint16 reg, bool *abortFlag, quint
     TKelModbus_RequestOptions o;
     o.Options = KelOption::IgnoreSilently;
     o.AbortFlag = abortFlag;
-    return master().ReadHoldingRegister(quint8(address), reg, &o, value) && !o.Ignored;
+    return noteQuietResult(address, o, master().ReadHoldingRegister(quint8(address), reg, &o, value));
 }
 
 bool WriteDriveRegister(int address, quint16 reg, quint16 value)
@@ -131,7 +171,7 @@ bool WriteDriveRegisterQuiet(int address, quint16 reg, quint16 value)
         return false;
     TKelModbus_RequestOptions o;
     o.Options = KelOption::IgnoreSilently;
-    return master().WriteSingleRegister(quint8(address), reg, &o, value) && !o.Ignored;
+    return noteQuietResult(address, o, master().WriteSingleRegister(quint8(address), reg, &o, value));
 }
 
 bool ProbeDriveStatus(quint16 &statusWord)
@@ -244,6 +284,7 @@ static void indicators(bool online)
 bool GoOnline(const TKelModbus_Settings &settings)
 {
     AppState &st = appState();
+    quietFailures() = QuietFailures{}; // a new link, a new story
     bool opened = false;
     try {
         opened = master().Open(settings);

@@ -28,6 +28,12 @@ void RestoreDriveDefaults(int kind);
 bool GoOnline(const TKelModbus_Settings &settings);
 void GoOffline();
 
+// The master's text of the last failed quiet request (empty before any):
+// what a caller without a prompt can tell about the failure.
+QString LastQuietFailure();
+
+// The master's error text as the program words it for QZ drives.
+QString DriveErrorText(int code, const QString &masterText);
 // The master's error handler: text replacements, the log line, the prompt.
 KelAnswer DriveErrorHandler(int code, const QString &text, bool mayIgnore);
 void InstallDriveErrorHandler();

@@ -311,6 +311,7 @@ int TKelModbus::transact(quint8 address, quint8 functionCode, TKelModbus_Request
     int limit = Settings.Retries;
     if (options) {
         options->Ignored = false;
+        options->Error = KelError::None;
         flags |= options->Options;
         if (options->AbortFlag)
             abortFlag = options->AbortFlag;
@@ -368,8 +369,10 @@ int TKelModbus::transact(quint8 address, quint8 functionCode, TKelModbus_Request
         trace(traceOn,
               (ignored ? QStringLiteral("+++ Error (Ignored): ") : QStringLiteral("+++ Error: ")) + KelErrorText(code));
     }
-    if (options && ignored)
-        options->Ignored = true;
+    if (options) {
+        options->Ignored = ignored;
+        options->Error = code;
+    }
     return code;
 }
 

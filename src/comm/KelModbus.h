@@ -73,6 +73,7 @@ struct TKelModbus_RequestOptions
     bool Trace = false;
     bool *AbortFlag = nullptr; // caller-owned; true ends every wait of the request
     bool Ignored = false;      // out: the failure was ignored
+    int Error = 0;             // out: the KelError of the failure, 0 on success
     quint8 FunctionCode = 0;   // 1..127 replaces the request's function code
     quint8 Retries = 0;        // above 0 replaces Settings.Retries
     KelOptions Options;        // added to Settings.Options

@@ -122,6 +122,58 @@ private Q_SLOTS:
             QVERIFY2(line.endsWith(QStringLiteral(" > Communication Error: No response received.")), qPrintable(line));
     }
 
+    // A quiet request prompts no one, but a wrong answer is a fault of the
+    // line or the drive and must leave a trace; a silent drive does not.
+    void quietWrongAnswersAreLogged_data()
+    {
+        QTest::addColumn<bool>("busy");
+        QTest::addColumn<int>("reg");
+        QTest::addColumn<QString>("master");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("exception answer") << false << 3000 << "Illegal data address."
+                                          << "Communication Error: Illegal data address., address 1";
+        QTest::newRow("busy drive") << true << int(DriveRegister::ModelCode) << "Device busy."
+                                    << "Communication Error: QZ busy., address 1";
+    }
+    void quietWrongAnswersAreLogged()
+    {
+        QFETCH(bool, busy);
+        QFETCH(int, reg);
+        QFETCH(QString, master);
+        QFETCH(QString, logged);
+        TestEnvironment env;
+        SimLinkFixture sim({SimLinkFixture::drive(1)});
+        QVERIFY(sim.goOnline());
+        auto setBusy = [&](bool on) {
+            sim::FaultSettings f;
+            f.busy = on;
+            QVERIFY(sim.network.setDriveFaults(1, f));
+        };
+        setBusy(busy);
+        ScriptedPrompter prompts; // any prompt fails the test
+        const auto tails = [] {
+            QStringList t;
+            for (const QString &line : eventLog().lines())
+                t << line.mid(line.indexOf(QStringLiteral(" > ")) + 3);
+            return t;
+        };
+        const qsizetype before = tails().size();
+        quint16 v = 0;
+        QVERIFY(!ReadDriveRegisterQuiet(1, quint16(reg), v));
+        QVERIFY(!ReadDriveRegisterQuiet(1, quint16(reg), v));
+        QCOMPARE(LastQuietFailure(), master);
+        // Once, not once per poll.
+        QCOMPARE(tails().mid(before), QStringList{logged});
+
+        // A good answer ends the story; the next failure is news again.
+        setBusy(false);
+        QVERIFY(ReadDriveRegisterQuiet(1, DriveRegister::ModelCode, v));
+        setBusy(busy);
+        QVERIFY(!ReadDriveRegisterQuiet(1, quint16(reg), v));
+        QCOMPARE(tails().mid(before), (QStringList{logged, logged}));
+        VERIFY_PROMPTS_DONE(prompts);
+    }
+
     void errorTextReplacements_data()
     {
         QTest::addColumn<int>("code");
