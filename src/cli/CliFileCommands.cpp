@@ -11,6 +11,7 @@
 #include "transfer/DriveSelection.h"
 #include "transfer/FileCommands.h"
 #include "transfer/ParameterFile.h"
+#include "transfer/ParameterFileAudit.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -374,13 +375,27 @@ int RunCheck(CliSession &s)
     }
     std::stable_sort(problems.begin(), problems.end(),
                      [](const Problem &a, const Problem &b) { return a.line < b.line; });
+    // What the reader passes over without a word, for a file it could read.
+    const QList<FileWarning> warnings = ok ? AuditParameterFile(lines) : QList<FileWarning>();
+    auto oneLine = [](const QString &text) {
+        return QString(text).replace(QLatin1Char('\r'), QLatin1Char(' ')).trimmed();
+    };
+    auto located = [&](int line, const QString &text) {
+        return line > 0 ? QStringLiteral("%1:%2: %3").arg(fileName).arg(line).arg(text)
+                        : QStringLiteral("%1: %2").arg(fileName, text);
+    };
 
     if (s.request().json) {
+        auto entry = [&](int line, const QString &text) {
+            return QJsonObject{{QStringLiteral("line"), line > 0 ? QJsonValue(line) : QJsonValue()},
+                               {QStringLiteral("message"), QString(text).replace(QLatin1Char('\r'), QLatin1Char(' '))}};
+        };
         QJsonArray list;
         for (const Problem &p : std::as_const(problems))
-            list.append(
-                QJsonObject{{QStringLiteral("line"), p.line > 0 ? QJsonValue(p.line) : QJsonValue()},
-                            {QStringLiteral("message"), QString(p.text).replace(QLatin1Char('\r'), QLatin1Char(' '))}});
+            list.append(entry(p.line, p.text));
+        QJsonArray warningList;
+        for (const FileWarning &w : warnings)
+            warningList.append(entry(w.line, w.text));
         printJson(s, QJsonObject{{QStringLiteral("file"), fileName},
                                  {QStringLiteral("valid"), problems.isEmpty()},
                                  {QStringLiteral("modelCode"), header.modelCode},
@@ -388,18 +403,20 @@ int RunCheck(CliSession &s)
                                  {QStringLiteral("firmware"), header.flashNumber},
                                  {QStringLiteral("controlMode"), header.controlMode},
                                  {QStringLiteral("parameterLines"), locator.parameterLineCount()},
-                                 {QStringLiteral("problems"), list}});
-    } else if (problems.isEmpty()) {
-        s.print(QStringLiteral("%1: OK, model %2 (%3), flash number %4, %5 parameter lines")
-                    .arg(fileName, ModelCode(header.modelCode), ModelName(header.modelCode))
-                    .arg(header.flashNumber)
-                    .arg(locator.parameterLineCount()));
+                                 {QStringLiteral("problems"), list},
+                                 {QStringLiteral("warnings"), warningList}});
     } else {
-        for (const Problem &p : std::as_const(problems)) {
-            const QString text = QString(p.text).replace(QLatin1Char('\r'), QLatin1Char(' ')).trimmed();
-            s.print(p.line > 0 ? QStringLiteral("%1:%2: %3").arg(fileName).arg(p.line).arg(text)
-                               : QStringLiteral("%1: %2").arg(fileName, text));
-        }
+        for (const Problem &p : std::as_const(problems))
+            s.print(located(p.line, oneLine(p.text)));
+        for (const FileWarning &w : warnings)
+            s.print(located(w.line, QStringLiteral("warning: ") + w.text));
+        if (problems.isEmpty())
+            s.print(QStringLiteral("%1: OK, model %2 (%3), flash number %4, %5 parameter lines")
+                        .arg(fileName, ModelCode(header.modelCode), ModelName(header.modelCode))
+                        .arg(header.flashNumber)
+                        .arg(locator.parameterLineCount()));
     }
-    return problems.isEmpty() ? CliExit::Success : CliExit::File;
+    if (!problems.isEmpty() || (s.request().strict && !warnings.isEmpty()))
+        return CliExit::File;
+    return CliExit::Success;
 }

@@ -294,7 +294,7 @@ OPTIONS
     qzctl check - check a parameter file without a drive
 
 SYNOPSIS
-    qzctl check FILE [--json]
+    qzctl check FILE [--json] [--strict]
 
 DESCRIPTION
     Reads the parameter file with the program's reader (header, then values
@@ -304,13 +304,24 @@ DESCRIPTION
     codes are reported too. A good file gives one line with its model,
     firmware and the number of parameter lines.
 
+    Warnings ("FILE:LINE: warning: ...") name what the program passes over
+    without a word: a code given twice (the last value counts), a section
+    header that ends the parameter section early, a line that looks like a
+    parameter but has no parameter code, a value the drive will hold
+    rounded (a fraction for a whole-number or list parameter, more decimals
+    than the step), and the parameters of the model the file leaves out
+    (the program keeps their values).
+
 OPTIONS
     --json
         {"file", "valid", "modelCode", "model", "firmware", "controlMode",
-        "parameterLines", "problems": [{"line", "message"}]}; "line" is null
-        for problems of the whole file.
+        "parameterLines", "problems": [{"line", "message"}], "warnings":
+        [{"line", "message"}]}; "line" is null for the whole file.
+    --strict
+        Warnings fail the check too.
 
-    Exit status 3 when the file has any problem.
+    Exit status 3 when the file has any problem, or any warning with
+    --strict.
 )",
                     false);
     case CliCommand::Monitor:

@@ -25,7 +25,7 @@ struct OptionSpec
     Mask commands;
 };
 
-const std::array<OptionSpec, 26> kOptions = {{
+const std::array<OptionSpec, 27> kOptions = {{
     {"tcp", true, kDrive},
     {"rtu-tcp", true, kDrive},
     {"serial", true, kDrive},
@@ -45,6 +45,7 @@ const std::array<OptionSpec, 26> kOptions = {{
      bit(CliCommand::Read) | bit(CliCommand::Compare) | bit(CliCommand::BackupAll) | bit(CliCommand::Monitor)},
     {"json", false,
      bit(CliCommand::Scan) | bit(CliCommand::Identify) | bit(CliCommand::Compare) | bit(CliCommand::Check)},
+    {"strict", false, bit(CliCommand::Check)},
     {"output", true, bit(CliCommand::Read)},
     {"max", true, bit(CliCommand::Scan) | bit(CliCommand::BackupAll)},
     {"model", true, bit(CliCommand::Params)},
@@ -242,6 +243,10 @@ bool Parser::take(const OptionSpec &o, const QString &value)
     }
     if (name == QLatin1String("json")) {
         r.json = true;
+        return true;
+    }
+    if (name == QLatin1String("strict")) {
+        r.strict = true;
         return true;
     }
     if (name == QLatin1String("output")) {

@@ -37,6 +37,7 @@ struct CliRequest
     bool yes = false;
     bool ignoreReadErrors = false;
     bool json = false;
+    bool strict = false; // check: warnings fail the check too
 
     QString file;        // write, compare, check: the parameter file; backup-all: the folder
     QString outputFile;  // read

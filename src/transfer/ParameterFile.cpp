@@ -32,16 +32,9 @@ bool isCodeLetter(QChar c)
     return c == QLatin1Char('C') || c == QLatin1Char('F');
 }
 
-struct ParameterLine
-{
-    char groupLetter = 'F';
-    int number = 0;
-    double value = 0;
-};
+} // namespace
 
-// A line of the parameter section, upper case: "F007=60.00;  Hz  ...".
-// Empty when the line breaks the rules.
-std::optional<ParameterLine> parseParameterLine(const QString &line)
+std::optional<ParameterLine> ParseParameterLine(const QString &line)
 {
     if (line.size() <= 6 || !isCodeLetter(line.at(0)))
         return std::nullopt;
@@ -72,6 +65,13 @@ std::optional<ParameterLine> parseParameterLine(const QString &line)
     p.value = value;
     return p;
 }
+
+bool LooksLikeParameterLine(const QString &line)
+{
+    return line.size() >= 2 && isCodeLetter(line.at(0)) && isDigit(line.at(1));
+}
+
+namespace {
 
 QString codeText(char groupLetter, int number)
 {
@@ -201,9 +201,9 @@ bool ReadParameterFile(const QString &fileName, bool loadValues, ParameterFileHe
             const QString line = reader.upper();
             // Only what begins like a code ("F0...") can be a broken parameter
             // line; anything else is a comment.
-            if (line.size() < 2 || !isCodeLetter(line.at(0)) || !isDigit(line.at(1)))
+            if (!LooksLikeParameterLine(line))
                 continue;
-            const auto p = parseParameterLine(line);
+            const auto p = ParseParameterLine(line);
             if (!p) {
                 beep();
                 if (prompter().ask(PromptKind::Confirmation,

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 inline constexpr const char *kParametersSection = "[PARAMETERS QZ]";
 
@@ -17,6 +18,20 @@ struct ParameterFileHeader
     int flashNumber = 0;
     int controlMode = 99; // 99: the file names none
 };
+
+struct ParameterLine
+{
+    char groupLetter = 'F';
+    int number = 0;
+    double value = 0;
+};
+
+// A line of the parameter section, upper case: "F007=60.00;  Hz  ...".
+// Empty when the line breaks the rules.
+std::optional<ParameterLine> ParseParameterLine(const QString &upperLine);
+// Begins like a code ("F0..."): a parameter line or a broken one; the
+// reader takes every other line of the section for a comment.
+bool LooksLikeParameterLine(const QString &upperLine);
 
 // Clears the project information, then reads and checks the whole file,
 // showing its own messages (with line numbers) and questions. With

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 
@@ -76,6 +77,9 @@ private Q_SLOTS:
     void checkFixtures();
     void checkReportsEveryFault();
     void checkJson();
+    void checkWarnsOfWhatTheReaderSkips_data();
+    void checkWarnsOfWhatTheReaderSkips();
+    void checkNamesTheMissingParameters();
     void checkRefusesWhatIsNotAFile_data();
     void checkRefusesWhatIsNotAFile();
 };
@@ -246,6 +250,17 @@ void TestCliFiles::checkFixtures_data()
     QTest::newRow("no firmware, no line") << "no-firmware.QZT" << 3 << QStringList{"FILE: Firmware Version MISSING!"};
 }
 
+namespace {
+// The fixtures hold a few parameters on purpose; the warning that lists the
+// others is checked on its own.
+QStringList withoutMissingList(QStringList lines)
+{
+    static const QRegularExpression missing(QStringLiteral(": warning: \\d+ parameters are missing; "));
+    lines.removeIf([](const QString &l) { return missing.match(l).hasMatch(); });
+    return lines;
+}
+} // namespace
+
 void TestCliFiles::checkFixtures()
 {
     QFETCH(QString, name);
@@ -255,7 +270,7 @@ void TestCliFiles::checkFixtures()
     const CliRun run = runQzCtl({"check", file, "--program-folder", folder.path()});
     QTEST(run.status, "status");
     lines.replaceInStrings("FILE", file);
-    QCOMPARE(run.outLines(), lines);
+    QCOMPARE(withoutMissingList(run.outLines()), lines);
 }
 
 void TestCliFiles::checkReportsEveryFault()
@@ -287,14 +302,78 @@ void TestCliFiles::checkReportsEveryFault()
                                 "F007=555.00;        Hz     Maximum Frequency\n")); // 22 the same fault again
     const CliRun run = runQzCtl({"check", file, "--program-folder", folder.path()});
     QCOMPARE(run.status, 3);
-    QCOMPARE(run.outLines(), (QStringList{
-                                 file + ":16: Error in line : 16!",
-                                 file + ":17: Parameter F005 value 7 is not in its list!",
-                                 file + ":18: Parameter F007 out of range!, value will be set to minimum value!",
-                                 file + ":19: Error in line : 19!",
-                                 file + ":20: Parameter F099 does not match!",
-                                 file + ":22: Parameter F007 out of range!, value will be set to minimum value!",
-                             }));
+    QCOMPARE(withoutMissingList(run.outLines()),
+             (QStringList{
+                 file + ":16: Error in line : 16!",
+                 file + ":17: Parameter F005 value 7 is not in its list!",
+                 file + ":18: Parameter F007 out of range!, value will be set to minimum value!",
+                 file + ":19: Error in line : 19!",
+                 file + ":20: Parameter F099 does not match!",
+                 file + ":22: Parameter F007 out of range!, value will be set to minimum value!",
+                 file + ":22: warning: Parameter F007 given again (first on line 18); the value of this line counts",
+             }));
+}
+
+void TestCliFiles::checkWarnsOfWhatTheReaderSkips_data()
+{
+    QTest::addColumn<QString>("body"); // from line 6
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("a code given twice") << "F001=5.0;\nF002=7.0;\nF001=6.0;\n"
+                                        << ":8: warning: Parameter F001 given again (first on line 6); the value of "
+                                           "this line counts";
+    QTest::newRow("a section header ends the parameters early")
+        << "F001=5.0;\n[USER NAME]\nF002=7.0;\nF003=1;\n"
+        << ":7: warning: [USER NAME] ends the parameter section: 2 parameter line(s) after it are ignored";
+    QTest::newRow("a list parameter between its codes")
+        << "F003=0.6;\n"
+        << ":6: warning: Parameter F003 value 0.6 is not a whole number; the drive gets 1";
+    QTest::newRow("more decimals than the step")
+        << "F001=5.04;\n"
+        << ":6: warning: Parameter F001 value 5.04 has more decimals than its step of 0.1; the drive gets 5.0";
+    QTest::newRow("a code letter no parameter has")
+        << "P001=3;\n"
+        << ":6: warning: P001 is no parameter code; the line is taken for a comment";
+}
+
+void TestCliFiles::checkWarnsOfWhatTheReaderSkips()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, warning);
+    QTemporaryDir folder;
+    const QString file = folder.filePath("skips.QZT");
+    QVERIFY(writeTextFile(file, "[DRIVE TYPE]\nM07\n[FLASH NO.]\n17\n[PARAMETERS QZ]\n" + body));
+    const CliRun run = runQzCtl({"check", file, "--program-folder", folder.path()});
+    QCOMPARE(run.status, 0); // the program reads such a file without a word
+    const QStringList lines = withoutMissingList(run.outLines());
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(0), file + warning);
+    QVERIFY2(lines.at(1).startsWith(file + ": OK, model M07"), qPrintable(lines.at(1)));
+
+    const CliRun strict = runQzCtl({"check", file, "--strict", "--program-folder", folder.path()});
+    QCOMPARE(strict.status, 3);
+    const CliRun json = runQzCtl({"check", file, "--json", "--program-folder", folder.path()});
+    const QJsonArray warnings = QJsonDocument::fromJson(json.out.toUtf8()).object().value("warnings").toArray();
+    QVERIFY(!warnings.isEmpty());
+    QCOMPARE(warnings.at(0).toObject().value("line").toInt(), warning.section(QLatin1Char(':'), 1, 1).toInt());
+}
+
+void TestCliFiles::checkNamesTheMissingParameters()
+{
+    QTemporaryDir folder;
+    const QString file = fixtureFile("files/valid.QZT");
+    const CliRun run = runQzCtl({"check", file, "--program-folder", folder.path()});
+    QCOMPARE(run.status, 0);
+    const QString prefix = file + QStringLiteral(": warning: ");
+    QCOMPARE(run.outLines().size(), 2);
+    const QString missing = run.outLines().at(0);
+    QVERIFY2(missing.startsWith(prefix), qPrintable(missing));
+    const QStringList codes = missing.section(QStringLiteral("keeps their values: "), 1).split(QStringLiteral(", "));
+    // The five the file gives are not missing; motor current and the rest are.
+    for (const char *given : {"F001", "F002", "F004", "F007", "C049"})
+        QVERIFY2(!codes.contains(QLatin1String(given)), given);
+    QVERIFY(codes.contains(QStringLiteral("F043")));
+    QVERIFY(missing.contains(QStringLiteral("%1 parameters are missing").arg(codes.size())));
+    QCOMPARE(runQzCtl({"check", file, "--strict", "--program-folder", folder.path()}).status, 3);
 }
 
 void TestCliFiles::checkJson()

@@ -7,12 +7,14 @@
 
 #include "base/AppState.h"
 #include "base/Prompter.h"
+#include "base/SectionFile.h"
 #include "params/BuiltInTables.h"
 #include "params/DriveModels.h"
 #include "params/ParameterDatabase.h"
 #include "transfer/CommonSections.h"
 #include "transfer/DriveSelection.h"
 #include "transfer/ParameterFile.h"
+#include "transfer/ParameterFileAudit.h"
 #include "transfer/ProjectInfo.h"
 
 #include <QFile>
@@ -142,5 +144,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const auto &table = parameterDatabase().ParameterTable;
     for (std::size_t i = 0; i < table.size(); ++i)
         require(afterValues.drive[i] == setup.start.drive[i] || insideLimits(table[i], afterValues.drive[i]));
+
+    // The audit of qzctl check reads the same lines; its warnings point into the file.
+    QStringList lines;
+    if (ReadSectionFileLines(setup.fileName, &lines))
+        for (const FileWarning &w : AuditParameterFile(lines))
+            require(!w.text.isEmpty() && w.line >= 0 && w.line <= lines.size());
     return 0;
 }
