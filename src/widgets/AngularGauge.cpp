@@ -80,16 +80,16 @@ void AngularGauge::paintEvent(QPaintEvent *)
         p.drawText(QRectF(at.x() - r * 0.3, at.y() - r * 0.1, r * 0.6, r * 0.2), Qt::AlignCenter, labels[i]);
     }
 
-    // Unit under the hub, title above it.
+    // Unit under the hub, title in the opening at the bottom of the scale.
     f.setPixelSize(qMax(7, int(r * 0.13)));
     f.setBold(true);
     p.setFont(f);
     p.drawText(QRectF(c.x() - r * 0.5, c.y() + r * 0.32, r, r * 0.2), Qt::AlignCenter, unit());
     if (!title().isEmpty()) {
         f.setBold(false);
-        f.setPixelSize(qMax(7, int(r * 0.1)));
+        f.setPixelSize(qMax(8, int(r * 0.095)));
         p.setFont(f);
-        p.drawText(QRectF(c.x() - r * 0.6, c.y() - r * 0.45, 1.2 * r, r * 0.18), Qt::AlignCenter, title());
+        p.drawText(QRectF(c.x() - r * 0.5, c.y() + r * 0.56, r, r * 0.16), Qt::AlignCenter, title());
     }
 
     if (isMaxPointerVisible() && maxPointer() > minimum()) {

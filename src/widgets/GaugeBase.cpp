@@ -33,8 +33,13 @@ void GaugeBase::setDecimals(int decimals)
 
 void GaugeBase::setMajorTicks(int count)
 {
-    m_majorTicks = qMax(2, count);
+    m_majorTicks = count <= 0 ? 0 : qMax(2, count);
     update();
+}
+
+int GaugeBase::majorTicks() const
+{
+    return m_majorTicks > 0 ? m_majorTicks : roundTickCount(m_range);
 }
 
 void GaugeBase::setMinorTicks(int between)
@@ -46,7 +51,7 @@ void GaugeBase::setMinorTicks(int between)
 QStringList GaugeBase::tickLabels() const
 {
     QStringList labels;
-    for (double t : scaleTicks(m_range, m_majorTicks))
+    for (double t : scaleTicks(m_range, majorTicks()))
         labels.append(scaleLabel(t, m_decimals));
     return labels;
 }

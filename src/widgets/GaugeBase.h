@@ -24,9 +24,10 @@ public:
 
     void setDecimals(int decimals);
     int decimals() const { return m_decimals; }
-    // Labelled ticks, both ends included, and unlabelled ones between two of them.
+    // Labelled ticks, both ends included, and unlabelled ones between two of
+    // them. 0 (the default) picks a count that gives round labels.
     void setMajorTicks(int count);
-    int majorTicks() const { return m_majorTicks; }
+    int majorTicks() const;
     void setMinorTicks(int between);
     int minorTicks() const { return m_minorTicks; }
     QStringList tickLabels() const;
@@ -59,7 +60,7 @@ private:
     double m_value = 0;
     double m_maxPointer = 0;
     int m_decimals = 0;
-    int m_majorTicks = 7;
+    int m_majorTicks = 0;
     int m_minorTicks = 4;
     QString m_unit;
     QString m_title;

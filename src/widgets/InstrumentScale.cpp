@@ -28,6 +28,30 @@ QList<double> scaleTicks(const ScaleRange &range, int count)
     return ticks;
 }
 
+int roundTickCount(const ScaleRange &range)
+{
+    const double span = std::abs(range.span());
+    if (span == 0 || !std::isfinite(span))
+        return 2;
+    for (int intervals : {6, 5, 8, 4, 10, 12, 3, 7, 9, 11}) {
+        const double step = span / intervals;
+        const double power = std::pow(10.0, std::floor(std::log10(step)));
+        const double m = step / power;
+        for (double round : {1.0, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0, 8.0, 10.0}) {
+            if (std::abs(m - round) < 1e-6)
+                return intervals + 1;
+        }
+    }
+    // Otherwise steps of two significant digits, such as 92 for 0 to 460.
+    for (int intervals : {5, 4, 6, 8, 10}) {
+        const double step = span / intervals;
+        const double unit = std::pow(10.0, std::floor(std::log10(step)) - 1);
+        if (std::abs(step / unit - std::round(step / unit)) < 1e-6)
+            return intervals + 1;
+    }
+    return 7;
+}
+
 QString scaleLabel(double value, int decimals)
 {
     QString text = QString::number(value, 'f', qBound(0, decimals, 6));

@@ -28,6 +28,11 @@ struct ScaleRange
     double fraction(double value) const;
 };
 
+// A count of major ticks (both ends included) that divides the range into
+// round steps, such as 0, 10, ... 60 or -120, -80, ... 120, or failing that
+// steps of two significant digits; six intervals when nothing fits.
+int roundTickCount(const ScaleRange &range);
+
 // `count` major ticks spread evenly from the minimum to the maximum, both ends
 // included (at least two).
 QList<double> scaleTicks(const ScaleRange &range, int count);

@@ -31,7 +31,7 @@ LinearGauge::Layout LinearGauge::layout() const
     const double frame = qMax(4.0, qMin(width(), height()) * 0.05);
     l.inner = QRectF(rect()).adjusted(frame, frame, -frame, -frame);
     const bool horizontal = m_orientation == Qt::Horizontal;
-    l.fontPx = qBound(8.0, (horizontal ? l.inner.height() : l.inner.width()) * (horizontal ? 0.13 : 0.12), 18.0);
+    l.fontPx = qBound(8.0, (horizontal ? l.inner.height() : l.inner.width()) * (horizontal ? 0.13 : 0.12), 14.0);
     QFont f = font();
     f.setPixelSize(int(l.fontPx));
     const QFontMetricsF fm(f);
@@ -45,14 +45,14 @@ LinearGauge::Layout LinearGauge::layout() const
         l.unit = QRectF(l.inner.right() - pad - l.inner.width() * 0.3, l.inner.top() + pad * 0.5, l.inner.width() * 0.3,
                         row);
         const double half = labelW / 2 + pad;
-        const double h = qMax(6.0, l.inner.height() * 0.26);
+        const double h = qBound(6.0, l.inner.height() * 0.26, l.fontPx * 2.5);
         l.track = QRectF(l.inner.left() + half, l.title.bottom() + pad * 0.5, l.inner.width() - 2 * half, h);
         l.band = QRectF(l.track.left(), l.track.bottom() + 2, l.track.width(), qMax(3.0, l.inner.height() * 0.06));
     } else {
         l.title = QRectF(l.inner.left() + pad, l.inner.top() + pad * 0.5, l.inner.width() - 2 * pad, row);
         l.unit = QRectF(l.inner.left() + pad, l.inner.bottom() - row - pad * 0.5, l.inner.width() - 2 * pad, row);
         const double half = fm.height() / 2 + pad * 0.5;
-        const double w = qMax(6.0, l.inner.width() * 0.2);
+        const double w = qBound(6.0, l.inner.width() * 0.2, l.fontPx * 2.5);
         const double left = l.inner.left() + qMax(pad * 2, (l.inner.width() - w - labelW - 4 * pad) / 2);
         l.track = QRectF(left, l.title.bottom() + half, w, l.unit.top() - half - l.title.bottom() - half);
         l.band = QRectF(l.track.right() + 2, l.track.top(), qMax(3.0, l.inner.width() * 0.05), l.track.height());

@@ -177,8 +177,8 @@ void SevenSegment::paintEvent(QPaintEvent *)
     const qreal margin = qMax<qreal>(4, height() * 0.12);
     const qreal cellW = (width() - 2 * margin) / m_digits;
     const qreal h = height() - 2 * margin;
-    const qreal w = qMin(cellW * 0.72, h * 0.55);
-    const qreal t = qMax<qreal>(1.5, w * 0.17); // segment thickness
+    const qreal w = qMin(cellW * 0.74, h * 0.56);
+    const qreal t = qMax<qreal>(1.5, w * 0.21); // segment thickness
     const qreal slant = h * 0.08;               // segments lean right, as on a real display
     const qreal g = t * 0.12;                   // gap between segments
     for (int i = 0; i < m_digits; ++i) {

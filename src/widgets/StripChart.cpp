@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSvgGenerator>
 #include <QWheelEvent>
@@ -504,8 +505,11 @@ void StripChart::paintChart(QPainter &p, const QSizeF &size) const
             yMin = dataMin - margin;
         if (m_autoMax)
             yMax = dataMax + margin;
-        if (!(yMax > yMin))
-            yMax = yMin + 1;
+        // A fixed end the data has passed gives way, rather than turn the axis over.
+        if (!(yMax > yMin)) {
+            yMin = qMin(yMin, dataMin - margin);
+            yMax = qMax(yMax, dataMax + margin);
+        }
     }
     m_shownYMin = yMin;
     m_shownYMax = yMax;
@@ -776,8 +780,17 @@ bool StripChart::exportPicture(const QString &fileName, const QSize &size) const
         QPainter p(&generator);
         paintChart(p, logical);
         p.end();
+        // The generator states the size in millimetres, which readers turn
+        // back into pixels at resolutions of their own; pixels are what was drawn.
+        QByteArray text = svg.data();
+        static const QRegularExpression size(QStringLiteral(R"(<svg([^>]*?) width="[^"]*" height="[^"]*")"));
+        text =
+            QString::fromUtf8(text)
+                .replace(size,
+                         QStringLiteral(R"(<svg\1 width="%1" height="%2")").arg(logical.width()).arg(logical.height()))
+                .toUtf8();
         QFile file(fileName);
-        return file.open(QIODevice::WriteOnly) && file.write(svg.data()) == svg.size() && file.flush();
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.flush();
     }
     const QImage image = toImage(logical);
     if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
