@@ -46,9 +46,11 @@ void save(QWidget *w, const QString &dir, const QString &name)
     w->hide();
 }
 
-AngularGauge *angular(const QString &title, double min, double max, double value, int decimals, const QString &unit)
+// A meter as the monitor sets one up: range, tick decimals, unit, the usual
+// zones and the maximum pointer.
+template<typename Gauge>
+Gauge *meter(Gauge *g, const QString &title, double min, double max, double value, int decimals, const QString &unit)
 {
-    auto *g = new AngularGauge;
     g->setTitle(title);
     g->setRange(min, max);
     g->setDecimals(decimals);
@@ -57,6 +59,17 @@ AngularGauge *angular(const QString &title, double min, double max, double value
     g->setMaxPointerVisible(true);
     g->setValue(value);
     return g;
+}
+
+AngularGauge *angular(const QString &title, double min, double max, double value, int decimals, const QString &unit)
+{
+    return meter(new AngularGauge, title, min, max, value, decimals, unit);
+}
+
+LinearGauge *linear(Qt::Orientation orientation, const QString &title, double min, double max, double value,
+                    int decimals, const QString &unit)
+{
+    return meter(new LinearGauge(orientation), title, min, max, value, decimals, unit);
 }
 
 QGroupBox *group(const QString &title, QLayout *layout)
@@ -86,28 +99,18 @@ QWidget *metersPanel()
     grid->addWidget(group(QStringLiteral("Angular gauges"), dials), 0, 0, 1, 2);
 
     auto *bars = new QVBoxLayout;
-    auto *volts = new LinearGauge(Qt::Horizontal);
-    volts->setTitle(QStringLiteral("Output Voltage"));
-    volts->setRange(0, 460);
-    volts->setUnit(QStringLiteral("V"));
-    volts->setZones(trafficLightZones(0, 460));
-    volts->setMaxPointerVisible(true);
-    volts->setValue(395);
-    volts->setValue(230);
+    LinearGauge *volts = linear(Qt::Horizontal, QStringLiteral("Output Voltage"), 0, 460, 395, 0, QStringLiteral("V"));
+    volts->setValue(230); // the maximum pointer stays at 395
     bars->addWidget(volts);
-    auto *amps = new LinearGauge(Qt::Horizontal);
-    amps->setTitle(QStringLiteral("Output Current"));
-    amps->setRange(0, 10);
-    amps->setDecimals(1);
-    amps->setUnit(QStringLiteral("A"));
-    amps->setZones(trafficLightZones(0, 10));
-    amps->setValue(9.3);
+    LinearGauge *amps = linear(Qt::Horizontal, QStringLiteral("Output Current"), 0, 10, 9.3, 1, QStringLiteral("A"));
+    amps->setMaxPointerVisible(false);
     bars->addWidget(amps);
     auto *tape = new SlidingScale;
     tape->setRange(0, 60);
     tape->setSpan(20);
     tape->setDecimals(1);
     tape->setUnit(QStringLiteral("Hz"));
+    tape->setZones(trafficLightZones(0, 60));
     tape->setValue(37.25);
     bars->addWidget(tape);
     auto *tapeEnd = new SlidingScale;
@@ -119,23 +122,13 @@ QWidget *metersPanel()
     grid->addWidget(group(QStringLiteral("Linear gauges and sliding scales"), bars), 1, 0);
 
     auto *vertical = new QHBoxLayout;
-    auto *v1 = new LinearGauge(Qt::Vertical);
-    v1->setTitle(QStringLiteral("Torque"));
-    v1->setRange(-120, 120);
-    v1->setUnit(QStringLiteral("%"));
-    v1->setZones(trafficLightZones(-120, 120));
-    v1->setMaxPointerVisible(true);
-    v1->setValue(88);
-    v1->setValue(60);
-    vertical->addWidget(v1);
-    auto *v2 = new LinearGauge(Qt::Vertical);
-    v2->setTitle(QStringLiteral("AIN"));
-    v2->setRange(0, 10);
-    v2->setDecimals(1);
-    v2->setMajorTicks(6);
-    v2->setUnit(QStringLiteral("V"));
-    v2->setValue(3.3);
-    vertical->addWidget(v2);
+    LinearGauge *torque = linear(Qt::Vertical, QStringLiteral("Torque"), -120, 120, 88, 0, QStringLiteral("%"));
+    torque->setValue(60);
+    vertical->addWidget(torque);
+    LinearGauge *ain = linear(Qt::Vertical, QStringLiteral("AIN"), 0, 10, 3.3, 1, QStringLiteral("V"));
+    ain->setZones({});
+    ain->setMaxPointerVisible(false);
+    vertical->addWidget(ain);
     grid->addWidget(group(QStringLiteral("Vertical"), vertical), 1, 1);
     panel->resize(1180, 700);
     return panel;

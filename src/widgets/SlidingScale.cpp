@@ -6,23 +6,7 @@
 #include <QPainter>
 #include <cmath>
 
-SlidingScale::SlidingScale(QWidget *parent) : QWidget(parent) {}
-
-void SlidingScale::setRange(double minimum, double maximum)
-{
-    if (maximum < minimum)
-        std::swap(minimum, maximum);
-    m_range = {minimum, maximum};
-    update();
-}
-
-void SlidingScale::setValue(double value)
-{
-    if (std::isnan(value))
-        return;
-    m_value = value;
-    update();
-}
+SlidingScale::SlidingScale(QWidget *parent) : GaugeBase(parent) {}
 
 void SlidingScale::setSpan(double span)
 {
@@ -42,24 +26,6 @@ double SlidingScale::majorStep() const
     return m_step > 0 ? m_step : niceStep(m_span, 4);
 }
 
-void SlidingScale::setMinorTicks(int between)
-{
-    m_minorTicks = qMax(0, between);
-    update();
-}
-
-void SlidingScale::setDecimals(int decimals)
-{
-    m_decimals = qBound(0, decimals, 6);
-    update();
-}
-
-void SlidingScale::setUnit(const QString &unit)
-{
-    m_unit = unit;
-    update();
-}
-
 QRectF SlidingScale::tapeRect() const
 {
     const double frame = qMax(4.0, qMin(width(), height()) * 0.05);
@@ -71,15 +37,15 @@ QRectF SlidingScale::tapeRect() const
 double SlidingScale::xForScaleValue(double scaleValue) const
 {
     const QRectF tape = tapeRect();
-    return tape.center().x() + (scaleValue - m_range.clamp(m_value)) / m_span * tape.width();
+    return tape.center().x() + (scaleValue - range().clamp(value())) / m_span * tape.width();
 }
 
 void SlidingScale::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor face = palette().color(QPalette::Base);
-    const QColor ink = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text);
+    const QColor face = this->face();
+    const QColor ink = this->ink();
     drawFrame(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), face);
     const QRectF tape = tapeRect();
     const double fontPx = qBound(8.0, tape.height() * 0.24, 18.0);
@@ -90,8 +56,8 @@ void SlidingScale::paintEvent(QPaintEvent *)
     p.setPen(Qt::NoPen);
     p.setBrush(face.darker(104));
     p.drawRect(tape);
-    const double left = xForScaleValue(m_range.minimum);
-    const double right = xForScaleValue(m_range.maximum);
+    const double left = xForScaleValue(range().minimum);
+    const double right = xForScaleValue(range().maximum);
     p.setBrush(QBrush(ink, Qt::BDiagPattern));
     if (left > tape.left())
         p.drawRect(QRectF(QPointF(tape.left(), tape.top()), QPointF(left, tape.bottom())));
@@ -100,8 +66,8 @@ void SlidingScale::paintEvent(QPaintEvent *)
 
     // Only the ticks in view, counted from a whole multiple of the step.
     const double step = majorStep();
-    const double shownLo = qMax(m_range.minimum, m_range.clamp(m_value) - m_span / 2);
-    const double shownHi = qMin(m_range.maximum, m_range.clamp(m_value) + m_span / 2);
+    const double shownLo = qMax(range().minimum, range().clamp(value()) - m_span / 2);
+    const double shownHi = qMin(range().maximum, range().clamp(value()) + m_span / 2);
     QFont f = font();
     f.setPixelSize(int(fontPx));
     p.setFont(f);
@@ -113,22 +79,35 @@ void SlidingScale::paintEvent(QPaintEvent *)
     for (qint64 k = first - 1; k <= last && last - first < 1000; ++k) {
         const double v = k * step;
         p.setPen(QPen(ink, qMax(1.0, fontPx * 0.1)));
-        if (v >= m_range.minimum - 1e-9 && v <= m_range.maximum + 1e-9) {
+        if (v >= range().minimum - 1e-9 && v <= range().maximum + 1e-9) {
             const double x = xForScaleValue(v);
             p.drawLine(QPointF(x, tape.top()), QPointF(x, tape.top() + major));
-            const QString label = scaleLabel(v, m_decimals);
+            const QString label = scaleLabel(v, decimals());
             const double w = fm.horizontalAdvance(label);
             p.drawText(QRectF(x - w / 2 - 2, tape.top() + major, w + 4, tape.bottom() - tape.top() - major),
                        Qt::AlignCenter, label);
         }
         p.setPen(QPen(ink, qMax(0.8, fontPx * 0.06)));
-        for (int m = 1; m <= m_minorTicks; ++m) {
-            const double vm = v + step * m / (m_minorTicks + 1);
-            if (vm < m_range.minimum || vm > m_range.maximum)
+        for (int m = 1; m <= minorTicks(); ++m) {
+            const double vm = v + step * m / (minorTicks() + 1);
+            if (vm < range().minimum || vm > range().maximum)
                 continue;
             const double x = xForScaleValue(vm);
             p.drawLine(QPointF(x, tape.top()), QPointF(x, tape.top() + minor));
         }
+    }
+    // Colour zones as a band along the lower edge.
+    p.setPen(Qt::NoPen);
+    double from = range().minimum;
+    const double band = qMax(2.0, tape.height() * 0.07);
+    for (const ColourZone &z : zones()) {
+        const double to = qMin(z.end, range().maximum);
+        if (to > from) {
+            p.setBrush(z.colour);
+            p.drawRect(QRectF(QPointF(xForScaleValue(from), tape.bottom() - band),
+                              QPointF(xForScaleValue(to), tape.bottom())));
+        }
+        from = qMax(from, to);
     }
     // Shade towards the edges, as a tape curving away over a drum.
     QLinearGradient drum(tape.topLeft(), tape.topRight());
@@ -155,7 +134,7 @@ void SlidingScale::paintEvent(QPaintEvent *)
     big.setPixelSize(int(qBound(9.0, (tape.top() - rect().top()) * 0.5, 26.0)));
     big.setBold(true);
     const QString text =
-        scaleLabel(m_value, m_decimals) + (m_unit.isEmpty() ? QString() : QStringLiteral(" ") + m_unit);
+        scaleLabel(value(), decimals()) + (unit().isEmpty() ? QString() : QStringLiteral(" ") + unit());
     const QFontMetricsF bm(big);
     const double w = bm.horizontalAdvance(text) + bm.height();
     const double frame = qMax(4.0, qMin(width(), height()) * 0.05);
