@@ -265,7 +265,7 @@ void fillChart(StripChart &chart, double start, int points, double stepMs)
         chart.append(1, x, std::fmod(t, 20) < 10 ? 80 : 20);
         chart.append(2, x, walk);
         chart.append(3, x, -60 + std::fmod(t * 7, 50));
-        chart.append(4, x, -100 + 80 * i / points);
+        chart.append(4, x, -100 + 80.0 * i / points);
         chart.append(5, x, (i % 9973 == 0) ? 110 : -20 + 10 * std::sin(t * 5));
     }
 }

@@ -1,5 +1,6 @@
 #include "GaugeBase.h"
 
+#include <QMouseEvent>
 #include <cmath>
 
 GaugeBase::GaugeBase(QWidget *parent) : QWidget(parent)
@@ -90,6 +91,12 @@ void GaugeBase::resetMaxPointer()
 {
     m_maxPointer = m_range.minimum;
     update();
+}
+
+void GaugeBase::mousePressEvent(QMouseEvent *event)
+{
+    Q_EMIT pressed(event->button());
+    event->accept();
 }
 
 QColor GaugeBase::ink() const

@@ -48,7 +48,12 @@ public:
     // Back to the scale's minimum, so the next value sets it again.
     void resetMaxPointer();
 
+Q_SIGNALS:
+    // A press on the meter; a panel opens the meter's settings with it.
+    void pressed(Qt::MouseButton button);
+
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
     // Ink for ticks and labels, and the face behind them, from the palette, so
     // the gauge reads in light and dark themes alike.
     QColor ink() const;

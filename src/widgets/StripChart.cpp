@@ -43,33 +43,87 @@ Qt::PenStyle penStyleOf(GridStyle style)
     }
     return Qt::SolidLine;
 }
-// A decimated polyline as separate segments, each column's points merged
-// into one vertical stroke. Stroking one long polyline that doubles back on
-// itself in every column costs the raster engine a hundred milliseconds a
-// frame; short separate segments cost a few.
-void toSegments(const QPolygonF &line, QList<QLineF> &segments)
+// Joins the points it is given into as few straight segments as keep every
+// point within `tolerance` of the line drawn.
+class SegmentJoiner
+{
+public:
+    SegmentJoiner(QList<QLineF> &out, double tolerance) : m_out(out), m_tolerance(tolerance) {}
+    void moveTo(const QPointF &p)
+    {
+        flush();
+        m_start = p;
+    }
+    void lineTo(const QPointF &c)
+    {
+        if (!m_open) {
+            m_end = c;
+            m_open = true;
+            return;
+        }
+        const QPointF ab = m_end - m_start;
+        const QPointF ac = c - m_start;
+        const double length = std::hypot(ac.x(), ac.y());
+        const double off = length > 0 ? std::abs(ab.x() * ac.y() - ab.y() * ac.x()) / length : 0;
+        const QPointF bc = c - m_end;
+        if (off <= m_tolerance && ab.x() * bc.x() + ab.y() * bc.y() >= 0) {
+            m_end = c; // still on the same straight line
+            return;
+        }
+        m_out.append(QLineF(m_start, m_end));
+        m_start = m_end;
+        m_end = c;
+    }
+    void flush()
+    {
+        if (m_open)
+            m_out.append(QLineF(m_start, m_end));
+        m_open = false;
+    }
+
+private:
+    QList<QLineF> &m_out;
+    double m_tolerance;
+    QPointF m_start;
+    QPointF m_end;
+    bool m_open = false;
+};
+
+// A decimated polyline as separate segments: each column's spread as one
+// vertical stroke, the way from column to column as lines joined where they
+// run straight. Stroking one long polyline that doubles back on itself in
+// every column costs the raster engine a hundred milliseconds a frame; short
+// separate segments cost a few. Joining the straight runs keeps slow slopes
+// from being drawn as hundreds of overlapping pieces, whose antialiased edges
+// would add up to a staircase.
+void toSegments(const QPolygonF &line, double tolerance, QList<QLineF> &segments)
 {
     segments.clear();
     segments.reserve(line.size());
+    SegmentJoiner path(segments, tolerance);
     qsizetype i = 0;
-    QPointF previous;
     while (i < line.size()) {
         const double x = line[i].x();
         double lo = line[i].y();
         double hi = lo;
-        const QPointF first = line[i];
         qsizetype j = i + 1;
         for (; j < line.size() && line[j].x() == x; ++j) {
             lo = qMin(lo, line[j].y());
             hi = qMax(hi, line[j].y());
         }
-        if (i > 0)
-            segments.append(QLineF(previous, first));
-        if (hi > lo)
+        if (i == 0)
+            path.moveTo(line[i]);
+        else
+            path.lineTo(line[i]);
+        if (hi - lo > tolerance) {
             segments.append(QLineF(x, lo, x, hi));
-        previous = line[j - 1];
+            path.moveTo(line[j - 1]);
+        } else if (j - 1 > i) {
+            path.lineTo(line[j - 1]);
+        }
         i = j;
     }
+    path.flush();
 }
 } // namespace
 
@@ -573,7 +627,7 @@ void StripChart::paintChart(QPainter &p, const QSizeF &size) const
             p.drawPoint(line.first());
             continue;
         }
-        toSegments(line, segments);
+        toSegments(line, 0.25 / density, segments);
         p.drawLines(segments);
     }
 

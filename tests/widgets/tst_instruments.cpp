@@ -418,6 +418,13 @@ void TstInstruments::switchAndSwatchAnswerClicks()
     QTest::mousePress(&swatch, Qt::LeftButton);
     QCOMPARE(pressed.count(), 1);
 
+    // A press on a meter is told to its panel.
+    AngularGauge gauge;
+    gauge.resize(gauge.sizeHint());
+    QSignalSpy meterPressed(&gauge, &AngularGauge::pressed);
+    QTest::mousePress(&gauge, Qt::LeftButton);
+    QCOMPARE(meterPressed.count(), 1);
+
     Lamp lamp;
     lamp.toggle();
     QVERIFY(lamp.isOn());
