@@ -64,8 +64,8 @@ inline constexpr const char *kFormDefaultHost = "192.168.0.10";
 inline constexpr const char *kCommPath = "SOFTWARE\\ZAVO\\QZ\\COM\\SETTINGS";
 
 CommSettings LoadCommSettings();
-// False when the store cannot be written. Does nothing (and succeeds) while
-// the demo network is in use, so its settings never replace the user's.
+// False when the store cannot be written. While the demo network is in use
+// the settings are kept for this run only, so they never replace the user's.
 bool SaveCommSettings(const CommSettings &settings);
 
 // The settings of this run, kept by the communication setup window.
