@@ -45,7 +45,7 @@ KelAnswer DriveErrorHandler(int code, const QString &masterText, bool mayIgnore)
     PromptButtons buttons = Retry | Abort;
     if (mayIgnore)
         buttons |= Ignore;
-    switch (prompter().ask(PromptKind::Error, text, buttons)) {
+    switch (prompter().askWithDetail(PromptKind::Error, text, buttons, PromptDetail{DriveRequestDetail()})) {
     case Ignore:
         return mayIgnore ? KelAnswer::Ignore : KelAnswer::Abort;
     case Retry:
@@ -56,8 +56,14 @@ KelAnswer DriveErrorHandler(int code, const QString &masterText, bool mayIgnore)
 }
 
 namespace {
-TKelModbus &master()
+// The drive the request under way goes to, and what it is for; the error
+// prompt names both.
+int g_requestAddress = -1;
+QString g_requestSubject;
+
+TKelModbus &master(int address = -1)
 {
+    g_requestAddress = address;
     TKelModbus &m = kelModbus();
     if (!m.OnError)
         m.OnError = DriveErrorHandler;
@@ -70,12 +76,28 @@ bool validAddress(int address)
 }
 } // namespace
 
+void SetDriveRequestSubject(const QString &subject)
+{
+    g_requestSubject = subject;
+}
+
+QString DriveRequestDetail()
+{
+    QString detail = g_requestSubject;
+    if (g_requestAddress >= 0) {
+        if (!detail.isEmpty())
+            detail += QStringLiteral(", ");
+        detail += QStringLiteral("address: ") + QString::number(g_requestAddress);
+    }
+    return detail;
+}
+
 bool ReadDriveRegister(int address, quint16 reg, quint16 &value)
 {
     value = 0;
     if (!validAddress(address))
         return false;
-    return master().ReadHoldingRegister(quint8(address), reg, nullptr, value);
+    return master(address).ReadHoldingRegister(quint8(address), reg, nullptr, value);
 }
 
 bool ReadDriveRegisterIgnorable(int address, quint16 reg, quint16 &value, bool &ignored)
@@ -86,7 +108,7 @@ bool ReadDriveRegisterIgnorable(int address, quint16 reg, quint16 &value, bool &
         return false;
     TKelModbus_RequestOptions o;
     o.Options = KelOption::MayIgnore;
-    if (master().ReadHoldingRegister(quint8(address), reg, &o, value))
+    if (master(address).ReadHoldingRegister(quint8(address), reg, &o, value))
         return true;
     if (o.Ignored) {
         value = 0;
@@ -104,7 +126,7 @@ bool ReadDriveRegisterQuiet(int address, quint16 reg, quint16 &value)
     TKelModbus_RequestOptions o;
     o.Options = KelOption::IgnoreSilently;
     // A silently ignored failure is still a failure to the caller.
-    return master().ReadHoldingRegister(quint8(address), reg, &o, value) && !o.Ignored;
+    return master(address).ReadHoldingRegister(quint8(address), reg, &o, value) && !o.Ignored;
 }
 
 bool ReadDriveRegisterAbortable(int address, quint16 reg, bool *abortFlag, quint16 &value)
@@ -115,14 +137,14 @@ bool ReadDriveRegisterAbortable(int address, quint16 reg, bool *abortFlag, quint
     TKelModbus_RequestOptions o;
     o.Options = KelOption::IgnoreSilently;
     o.AbortFlag = abortFlag;
-    return master().ReadHoldingRegister(quint8(address), reg, &o, value) && !o.Ignored;
+    return master(address).ReadHoldingRegister(quint8(address), reg, &o, value) && !o.Ignored;
 }
 
 bool WriteDriveRegister(int address, quint16 reg, quint16 value)
 {
     if (!validAddress(address))
         return false;
-    return master().WriteSingleRegister(quint8(address), reg, nullptr, value);
+    return master(address).WriteSingleRegister(quint8(address), reg, nullptr, value);
 }
 
 bool WriteDriveRegisterQuiet(int address, quint16 reg, quint16 value)
@@ -131,7 +153,7 @@ bool WriteDriveRegisterQuiet(int address, quint16 reg, quint16 value)
         return false;
     TKelModbus_RequestOptions o;
     o.Options = KelOption::IgnoreSilently;
-    return master().WriteSingleRegister(quint8(address), reg, &o, value) && !o.Ignored;
+    return master(address).WriteSingleRegister(quint8(address), reg, &o, value) && !o.Ignored;
 }
 
 bool ProbeDriveStatus(quint16 &statusWord)
@@ -234,10 +256,15 @@ void RestoreDriveDefaults(int kind)
         AppendEventLog(line);
 }
 
-static void indicators(bool online)
+void ShowLinkState()
 {
     if (driveAccessViews().linkIndicators)
-        driveAccessViews().linkIndicators(online);
+        driveAccessViews().linkIndicators(appState().Online);
+}
+
+static void indicators(bool online)
+{
+    ShowLinkState();
     AppendEventLog(online ? QStringLiteral("Communication ONLINE") : QStringLiteral("Communication OFFLINE"));
 }
 

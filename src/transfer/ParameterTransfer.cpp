@@ -80,6 +80,28 @@ void startProgress(int count, const QString &info)
     ShowProgress();
 }
 
+// The communication error prompt names the parameter under way.
+void nameRequest(int row)
+{
+    const ParameterRecord *r = recordAt(row);
+    SetDriveRequestSubject(r ? r->code + QLatin1Char(' ') + r->title : QString());
+}
+
+// A transfer stopped part-way says how far it got: a half-written drive is
+// never silent. `done` counts the parameters of the selection transferred.
+void logStopped(const QString &what, int done)
+{
+    const QList<int> &selection = transferState().selection;
+    auto code = [](int row) { return recordAt(row)->code; };
+    QString line = what + QStringLiteral(" aborted ");
+    if (done > 0)
+        line +=
+            QStringLiteral("after ") + code(selection.first()) + QStringLiteral("..") + code(selection.at(done - 1));
+    else
+        line += QStringLiteral("before ") + code(selection.first());
+    AppendEventLog(line + QStringLiteral(", address: ") + QString::number(appState().NodeAddress));
+}
+
 bool confirmDriveChange(const QString &question)
 {
     if (!option(Option::L2))
@@ -221,6 +243,7 @@ bool ReadParameterSelection(const QString &groupLetters, const QString &subGroup
     startProgress(int(ts.selection.size()), kReceiving);
     const int address = appState().NodeAddress;
     bool stopped = false;
+    int done = 0;
     for (int i = 0; i < ts.selection.size(); ++i) {
         if (TransferAbort()) {
             stopped = true;
@@ -230,10 +253,14 @@ bool ReadParameterSelection(const QString &groupLetters, const QString &subGroup
         ParameterRecord &r = parameterDatabase().ParameterTable[std::size_t(row - 1)];
         quint16 word = 0;
         bool ignored = false;
-        if (!ReadDriveRegisterIgnorable(address, r.serialAddress, word, ignored)) {
+        nameRequest(row);
+        const bool received = ReadDriveRegisterIgnorable(address, r.serialAddress, word, ignored);
+        SetDriveRequestSubject(QString());
+        if (!received) {
             stopped = true;
             break;
         }
+        done = i + 1;
         if (ignored) {
             AppendEventLog(QStringLiteral("Parameter receive error NO#: ") + TransferCode(row) + r.title
                            + QStringLiteral(" IGNORED!"));
@@ -246,6 +273,7 @@ bool ReadParameterSelection(const QString &groupLetters, const QString &subGroup
     if (stopped || TransferAbort()) {
         TransferAbort() = true;
         HideProgress();
+        logStopped(QStringLiteral("Read"), done);
         return false;
     }
     Pause(1);
@@ -308,13 +336,18 @@ bool WriteParameterGroup(const QString &groupLetters, int lowestNumber, int high
     for (int i = 0; i < ts.selection.size(); ++i) {
         if (TransferAbort()) {
             HideProgress();
+            logStopped(QStringLiteral("Write"), i);
             return false;
         }
         const int row = ts.selection[i];
         const ParameterRecord &r = table[std::size_t(row - 1)];
-        if (!WriteDriveRegister(address, r.serialAddress, EncodeParameterValue(row, controlMode))) {
+        nameRequest(row);
+        const bool written = WriteDriveRegister(address, r.serialAddress, EncodeParameterValue(row, controlMode));
+        SetDriveRequestSubject(QString());
+        if (!written) {
             TransferAbort() = true;
             HideProgress();
+            logStopped(QStringLiteral("Write"), i);
             return false;
         }
         SetBar(quint16(i + 1), r.title, valueLine(r, r.values[slot]));
@@ -355,7 +388,11 @@ bool WriteSingleParameter(int row, int controlMode)
         HideProgress();
         return false;
     }
-    if (!WriteDriveRegister(appState().NodeAddress, r->serialAddress, EncodeParameterValue(row, controlMode))) {
+    nameRequest(row);
+    const bool written =
+        WriteDriveRegister(appState().NodeAddress, r->serialAddress, EncodeParameterValue(row, controlMode));
+    SetDriveRequestSubject(QString());
+    if (!written) {
         TransferAbort() = true;
         HideProgress();
         return false;
