@@ -341,6 +341,7 @@ bool TSerialSetup::applySettings()
         }
     }
     st.ConnectionKind = IsNetworkConnection(s, page()) ? Connection::Network : Connection::Single;
+    ShowLinkState();
     if (st.LinkOpen)
         AppendEventLog(OnlineLogLine(s, page()));
     return true;
