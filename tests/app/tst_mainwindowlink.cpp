@@ -44,10 +44,12 @@ T *child(QObject *parent, const QString &name)
 }
 
 // Runs `act` once the modal window named `name` is on top; polls, because
-// the command that opens it does not return until it closes.
-void whenModal(const QString &name, std::function<void(QWidget *)> act)
+// the command that opens it does not return until it closes. The poll ends
+// with its owner, so a test that fails cannot leave it to the next one.
+void whenModal(QObject *owner, const QString &name, std::function<void(QWidget *)> act)
 {
-    auto *timer = new QTimer();
+    auto *timer = new QTimer(owner);
+    timer->setObjectName(QStringLiteral("TestPoll"));
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, name, act] {
         QWidget *modal = QApplication::activeModalWidget();
@@ -61,9 +63,10 @@ void whenModal(const QString &name, std::function<void(QWidget *)> act)
 }
 
 // Runs `act` while a transfer is under way, once its progress has moved.
-void whenTransferRuns(std::function<void()> act)
+void whenTransferRuns(QObject *owner, std::function<void()> act)
 {
-    auto *timer = new QTimer();
+    auto *timer = new QTimer(owner);
+    timer->setObjectName(QStringLiteral("TestPoll"));
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [timer, act] {
         auto *progress = qobject_cast<QWidget *>([] {
@@ -102,6 +105,9 @@ struct ShownForm
     }
     ~ShownForm()
     {
+        // The polls hold the test's locals, gone by now.
+        for (QTimer *t : form.findChildren<QTimer *>(QStringLiteral("TestPoll")))
+            delete t;
         ScriptedPrompter prompts;
         prompts.expect(QStringLiteral("End QZ Link Software?"), Ok);
         appState().Modified = false;
@@ -217,7 +223,7 @@ private Q_SLOTS:
         QVERIFY(GoOnline(BuildModbusSettings(LoadCommSettings(), CommPage::Ethernet)));
         ScriptedPrompter prompts;
         bool opened = false;
-        whenModal(QStringLiteral("SerialSetup"), [&opened](QWidget *w) {
+        whenModal(&shown.form, QStringLiteral("SerialSetup"), [&opened](QWidget *w) {
             opened = true;
             child<QPushButton>(w, QStringLiteral("Cancel"))->click();
         });
@@ -274,7 +280,7 @@ private Q_SLOTS:
         // What the panels said at each step, as the user saw it.
         QStringList seen;
         auto look = [&] { seen << shown.onlineButton()->text() + QLatin1Char('|') + shown.panel()->text(); };
-        whenModal(QStringLiteral("SerialSetup"), [&](QWidget *w) {
+        whenModal(&shown.form, QStringLiteral("SerialSetup"), [&](QWidget *w) {
             child<QPushButton>(w, QStringLiteral("OkBtn"))->click();
             look();
         });
@@ -315,7 +321,7 @@ private Q_SLOTS:
         appState().NodeAddress = 3;
         ScriptedPrompter prompts;
         QString addressShown;
-        whenModal(QStringLiteral("INITMODE"), [&addressShown](QWidget *w) {
+        whenModal(&shown.form, QStringLiteral("INITMODE"), [&addressShown](QWidget *w) {
             addressShown = child<QLabel>(w, QStringLiteral("DriveAddress"))->text();
             QTest::keyClick(w, Qt::Key_Return);
         });
@@ -356,22 +362,27 @@ private Q_SLOTS:
         QStringList asked;
         // Every box is answered with Enter; only the one under test is looked at.
         std::function<void()> answerNext = [&] {
-            QTimer::singleShot(10, [&] {
+            auto *poll = new QTimer(&shown.form);
+            poll->setObjectName(QStringLiteral("TestPoll"));
+            poll->setSingleShot(true);
+            poll->start(10);
+            QObject::connect(poll, &QTimer::timeout, [&, poll] {
+                poll->deleteLater();
                 auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
                 if (!box) {
                     answerNext();
                     return;
                 }
                 asked << box->text() + QLatin1Char('|') + box->informativeText();
-                if (box->text() != question)
-                    answerNext();
+                answerNext();
                 QTest::keyClick(box, Qt::Key_Return);
             });
         };
         answerNext();
         shown.form.command(command)->trigger();
         setPrompter(nullptr);
-        QVERIFY(!asked.isEmpty());
+        QVERIFY(asked.contains(question + QLatin1Char('|') + detail));
+        // Enter answered it with the safe button: nothing followed.
         QCOMPARE(asked.last(), question + QLatin1Char('|') + detail);
         for (const QString &line : logTexts())
             QVERIFY2(!line.startsWith(QStringLiteral("Write settings to drive, address")), qPrintable(line));
@@ -424,7 +435,7 @@ private Q_SLOTS:
             sim::FaultSettings silent;
             silent.stopAfter = 20; // identification and the first parameters, then silence
             QVERIFY(sim.network.setDriveFaults(2, silent));
-            whenModal(QStringLiteral("ERRFORM"), [&](QWidget *w) {
+            whenModal(&shown.form, QStringLiteral("ERRFORM"), [&](QWidget *w) {
                 detail = child<QLabel>(w, QStringLiteral("ErrDetail"))->text();
                 QWidget *progress = nullptr;
                 for (QWidget *t : QApplication::topLevelWidgets())
@@ -434,7 +445,7 @@ private Q_SLOTS:
                 QTest::keyClick(w, Qt::Key_Escape); // Abort
             });
         } else {
-            whenTransferRuns([] { TransferAbort() = true; });
+            whenTransferRuns(&shown.form, [] { TransferAbort() = true; });
         }
         shown.form.command(command)->trigger();
         QTRY_VERIFY(!appState().Busy);
