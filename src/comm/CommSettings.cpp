@@ -200,6 +200,10 @@ TKelModbus_Settings BuildModbusSettings(const CommSettings &s, CommPage page)
         m.EchoSuppression = s.EchoBack;
         m.LineMode = s.RtsControl ? KelLineMode::Rs485 : KelLineMode::Plain;
     }
+    // The simulated drives answer at once or never; the real links' pause
+    // between retries would make a demo scan of empty addresses crawl.
+    if (demoActive())
+        m.RetryDelay = kDemoRetryDelayMs;
     m.Retries = 5;
     m.ConnectTimeout = 5000;
     m.TraceEnabled = false;

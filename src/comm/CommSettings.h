@@ -86,6 +86,9 @@ QString ClampNumericText(const QString &text, const CommRange &range);
 // Leaving the IP address edit: first four parts, each 0..255.
 QString RebuildIpAddress(const QString &text, const QString &emptyDefault);
 
+// The pause between retries on the demo network, ms.
+inline constexpr quint16 kDemoRetryDelayMs = 10;
+
 // The master settings for the page shown.
 TKelModbus_Settings BuildModbusSettings(const CommSettings &settings, CommPage page);
 

@@ -1,12 +1,14 @@
 #include "ScriptedFileChooser.h"
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
+#include "app/ui/Application.h"
 #include "app/ui/EventLogPanel.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/ProgramSetupWindow.h"
 #include "base/AppState.h"
 #include "base/EventLog.h"
 #include "base/SettingsStore.h"
+#include "comm/ui/CommunicationSetupWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -93,6 +95,18 @@ private Q_SLOTS:
         ScriptedPrompter prompts;
         prompts.expect(QStringLiteral("End QZ Link Software?"), Ok);
         form.close();
+    }
+
+    void titlesGetNothingAppended()
+    {
+        // A display name would be appended to every title by the platform.
+        nameApplication();
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QGuiApplication::applicationName());
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        TMainForm form;
+        QCOMPARE(form.windowTitle(), QStringLiteral("ZAVO QZ Link Software"));
+        QCOMPARE(form.setupWindow()->windowTitle(), QStringLiteral("Program setup"));
+        QCOMPARE(form.serialSetupWindow()->windowTitle(), QStringLiteral("Communications Setup"));
     }
 
     void menuTree()
