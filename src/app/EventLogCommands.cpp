@@ -45,7 +45,7 @@ void SaveEventLog()
     name += QStringLiteral(".INF");
 
     if (QFileInfo::exists(name)) {
-        if (prompter().ask(PromptKind::Warning, replaceQuestion(name), Yes | No) != Yes)
+        if (AskBeforeOverwrite(PromptKind::Warning, replaceQuestion(name), Yes | No, QString()) != Yes)
             return;
     }
     if (!WriteEventLogFile(name, eventLog().lines()))

@@ -22,6 +22,11 @@ PromptButton NonInteractivePrompter::ask(PromptKind kind, const QString &text, P
             if (buttons.testFlag(b))
                 return b;
     }
+    return safeButton(buttons);
+}
+
+PromptButton safeButton(PromptButtons buttons)
+{
     for (PromptButton b : {No, Cancel, Abort, Ok})
         if (buttons.testFlag(b))
             return b;
@@ -46,6 +51,11 @@ PromptButton ShowMessage(PromptKind kind, const QString &text, PromptButtons but
 bool AskYesNo(const QString &text, PromptKind kind)
 {
     return prompter().ask(kind, text, Yes | No) == Yes;
+}
+
+PromptButton AskBeforeOverwrite(PromptKind kind, const QString &text, PromptButtons buttons, const QString &detail)
+{
+    return prompter().askWithDetail(kind, text, buttons, PromptDetail{detail, true});
 }
 
 QString promptKindName(PromptKind kind)

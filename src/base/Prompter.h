@@ -20,13 +20,32 @@ enum PromptButton {
 Q_DECLARE_FLAGS(PromptButtons, PromptButton)
 Q_DECLARE_OPERATORS_FOR_FLAGS(PromptButtons)
 
+struct PromptDetail
+{
+    QString line;
+    // The safe answer (No, Cancel, Abort) is the default button: set for the
+    // questions before a drive or a file is overwritten.
+    bool safeDefault = false;
+};
+
 class Prompter
 {
 public:
     virtual ~Prompter() = default;
     // Texts are passed exactly as the program words them ("\r" breaks lines).
     virtual PromptButton ask(PromptKind kind, const QString &text, PromptButtons buttons) = 0;
+    // A text with a detail on a line of its own below it (which drive,
+    // which parameter, which file); the text itself stays as worded.
+    virtual PromptButton askWithDetail(PromptKind kind, const QString &text, PromptButtons buttons,
+                                       const PromptDetail &detail)
+    {
+        Q_UNUSED(detail);
+        return ask(kind, text, buttons);
+    }
 };
+
+// The safe answer among the buttons: No, Cancel, Abort, then OK.
+PromptButton safeButton(PromptButtons buttons);
 
 // Answers without a user: texts go to standard error, questions take the
 // safe answer (No, Cancel, Abort, then OK) unless told to say yes.
@@ -48,6 +67,9 @@ void setPrompter(Prompter *p); // nullptr restores the default
 // Shorthands.
 PromptButton ShowMessage(PromptKind kind, const QString &text, PromptButtons buttons = Ok);
 bool AskYesNo(const QString &text, PromptKind kind = PromptKind::Confirmation);
+// A question before a drive or a file is overwritten: the safe answer is
+// the default, the detail names the drive or the file.
+PromptButton AskBeforeOverwrite(PromptKind kind, const QString &text, PromptButtons buttons, const QString &detail);
 
 QString promptKindName(PromptKind kind);
 QString promptButtonName(PromptButton button);

@@ -13,6 +13,14 @@ bool &demoActive()
     return active;
 }
 
+// The demo's store: apart from the window's current values, as the real
+// store is, so Cancel can go back to what was last accepted.
+CommSettings &demoStore()
+{
+    static CommSettings stored;
+    return stored;
+}
+
 int readRange(const TReg &reg, const CommRange &r)
 {
     return reg.ReadIntegerInRange(kSection, QString::fromLatin1(r.name), r.maximum, r.minimum, r.defaultValue);
@@ -58,7 +66,7 @@ const RangedField kRangedFields[] = {
 CommSettings LoadCommSettings()
 {
     if (demoActive())
-        return currentCommSettings();
+        return demoStore();
     const TReg reg(QString::fromLatin1(kCommPath));
     CommSettings s;
     s.EchoBack = reg.ReadBool(kSection, QStringLiteral("ECHOBACK"), false);
@@ -73,8 +81,10 @@ CommSettings LoadCommSettings()
 
 bool SaveCommSettings(const CommSettings &s)
 {
-    if (demoActive())
+    if (demoActive()) {
+        demoStore() = s;
         return true;
+    }
     TReg reg(QString::fromLatin1(kCommPath));
     reg.WriteBool(kSection, QStringLiteral("ECHOBACK"), s.EchoBack);
     reg.WriteBool(kSection, QStringLiteral("USB"), s.RtsControl);
@@ -91,6 +101,7 @@ bool SaveCommSettings(const CommSettings &s)
 void setDemoCommSettings(const CommSettings &settings)
 {
     currentCommSettings() = settings;
+    demoStore() = settings;
     demoActive() = true;
 }
 
@@ -189,6 +200,10 @@ TKelModbus_Settings BuildModbusSettings(const CommSettings &s, CommPage page)
         m.EchoSuppression = s.EchoBack;
         m.LineMode = s.RtsControl ? KelLineMode::Rs485 : KelLineMode::Plain;
     }
+    // The simulated drives answer at once or never; the real links' pause
+    // between retries would make a demo scan of empty addresses crawl.
+    if (demoActive())
+        m.RetryDelay = kDemoRetryDelayMs;
     m.Retries = 5;
     m.ConnectTimeout = 5000;
     m.TraceEnabled = false;

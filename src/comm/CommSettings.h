@@ -64,8 +64,8 @@ inline constexpr const char *kFormDefaultHost = "192.168.0.10";
 inline constexpr const char *kCommPath = "SOFTWARE\\ZAVO\\QZ\\COM\\SETTINGS";
 
 CommSettings LoadCommSettings();
-// False when the store cannot be written. Does nothing (and succeeds) while
-// the demo network is in use, so its settings never replace the user's.
+// False when the store cannot be written. While the demo network is in use
+// the settings are kept for this run only, so they never replace the user's.
 bool SaveCommSettings(const CommSettings &settings);
 
 // The settings of this run, kept by the communication setup window.
@@ -85,6 +85,9 @@ QStringList comPortTexts();         // "Com1" .. "Com16"
 QString ClampNumericText(const QString &text, const CommRange &range);
 // Leaving the IP address edit: first four parts, each 0..255.
 QString RebuildIpAddress(const QString &text, const QString &emptyDefault);
+
+// The pause between retries on the demo network, ms.
+inline constexpr quint16 kDemoRetryDelayMs = 10;
 
 // The master settings for the page shown.
 TKelModbus_Settings BuildModbusSettings(const CommSettings &settings, CommPage page);

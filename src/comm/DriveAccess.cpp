@@ -46,7 +46,7 @@ KelAnswer DriveErrorHandler(int code, const QString &masterText, bool mayIgnore)
     PromptButtons buttons = Retry | Abort;
     if (mayIgnore)
         buttons |= Ignore;
-    switch (prompter().ask(PromptKind::Error, text, buttons)) {
+    switch (prompter().askWithDetail(PromptKind::Error, text, buttons, PromptDetail{DriveRequestDetail()})) {
     case Ignore:
         return mayIgnore ? KelAnswer::Ignore : KelAnswer::Abort;
     case Retry:
@@ -57,8 +57,14 @@ KelAnswer DriveErrorHandler(int code, const QString &masterText, bool mayIgnore)
 }
 
 namespace {
-TKelModbus &master()
+// The drive the request under way goes to, and what it is for; the error
+// prompt names both.
+int g_requestAddress = -1;
+QString g_requestSubject;
+
+TKelModbus &master(int address = -1)
 {
+    g_requestAddress = address;
     TKelModbus &m = kelModbus();
     if (!m.OnError)
         m.OnError = DriveErrorHandler;
@@ -110,12 +116,28 @@ QString LastQuietFailure()
     return quietFailures().last;
 }
 
+void SetDriveRequestSubject(const QString &subject)
+{
+    g_requestSubject = subject;
+}
+
+QString DriveRequestDetail()
+{
+    QString detail = g_requestSubject;
+    if (g_requestAddress >= 0) {
+        if (!detail.isEmpty())
+            detail += QStringLiteral(", ");
+        detail += QStringLiteral("address: ") + QString::number(g_requestAddress);
+    }
+    return detail;
+}
+
 bool ReadDriveRegister(int address, quint16 reg, quint16 &value)
 {
     value = 0;
     if (!validAddress(address))
         return false;
-    return master().ReadHoldingRegister(quint8(address), reg, nullptr, value);
+    return master(address).ReadHoldingRegister(quint8(address), reg, nullptr, value);
 }
 
 bool ReadDriveRegisterIgnorable(int address, quint16 reg, quint16 &value, bool &ignored)
@@ -126,7 +148,7 @@ bool ReadDriveRegisterIgnorable(int address, quint16 reg, quint16 &value, bool &
         return false;
     TKelModbus_RequestOptions o;
     o.Options = KelOption::MayIgnore;
-    if (master().ReadHoldingRegister(quint8(address), reg, &o, value))
+    if (master(address).ReadHoldingRegister(quint8(address), reg, &o, value))
         return true;
     if (o.Ignored) {
         value = 0;
@@ -144,7 +166,7 @@ bool ReadDriveRegisterQuiet(int address, quint16 reg, quint16 &value)
     TKelModbus_RequestOptions o;
     o.Options = KelOption::IgnoreSilently;
     // A silently ignored failure is still a failure to the caller.
-    return noteQuietResult(address, o, master().ReadHoldingRegister(quint8(address), reg, &o, value));
+    return noteQuietResult(address, o, master(address).ReadHoldingRegister(quint8(address), reg, &o, value));
 }
 
 bool ReadDriveRegisterAbortable(int address, quint16 reg, bool *abortFlag, quint16 &value)
@@ -155,14 +177,14 @@ bool ReadDriveRegisterAbortable(int address, quint16 reg, bool *abortFlag, quint
     TKelModbus_RequestOptions o;
     o.Options = KelOption::IgnoreSilently;
     o.AbortFlag = abortFlag;
-    return noteQuietResult(address, o, master().ReadHoldingRegister(quint8(address), reg, &o, value));
+    return noteQuietResult(address, o, master(address).ReadHoldingRegister(quint8(address), reg, &o, value));
 }
 
 bool WriteDriveRegister(int address, quint16 reg, quint16 value)
 {
     if (!validAddress(address))
         return false;
-    return master().WriteSingleRegister(quint8(address), reg, nullptr, value);
+    return master(address).WriteSingleRegister(quint8(address), reg, nullptr, value);
 }
 
 bool WriteDriveRegisterQuiet(int address, quint16 reg, quint16 value)
@@ -171,7 +193,7 @@ bool WriteDriveRegisterQuiet(int address, quint16 reg, quint16 value)
         return false;
     TKelModbus_RequestOptions o;
     o.Options = KelOption::IgnoreSilently;
-    return noteQuietResult(address, o, master().WriteSingleRegister(quint8(address), reg, &o, value));
+    return noteQuietResult(address, o, master(address).WriteSingleRegister(quint8(address), reg, &o, value));
 }
 
 bool ProbeDriveStatus(quint16 &statusWord)
@@ -274,10 +296,15 @@ void RestoreDriveDefaults(int kind)
         AppendEventLog(line);
 }
 
-static void indicators(bool online)
+void ShowLinkState()
 {
     if (driveAccessViews().linkIndicators)
-        driveAccessViews().linkIndicators(online);
+        driveAccessViews().linkIndicators(appState().Online);
+}
+
+static void indicators(bool online)
+{
+    ShowLinkState();
     AppendEventLog(online ? QStringLiteral("Communication ONLINE") : QStringLiteral("Communication OFFLINE"));
 }
 

@@ -37,11 +37,20 @@ QString DriveErrorText(int code, const QString &masterText);
 // The master's error handler: text replacements, the log line, the prompt.
 KelAnswer DriveErrorHandler(int code, const QString &text, bool mayIgnore);
 void InstallDriveErrorHandler();
+// What the requests from now on are for ("F001 Acceleration Time"); the
+// communication error prompt names it with the drive's address. Empty when
+// nothing in particular.
+void SetDriveRequestSubject(const QString &subject);
+// "F001 Acceleration Time, address: 2" for the last request.
+QString DriveRequestDetail();
+// Tells the link's indicators that Online or the connection kind changed.
+void ShowLinkState();
 
 // What windows outside the core show of the link and the identification.
 struct DriveAccessViews
 {
-    // The ONLINE/OFFLINE buttons: caption, hint, pressed state.
+    // The link changed (Online, or the connection kind): the ONLINE/OFFLINE
+    // buttons and the status panels show it at once.
     std::function<void(bool online)> linkIndicators;
     // The drive recognition window.
     std::function<void(int firmwareNumber)> recognitionFirmware;

@@ -103,7 +103,7 @@ bool loadParameterFile(const QString &name, ActivationRules rules, const FileCom
 // Write all parameters, going on line first when needed.
 void offerDownload(const FileCommandHooks &h, const QString &question)
 {
-    if (!AskYesNo(question))
+    if (AskBeforeOverwrite(PromptKind::Confirmation, question, Yes | No, QString()) != Yes)
         return;
     if (!appState().Online) {
         if (h.drive.openCommunicationSetup)
@@ -338,10 +338,10 @@ bool SaveAsCommand(const FileCommandHooks &h)
         }
         name += kExtension;
         if (!QFileInfo::exists(name)
-            || prompter().ask(PromptKind::Warning,
-                              name + QStringLiteral(" already exists!") + QLatin1Char('\r')
-                                  + QStringLiteral("Do you want to replace it?"),
-                              Yes | No)
+            || AskBeforeOverwrite(PromptKind::Warning,
+                                  name + QStringLiteral(" already exists!") + QLatin1Char('\r')
+                                      + QStringLiteral("Do you want to replace it?"),
+                                  Yes | No, QString())
                    == Yes)
             saved = saveTo(h, name, QStringLiteral("Save File: "));
         // The history names the file that was written, not what was typed.
@@ -367,7 +367,11 @@ void RestoreDefaultsCommand(const FileCommandHooks &h)
     AppendEventLog(QStringLiteral("Parameters restored to factory default values"));
     appState().Modified = false;
     ResetTables(false);
-    if (appState().Online && AskYesNo(QStringLiteral("Would you like to download default parameters to the drive?")))
+    if (appState().Online
+        && AskBeforeOverwrite(PromptKind::Confirmation,
+                              QStringLiteral("Would you like to download default parameters to the drive?"), Yes | No,
+                              QString())
+               == Yes)
         WriteAllParametersCommand(h.drive);
     refresh(h);
 }

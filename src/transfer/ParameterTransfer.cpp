@@ -98,8 +98,8 @@ bool refuseUnwritableValues(const QList<int> &rows, int controlMode)
     if (refused.size() > kShown)
         lines << QStringLiteral("... and %1 more").arg(refused.size() - kShown);
     const QString address = QString::number(appState().NodeAddress);
-    AppendEventLog(QStringLiteral("Write refused, nothing written, address ") + address + QStringLiteral(": ")
-                   + codes.join(QStringLiteral(", ")));
+    AppendEventLog(QStringLiteral("Write refused, nothing written: ") + codes.join(QStringLiteral(", "))
+                   + QStringLiteral(", address: ") + address);
     beep();
     ShowMessage(PromptKind::Error, QStringLiteral("The drive at address ") + address
                                        + QStringLiteral(" would refuse these values. Nothing was written.\r\r")
@@ -119,9 +119,31 @@ void reportStoppedWrite(const QList<int> &rows, int written, int failedRow)
                     .arg(rows.size());
     else
         text += QStringLiteral(", nothing written");
-    text += QStringLiteral(", address ") + QString::number(appState().NodeAddress);
+    text += QStringLiteral(", address: ") + QString::number(appState().NodeAddress);
     transferState().stopReport = text;
     AppendEventLog(text);
+}
+
+// The communication error prompt names the parameter under way.
+void nameRequest(int row)
+{
+    const ParameterRecord *r = recordAt(row);
+    SetDriveRequestSubject(r ? r->code + QLatin1Char(' ') + r->title : QString());
+}
+
+// A transfer stopped part-way says how far it got: a half-written drive is
+// never silent. `done` counts the parameters of the selection transferred.
+void logStopped(const QString &what, int done)
+{
+    const QList<int> &selection = transferState().selection;
+    auto code = [](int row) { return recordAt(row)->code; };
+    QString line = what + QStringLiteral(" aborted ");
+    if (done > 0)
+        line +=
+            QStringLiteral("after ") + code(selection.first()) + QStringLiteral("..") + code(selection.at(done - 1));
+    else
+        line += QStringLiteral("before ") + code(selection.first());
+    AppendEventLog(line + QStringLiteral(", address: ") + QString::number(appState().NodeAddress));
 }
 
 bool confirmDriveChange(const QString &question)
@@ -293,6 +315,7 @@ bool ReadParameterSelection(const QString &groupLetters, const QString &subGroup
     startProgress(int(ts.selection.size()), kReceiving);
     const int address = appState().NodeAddress;
     bool stopped = false;
+    int done = 0;
     for (int i = 0; i < ts.selection.size(); ++i) {
         if (TransferAbort()) {
             stopped = true;
@@ -302,10 +325,14 @@ bool ReadParameterSelection(const QString &groupLetters, const QString &subGroup
         ParameterRecord &r = parameterDatabase().ParameterTable[std::size_t(row - 1)];
         quint16 word = 0;
         bool ignored = false;
-        if (!ReadDriveRegisterIgnorable(address, r.serialAddress, word, ignored)) {
+        nameRequest(row);
+        const bool received = ReadDriveRegisterIgnorable(address, r.serialAddress, word, ignored);
+        SetDriveRequestSubject(QString());
+        if (!received) {
             stopped = true;
             break;
         }
+        done = i + 1;
         if (ignored) {
             AppendEventLog(QStringLiteral("Parameter receive error NO#: ") + TransferCode(row) + r.title
                            + QStringLiteral(" IGNORED!"));
@@ -318,6 +345,7 @@ bool ReadParameterSelection(const QString &groupLetters, const QString &subGroup
     if (stopped || TransferAbort()) {
         TransferAbort() = true;
         HideProgress();
+        logStopped(QStringLiteral("Read"), done);
         return false;
     }
     Pause(1);
@@ -388,7 +416,10 @@ bool WriteParameterGroup(const QString &groupLetters, int lowestNumber, int high
         }
         const int row = ts.selection[i];
         const ParameterRecord &r = table[std::size_t(row - 1)];
-        if (!WriteDriveRegister(address, r.serialAddress, EncodeParameterValue(row, controlMode))) {
+        nameRequest(row);
+        const bool written = WriteDriveRegister(address, r.serialAddress, EncodeParameterValue(row, controlMode));
+        SetDriveRequestSubject(QString());
+        if (!written) {
             reportStoppedWrite(ts.selection, i, row);
             TransferAbort() = true;
             HideProgress();
@@ -435,7 +466,11 @@ bool WriteSingleParameter(int row, int controlMode)
         HideProgress();
         return false;
     }
-    if (!WriteDriveRegister(appState().NodeAddress, r->serialAddress, EncodeParameterValue(row, controlMode))) {
+    nameRequest(row);
+    const bool written =
+        WriteDriveRegister(appState().NodeAddress, r->serialAddress, EncodeParameterValue(row, controlMode));
+    SetDriveRequestSubject(QString());
+    if (!written) {
         reportStoppedWrite({row}, 0, row);
         TransferAbort() = true;
         HideProgress();

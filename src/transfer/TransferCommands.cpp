@@ -83,6 +83,11 @@ bool readSequence()
 }
 } // namespace
 
+QString DriveAddressDetail()
+{
+    return QStringLiteral("Drive address: ") + addressText();
+}
+
 bool ReadAllParametersCommand(const MainWindowHooks &h)
 {
     AppState &st = appState();
@@ -134,7 +139,9 @@ bool WriteAllParametersCommand(const MainWindowHooks &h)
     if (!requireOnline("You are currently OFFLINE, please go ONLINE to write the parameters to the drive.")
         || !ensureNode(h))
         return false;
-    if (prompter().ask(PromptKind::Confirmation, QStringLiteral("Overwrite drive settings!"), Yes | Abort) != Yes)
+    if (AskBeforeOverwrite(PromptKind::Confirmation, QStringLiteral("Overwrite drive settings!"), Yes | Abort,
+                           DriveAddressDetail())
+        != Yes)
         return false;
     auto end = [&](bool result) {
         refresh(h);
@@ -174,19 +181,19 @@ bool WriteAllParametersCommand(const MainWindowHooks &h)
 
     WriteKind kind = WriteKind::Everything;
     if (st.DriveTypeRead != st.DriveTypeCode) {
-        if (prompter().ask(PromptKind::Confirmation,
-                           QStringLiteral("Drive KVA Type does not match Drive KVA Type Selected in this program!\r"
-                                          "Transmit KVA independent parameters only? \r\r"),
-                           Yes | Abort)
+        if (AskBeforeOverwrite(PromptKind::Confirmation,
+                               QStringLiteral("Drive KVA Type does not match Drive KVA Type Selected in this program!\r"
+                                              "Transmit KVA independent parameters only? \r\r"),
+                               Yes | Abort, DriveAddressDetail())
             != Yes) {
             AppendEventLog(QStringLiteral("Write settings to drive aborted!, address: ") + addressText());
             return end(false);
         }
-        if (prompter().ask(PromptKind::Confirmation,
-                           QStringLiteral("Please take into account that some parameters are drive size dependent "
-                                          "(e.g. motor settings).\rOnce the drive has been programmed, download and "
-                                          "save the settings to disk.\r\rContinue?"),
-                           Yes | Abort)
+        if (AskBeforeOverwrite(PromptKind::Confirmation,
+                               QStringLiteral("Please take into account that some parameters are drive size dependent "
+                                              "(e.g. motor settings).\rOnce the drive has been programmed, download "
+                                              "and save the settings to disk.\r\rContinue?"),
+                               Yes | Abort, DriveAddressDetail())
             != Yes)
             return end(false);
         kind = SameVoltageGroup(st.DriveTypeRead, st.DriveTypeCode) ? WriteKind::WithoutVoltageDependent
@@ -349,7 +356,8 @@ bool BackupAfterConnect(const MainWindowHooks &h)
     if (suffix != QStringLiteral("QZB"))
         name += QStringLiteral(".QZB");
     if (QFileInfo::exists(name)
-        && prompter().ask(PromptKind::Warning, QStringLiteral("File Already Exists!, Overwrite"), Ok | Cancel) != Ok)
+        && AskBeforeOverwrite(PromptKind::Warning, QStringLiteral("File Already Exists!, Overwrite"), Ok | Cancel, name)
+               != Ok)
         return end(false);
     const bool written = h.writeBackupFile && h.writeBackupFile(name);
     return end(written);

@@ -51,4 +51,7 @@ bool BackupAfterConnect(const MainWindowHooks &hooks);
 // "Go!" on the ": Parameters" item of the drive at that address.
 bool NetworkGoParameters(int address, const MainWindowHooks &hooks);
 
+// The line that names the drive below a question before it is overwritten.
+QString DriveAddressDetail();
+
 inline constexpr const char *kOfflineGoOnlineQuestion = "You are currently OFFLINE!, would you like to go ONLINE?";

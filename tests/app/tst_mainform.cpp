@@ -1,12 +1,14 @@
 #include "ScriptedFileChooser.h"
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
+#include "app/ui/Application.h"
 #include "app/ui/EventLogPanel.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/ProgramSetupWindow.h"
 #include "base/AppState.h"
 #include "base/EventLog.h"
 #include "base/SettingsStore.h"
+#include "comm/ui/CommunicationSetupWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -17,6 +19,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextCursor>
 #include <QTimer>
@@ -93,6 +96,18 @@ private Q_SLOTS:
         ScriptedPrompter prompts;
         prompts.expect(QStringLiteral("End QZ Link Software?"), Ok);
         form.close();
+    }
+
+    void titlesGetNothingAppended()
+    {
+        // A display name would be appended to every title by the platform.
+        nameApplication();
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QGuiApplication::applicationName());
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        TMainForm form;
+        QCOMPARE(form.windowTitle(), QStringLiteral("ZAVO QZ Link Software"));
+        QCOMPARE(form.setupWindow()->windowTitle(), QStringLiteral("Program setup"));
+        QCOMPARE(form.serialSetupWindow()->windowTitle(), QStringLiteral("Communications Setup"));
     }
 
     void menuTree()
@@ -355,6 +370,62 @@ private Q_SLOTS:
         view->selectAll();
         form.eventLogPanel()->CopyEventLogClick();
         QCOMPARE(QApplication::clipboard()->text(), eventLog().lines().join(QLatin1Char('\n')));
+        ScriptedPrompter prompts;
+        prompts.expect(QStringLiteral("End QZ Link Software?"), Ok);
+        form.close();
+    }
+
+    void ctrlCInLogCopiesInsteadOfComparing()
+    {
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.setEventLogVisible(true);
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        AppendEventLog(QStringLiteral("second line"));
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        auto *view = form.findChild<QPlainTextEdit *>(QStringLiteral("InfoCenter"));
+        view->setFocus();
+        view->selectAll();
+        ScriptedPrompter prompts; // the offline compare would ask
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        VERIFY_PROMPTS_DONE(prompts);
+        QCOMPARE(QApplication::clipboard()->text(), eventLog().lines().join(QLatin1Char('\n')));
+        // Elsewhere the keys still compare the drive.
+        form.findChild<QWidget *>(QStringLiteral("PictureArea"))->setFocus();
+        prompts.expect(QStringLiteral("You are currently OFFLINE, please go ONLINE to compare drive parameters."), Ok);
+        QTest::keyClick(&form, Qt::Key_C, Qt::ControlModifier);
+        VERIFY_PROMPTS_DONE(prompts);
+        prompts.expect(QStringLiteral("End QZ Link Software?"), Ok);
+        form.close();
+    }
+
+    void logKeepsSelectionAndNewestLine()
+    {
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.setEventLogVisible(true);
+        auto *view = form.findChild<QPlainTextEdit *>(QStringLiteral("InfoCenter"));
+        for (int i = 0; i < 60; ++i)
+            AppendEventLog(QStringLiteral("line %1").arg(i));
+        view->selectAll();
+        const QString selected = view->textCursor().selectedText();
+        AppendEventLog(QStringLiteral("added after the selection"));
+        QCOMPARE(view->textCursor().selectedText(), selected);
+
+        QScrollBar *bar = view->verticalScrollBar();
+        form.setEventLogVisible(false);
+        for (int i = 0; i < 60; ++i)
+            AppendEventLog(QStringLiteral("while hidden %1").arg(i));
+        form.setEventLogVisible(true);
+        QTRY_VERIFY(bar->maximum() > 0 && bar->value() == bar->maximum());
+        bar->setValue(0);
+        form.resize(form.width(), form.height() - 120);
+        QTRY_VERIFY(bar->value() == bar->maximum());
         ScriptedPrompter prompts;
         prompts.expect(QStringLiteral("End QZ Link Software?"), Ok);
         form.close();

@@ -9,12 +9,17 @@
 #include "base/ProgramOptions.h"
 #include "base/SettingsStore.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QDialog>
 #include <QFrame>
+#include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -35,6 +40,31 @@ T *child(QObject *parent, const char *name)
         qFatal("no child %s", name);
     return w;
 }
+
+// Alt+letter keys that more than one visible button or labelled field of
+// the window claims.
+QStringList acceleratorClashes(QWidget *window)
+{
+    QHash<QKeySequence, QStringList> owners;
+    auto claim = [&](QWidget *w, const QString &text) {
+        const QKeySequence key = QKeySequence::mnemonic(text);
+        if (!key.isEmpty() && w->isVisibleTo(window))
+            owners[key] << text;
+    };
+    for (QAbstractButton *b : window->findChildren<QAbstractButton *>())
+        claim(b, b->text());
+    for (QLabel *l : window->findChildren<QLabel *>())
+        if (l->buddy())
+            claim(l, l->text());
+    for (QGroupBox *g : window->findChildren<QGroupBox *>())
+        if (g->isCheckable())
+            claim(g, g->title());
+    QStringList clashes;
+    for (auto it = owners.cbegin(); it != owners.cend(); ++it)
+        if (it->size() > 1)
+            clashes << it->join(QStringLiteral(" / "));
+    return clashes;
+}
 } // namespace
 
 class TestSetupWindows : public QObject
@@ -42,6 +72,45 @@ class TestSetupWindows : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { Q_INIT_RESOURCE(resources); }
+
+    void noAcceleratorIsClaimedTwice()
+    {
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        TMainForm form;
+        QList<QDialog *> windows = form.findChildren<QDialog *>();
+        QVERIFY(windows.size() >= 8);
+        for (QDialog *w : std::as_const(windows)) {
+            w->show();
+            // Every page of a paged window in turn.
+            QList<QStackedWidget *> stacks = w->findChildren<QStackedWidget *>();
+            if (stacks.isEmpty())
+                stacks << nullptr;
+            for (QStackedWidget *stack : std::as_const(stacks)) {
+                for (int page = 0; page < (stack ? stack->count() : 1); ++page) {
+                    if (stack)
+                        stack->setCurrentIndex(page);
+                    const QStringList clashes = acceleratorClashes(w);
+                    QVERIFY2(clashes.isEmpty(),
+                             qPrintable(w->objectName() + QStringLiteral(": ") + clashes.join(QStringLiteral(", "))));
+                }
+            }
+            w->hide();
+        }
+    }
+
+    void altAMeansAccept()
+    {
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        TPSetup w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        ScriptedPrompter prompts;
+        QTest::keyClick(&w, Qt::Key_A, Qt::AltModifier);
+        QTRY_VERIFY(!w.isVisible());
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+    }
 
     void emptyStoreShowsDefaults()
     {

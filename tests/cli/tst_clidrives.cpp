@@ -271,7 +271,7 @@ void TestCliDrives::writeStoppedByTheDriveNamesWhatItWrote()
     QCOMPARE(run.status, 2);
     QVERIFY2(run.err.contains("Illegal data value."), qPrintable(run.err));
     QVERIFY2(run.err.contains(QRegularExpression("qzctl: Write failed at F07 after F01\\.\\.F06 \\(\\d+ of \\d+ "
-                                                 "parameters\\), address 1\n")),
+                                                 "parameters\\), address: 1\n")),
              qPrintable(run.err));
     QCOMPARE(d.network.registerValue(1, 1), 123); // F01 went before the failure
     QCOMPARE(d.network.registerValue(1, 8), 6000);

@@ -13,7 +13,9 @@
 #include "transfer/ui/CommErrorPrompt.h"
 #include "transfer/ui/TransferProgressWindow.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -21,6 +23,7 @@
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTabWidget>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 
@@ -206,6 +209,46 @@ private Q_SLOTS:
         QVERIFY(eventLog().lines().isEmpty());
     }
 
+    void demoCancelAfterFailedAcceptGoesBack()
+    {
+        TestEnvironment env;
+        SimLinkFixture sim({SimLinkFixture::drive(1)});
+        CommSettings demo;
+        demo.Medium = int(CommPage::Ethernet);
+        demo.TcpHost = QStringLiteral("127.0.0.1");
+        demo.TcpPort = sim.network.port();
+        demo.TcpRequestDelay = 0;
+        demo.TcpResponseTimeout = 12;
+        setDemoCommSettings(demo);
+        struct DemoOff
+        {
+            ~DemoOff() { clearDemoCommSettings(); }
+        } demoOff;
+        QVERIFY(GoOnline(BuildModbusSettings(demo, CommPage::Ethernet)));
+        quint16 deadPort = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            deadPort = probe.serverPort();
+        }
+        TSerialSetup w;
+        w.show();
+        child<QLineEdit>(&w, "FixedPort502")->setText(QString::number(deadPort));
+        ScriptedPrompter prompts;
+        prompts.expect(QStringLiteral("Communication port not opened!, Ignore?"), No);
+        child<QPushButton>(&w, "OkBtn")->click();
+        VERIFY_PROMPTS_DONE(prompts);
+        QVERIFY(w.isVisible());
+        // Back to the accepted link, without a second try of the refused one.
+        child<QPushButton>(&w, "Cancel")->click();
+        VERIFY_PROMPTS_DONE(prompts);
+        QVERIFY(!w.isVisible());
+        QVERIFY(appState().Online);
+        QCOMPARE(LoadCommSettings().TcpPort, int(sim.network.port()));
+        quint16 model = 0;
+        QVERIFY(ReadDriveRegister(1, 0, model));
+    }
+
     void testReadsTenTimes()
     {
         TestEnvironment env;
@@ -220,6 +263,48 @@ private Q_SLOTS:
         QCOMPARE(child<QLabel>(&w, "Perc")->text(), QStringLiteral("100 %"));
         QVERIFY(appState().Online);
         QVERIFY(child<QPushButton>(&w, "OkBtn")->isEnabled());
+    }
+
+    void testShowsItIsWaitingAndWhere()
+    {
+        TestEnvironment env;
+        SimLinkFixture sim({SimLinkFixture::drive(4)});
+        TSerialSetup w;
+        w.show();
+        useSimulator(w, sim, false);
+        child<QLineEdit>(&w, "Address")->setText(QStringLiteral("9")); // no drive there
+        bool busy = false;
+        QString status;
+        QTimer poll;
+        poll.setInterval(5);
+        connect(&poll, &QTimer::timeout, [&] {
+            if (const QCursor *c = QApplication::overrideCursor()) {
+                busy = c->shape() == Qt::BusyCursor;
+                status = child<QLabel>(&w, "TestStatus")->text();
+            }
+        });
+        poll.start();
+        ScriptedPrompter prompts;
+        prompts.expect(QStringLiteral("No response received."), Abort);
+        child<QPushButton>(&w, "TestCom")->click();
+        VERIFY_PROMPTS_DONE(prompts);
+        QVERIFY(busy);
+        QCOMPARE(status, QStringLiteral("Reading drive address 9 ..."));
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(child<QLabel>(&w, "TestStatus")->text().isEmpty());
+        QCOMPARE(child<QProgressBar>(&w, "PBar1")->value(), 0);
+    }
+
+    void demoRetriesWithoutTheLongPause()
+    {
+        TestEnvironment env;
+        CommSettings s;
+        QCOMPARE(int(BuildModbusSettings(s, CommPage::Ethernet).RetryDelay), 500);
+        setDemoCommSettings(s);
+        const TKelModbus_Settings demo = BuildModbusSettings(s, CommPage::Ethernet);
+        clearDemoCommSettings();
+        QCOMPARE(int(demo.RetryDelay), int(kDemoRetryDelayMs));
+        QCOMPARE(int(demo.Retries), 5);
     }
 
     void scanWindowBuildsTree()

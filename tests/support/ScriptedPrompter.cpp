@@ -36,6 +36,13 @@ ScriptedPrompter &ScriptedPrompter::expect(const QString &text, PromptButton ans
     return *this;
 }
 
+PromptButton ScriptedPrompter::askWithDetail(PromptKind kind, const QString &text, PromptButtons buttons,
+                                             const PromptDetail &detail)
+{
+    m_details.insert(text, detail);
+    return ask(kind, text, buttons);
+}
+
 PromptButton ScriptedPrompter::ask(PromptKind kind, const QString &text, PromptButtons buttons)
 {
     m_asked << text;

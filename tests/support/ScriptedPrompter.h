@@ -4,6 +4,7 @@
 
 #include "base/Prompter.h"
 
+#include <QHash>
 #include <QList>
 #include <QStringList>
 #include <optional>
@@ -27,6 +28,11 @@ public:
     ScriptedPrompter &expect(const QString &text, PromptButton answer, PromptKind kind, PromptButtons buttons);
 
     PromptButton ask(PromptKind kind, const QString &text, PromptButtons buttons) override;
+    // Recorded beside the text; answered as ask() answers.
+    PromptButton askWithDetail(PromptKind kind, const QString &text, PromptButtons buttons,
+                               const PromptDetail &detail) override;
+    // The details of the prompts that had one, by their text.
+    const QHash<QString, PromptDetail> &details() const { return m_details; }
 
     // True when every expected prompt was asked; fails the test otherwise.
     bool verifyAllAsked(const char *file, int line) const;
@@ -36,6 +42,7 @@ public:
 private:
     QList<Expectation> m_queue;
     QStringList m_asked;
+    QHash<QString, PromptDetail> m_details;
     bool m_failed = false;
 };
 

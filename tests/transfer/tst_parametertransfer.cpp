@@ -376,7 +376,7 @@ private Q_SLOTS:
         const QList<int> rows = transferableRows(0);
         const int written = int(rows.indexOf(f07));
         QVERIFY(written > 0);
-        const QString report = QStringLiteral("Write failed at F07 after %1..%2 (%3 of %4 parameters), address 1")
+        const QString report = QStringLiteral("Write failed at F07 after %1..%2 (%3 of %4 parameters), address: 1")
                                    .arg(recordOf(rows.first()).code, recordOf(rows.at(written - 1)).code)
                                    .arg(written)
                                    .arg(rows.size());
@@ -397,7 +397,7 @@ private Q_SLOTS:
         };
         QVERIFY(!WriteAllParameters(0, WriteKind::Everything));
         const QList<int> rows = transferableRows(0);
-        QCOMPARE(logTails().last(), QStringLiteral("Write aborted after %1..%2 (3 of %3 parameters), address 1")
+        QCOMPARE(logTails().last(), QStringLiteral("Write aborted after %1..%2 (3 of %3 parameters), address: 1")
                                         .arg(recordOf(rows.at(0)).code, recordOf(rows.at(2)).code)
                                         .arg(rows.size()));
     }
@@ -452,7 +452,8 @@ private Q_SLOTS:
         QCOMPARE(progress.shown, 0);
         for (int i = 0; i < rows.size(); ++i)
             QCOMPARE(sim.network.registerValue(1, registerOf(rows.at(i))), before.at(i));
-        QCOMPARE(logTails().last(), QStringLiteral("Write refused, nothing written, address 1: ") + code);
+        QCOMPARE(logTails().last(),
+                 QStringLiteral("Write refused, nothing written: ") + code + QStringLiteral(", address: 1"));
     }
 
     void changeConfirmation_data()

@@ -844,10 +844,15 @@ private Q_SLOTS:
         QCOMPARE(recordOf(f01).values[0], 20.f);
         QVERIFY(!progress.visible);
         QCOMPARE(w.overviews, (QList<int>{int(OverviewContent::ProgramMemory), int(OverviewContent::Differences)}));
+        // The aborted read says how far it got: the bar's fifth update is the
+        // fourth parameter (the first shows the empty start).
+        const QList<int> rows = transferableRows(0);
         QCOMPARE(logTails().filter(QStringLiteral("address: 1")),
                  (QStringList{QStringLiteral("Read settings from drive, address: 1"),
                               QStringLiteral("Write settings to drive, address: 1"),
-                              QStringLiteral("Compare settings to drive, address: 1")}));
+                              QStringLiteral("Compare settings to drive, address: 1"),
+                              QStringLiteral("Read aborted after %1..%2, address: 1")
+                                  .arg(recordOf(rows.at(0)).code, recordOf(rows.at(3)).code)}));
         QVERIFY(logTails().contains(QStringLiteral("Drive parameters restored to default values (60Hz Motor)")));
     }
 

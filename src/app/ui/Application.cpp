@@ -66,16 +66,21 @@ void initQzResources()
     Q_INIT_RESOURCE(resources);
 }
 
+void nameApplication()
+{
+    QApplication::setApplicationName(QStringLiteral("QZ Link"));
+    QApplication::setOrganizationName(QStringLiteral("ZAVO"));
+    QApplication::setApplicationVersion(QString::fromLatin1(kProgramVersion));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
+}
+
 static int startAndRun(const DemoStarter &startDemo);
 
 int runQzLink(int argc, char *argv[], const DemoStarter &startDemo)
 {
     QzApplication app(argc, argv);
     initQzResources();
-    QApplication::setApplicationName(QStringLiteral("QZ Link"));
-    QApplication::setOrganizationName(QStringLiteral("ZAVO"));
-    QApplication::setApplicationVersion(QString::fromLatin1(kProgramVersion));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
+    nameApplication();
     applyTheme(app);
 
     installGuiServices();
@@ -101,7 +106,6 @@ static int startAndRun(const DemoStarter &startDemo)
 
     auto *splash = new TLOADING(args); // computes StartupFileName
     splash->showNow();
-    QApplication::setApplicationDisplayName(QString::fromLatin1(kAppTitle));
 
     TMainForm mainForm;
     delete splash;

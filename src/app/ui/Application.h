@@ -12,6 +12,10 @@ using DemoStarter = std::function<std::shared_ptr<void>()>;
 // The program start: initial state, tables, splash, windows, message loop.
 int runQzLink(int argc, char *argv[], const DemoStarter &startDemo = {});
 
+// The application's names and icon. No display name: the platform would
+// append it to every window title, and the titles are the program's own.
+void nameApplication();
+
 // Registers the icons and pictures (they live in a static library).
 void initQzResources();
 

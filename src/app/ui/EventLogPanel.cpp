@@ -16,6 +16,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -25,6 +26,45 @@ class ReadOnlyLog : public QPlainTextEdit
 {
 public:
     using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    bool event(QEvent *e) override
+    {
+        // Inside the log Ctrl+C copies; the main window's shortcut on the
+        // same keys must not take it first.
+        if (e->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent *>(e)->matches(QKeySequence::Copy)) {
+            e->accept();
+            return true;
+        }
+        return QPlainTextEdit::event(e);
+    }
+    // The newest line stays in view when the panel comes back or changes size.
+    void showEvent(QShowEvent *e) override
+    {
+        QPlainTextEdit::showEvent(e);
+        QTimer::singleShot(0, this, &ReadOnlyLog::scrollToEnd);
+    }
+    void resizeEvent(QResizeEvent *e) override
+    {
+        QPlainTextEdit::resizeEvent(e);
+        QTimer::singleShot(0, this, &ReadOnlyLog::scrollToEnd);
+    }
+
+public:
+    void scrollToEnd() { verticalScrollBar()->setValue(verticalScrollBar()->maximum()); }
+    // A line added below a selection that reaches the end must not join it.
+    void appendKeepingSelection(const QString &line)
+    {
+        const QTextCursor before = textCursor();
+        const int anchor = before.anchor();
+        const int position = before.position();
+        appendPlainText(line);
+        QTextCursor after = textCursor();
+        after.setPosition(anchor);
+        after.setPosition(position, QTextCursor::KeepAnchor);
+        setTextCursor(after);
+        scrollToEnd();
+    }
 
 protected:
     void keyPressEvent(QKeyEvent *e) override
@@ -84,10 +124,8 @@ EventLogPanel::EventLogPanel(QWidget *parent) : QFrame(parent)
     layout->addWidget(m_view, 1);
 
     EventLog &log = eventLog();
-    connect(&log, &EventLog::lineAppended, this, [this](const QString &line) {
-        m_view->appendPlainText(line);
-        m_view->verticalScrollBar()->setValue(m_view->verticalScrollBar()->maximum());
-    });
+    connect(&log, &EventLog::lineAppended, this,
+            [this](const QString &line) { static_cast<ReadOnlyLog *>(m_view)->appendKeepingSelection(line); });
     connect(&log, &EventLog::reset, this, &EventLogPanel::reload);
     reload();
 }

@@ -34,7 +34,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -45,7 +44,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
@@ -92,6 +90,17 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     connect(m_welcomeTimer, &QTimer::timeout, this, &TMainForm::WelcomeTimerTimer);
 
     createWindows();
+
+    // Commands change the link's state deep inside modal windows and
+    // questions; the panels catch up with what they have not been told.
+    auto *watch = new QTimer(this);
+    watch->setObjectName(QStringLiteral("LinkStateWatch"));
+    watch->setInterval(100);
+    connect(watch, &QTimer::timeout, this, [this] {
+        if (linkStateShown() != m_linkStateShown)
+            RefreshStatusPanels();
+    });
+    watch->start();
 
     resize(1000, 700);
     if (QScreen *screen = QGuiApplication::primaryScreen())
@@ -261,20 +270,9 @@ void TMainForm::createNetworkCombo()
     m_networkCombo->setObjectName(QStringLiteral("Network"));
     m_networkCombo->setFixedWidth(250);
     m_networkCombo->setToolTip(QStringLiteral("Select network item and then press 'Go' button"));
-    // A combo that drops down the network tree; any item, at any depth, can be picked.
-    auto *tree = new QTreeView(m_networkCombo);
-    tree->header()->hide();
     m_networkTree = new QStandardItemModel(m_networkCombo);
     m_networkCombo->setModel(m_networkTree);
-    m_networkCombo->setView(tree);
-    m_networkCombo->setEditable(true);
-    m_networkCombo->lineEdit()->setReadOnly(true);
     m_networkCombo->setEditText(QStringLiteral("Master Network"));
-    connect(tree, &QTreeView::clicked, this, [this](const QModelIndex &index) {
-        m_networkSelection = index;
-        m_networkCombo->hidePopup();
-        m_networkCombo->setEditText(index.data().toString());
-    });
     m_networkBar->addWidget(m_networkCombo);
 }
 
@@ -361,6 +359,7 @@ void TMainForm::createWindows()
     m_serialSetup = new TSerialSetup(this);
     m_statusWin = new TStatusWin(this);
     m_errForm = new TERRFORM(this);
+    m_errForm->keepClearOf(m_statusWin);
     installCommunicationErrorPrompt(m_errForm);
     // Created before the first show: its creation resets the flash selection.
     m_ctrlMeth = new TCTRLMETH(this);
@@ -374,7 +373,9 @@ void TMainForm::createWindows()
     };
 
     DriveAccessViews &views = driveAccessViews();
-    views.linkIndicators = [this](bool online) { setLinkIndicators(online); };
+    // Every change of the link shows at once on all the panels, also while a
+    // setup window or a question is still open.
+    views.linkIndicators = [this](bool) { RefreshStatusPanels(); };
     views.beep = [] { QApplication::beep(); };
     views.recognitionFirmware = [this](int firmware) { m_winV->setFirmwareNumber(firmware); };
     views.recognitionModel = [this](const QString &name) { m_winV->setModelName(name); };
@@ -387,24 +388,33 @@ void TMainForm::createWindows()
 
 void TMainForm::setLinkIndicators(bool online)
 {
+    const QIcon linkIcon = icon(online ? QStringLiteral("online") : QStringLiteral("offline"));
     m_onlineButton->setText(online ? QStringLiteral("ONLINE") : QStringLiteral("OFFLINE"));
     m_onlineButton->setToolTip(online ? QStringLiteral("Press here to go Offline!")
                                       : QStringLiteral("Press here to go Online!"));
     m_onlineButton->setChecked(online);
-    m_onlineButton->setIcon(icon(online ? QStringLiteral("online") : QStringLiteral("offline")));
+    m_onlineButton->setIcon(linkIcon);
+    // The tile names what a press does, like the button it stands for.
+    if (auto *tile = findChild<ActionButton *>(QStringLiteral("TileOLN")))
+        tile->setCaption(online ? QStringLiteral("Go offline") : QStringLiteral("Go online"), linkIcon);
 }
 
 void TMainForm::selectNetworkItem(const QString &text)
 {
     const QList<QStandardItem *> found = m_networkTree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-    if (found.isEmpty())
-        return;
-    m_networkSelection = found.first()->index();
-    m_networkCombo->setEditText(text);
+    if (!found.isEmpty())
+        m_networkCombo->selectItem(found.first()->index());
+}
+
+TMainForm::LinkStateShown TMainForm::linkStateShown()
+{
+    const AppState &st = appState();
+    return {st.Online, st.ConnectionKind, st.NodeAddress};
 }
 
 void TMainForm::RefreshStatusPanels()
 {
+    m_linkStateShown = linkStateShown();
     const StatusPanelTexts t = ComputeStatusPanels(appState());
     m_panel1->setText(t.communication);
     m_panel2->setText(t.model);

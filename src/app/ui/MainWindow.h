@@ -3,9 +3,10 @@
 // panel and the status bar. The commands and their places are listed in
 // MainWindowCommandTable.cpp, their handlers are in MainWindowCommands.cpp.
 
+#include "base/AppState.h"
+
 #include <QHash>
 #include <QMainWindow>
-#include <QPersistentModelIndex>
 
 class EventLogPanel;
 class TPSetup;
@@ -13,7 +14,7 @@ class TWelc;
 class TWarning;
 class TWinV;
 class StatusPanel;
-class QComboBox;
+class NetworkTreeCombo;
 class QStandardItemModel;
 class TCTRLMETH;
 class TERRFORM;
@@ -121,6 +122,16 @@ private:
     void createStatusBar();
     void createWindows();
     void setLinkIndicators(bool online);
+    // What the panels were last refreshed for.
+    struct LinkStateShown
+    {
+        bool online = false;
+        Connection kind = Connection::Single;
+        quint16 node = 0;
+        bool operator==(const LinkStateShown &) const = default;
+    };
+    static LinkStateShown linkStateShown();
+    LinkStateShown m_linkStateShown;
     void afterCommunicationSetup(bool withAutoScan);
     // The windows and pickers the drive and file commands open.
     MainWindowHooks hooks();
@@ -143,9 +154,8 @@ private:
     QToolBar *m_menuBarBar = nullptr;
     QToolBar *m_networkBar = nullptr;
     QToolButton *m_onlineButton = nullptr;
-    QComboBox *m_networkCombo = nullptr;
+    NetworkTreeCombo *m_networkCombo = nullptr;
     QStandardItemModel *m_networkTree = nullptr;
-    QPersistentModelIndex m_networkSelection;
     EventLogPanel *m_eventLog = nullptr;
 
     StatusPanel *m_panel1 = nullptr;

@@ -85,7 +85,6 @@ const CommandRow kCommands[] = {
      .icon = "comms-setup",
      .shortcut = "Ctrl+S",
      .slot = &F::CommunicationsSetupClick,
-     .available = false,
      .menu = {Drive},
      .bar = {MainBar, 3, Sep}},
     {.name = "ReadAll",

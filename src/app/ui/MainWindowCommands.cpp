@@ -3,6 +3,7 @@
 #include "AboutWindow.h"
 #include "EventLogPanel.h"
 #include "MainWindow.h"
+#include "NetworkTreeCombo.h"
 #include "PictureArea.h"
 #include "ProgramSetupWindow.h"
 #include "WelcomeWindow.h"
@@ -274,17 +275,16 @@ void TMainForm::ScanNetworkClick()
         TNETWSCAN scan(m_networkTree, this);
         scan.exec();
     }
-    m_networkSelection = QPersistentModelIndex();
-    m_networkCombo->setEditText(QString::fromLatin1(kNetworkRootLabel));
+    m_networkCombo->clearSelection(QString::fromLatin1(kNetworkRootLabel));
     appState().Busy = false;
 }
 
 void TMainForm::NetworkGoClick()
 {
-    const QString text = m_networkCombo->currentText();
-    if (text.isEmpty() || !m_networkSelection.isValid())
+    const QModelIndex selected = m_networkCombo->selectedItem();
+    if (m_networkCombo->currentText().isEmpty() || !selected.isValid())
         return;
-    const QString item = m_networkSelection.data().toString();
+    const QString item = selected.data().toString();
     const int address = NodeAddressFromItem(item);
     if (address < 0)
         return;

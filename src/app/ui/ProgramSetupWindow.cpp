@@ -62,7 +62,8 @@ TPSetup::TPSetup(QWidget *parent) : QDialog(parent)
     auto *back = new QPushButton(QStringLiteral("&Page"), this);
     back->setObjectName(QStringLiteral("BackStepButton"));
     back->setToolTip(QStringLiteral("Go to previous page"));
-    auto *next = new QPushButton(QStringLiteral("P&age"), this);
+    // Alt+A belongs to Accept; the caption reads the same.
+    auto *next = new QPushButton(QStringLiteral("Pa&ge"), this);
     next->setObjectName(QStringLiteral("NextStepButton"));
     next->setToolTip(QStringLiteral("Go to the next page"));
     auto *help = new QPushButton(QStringLiteral("&Help"), this);

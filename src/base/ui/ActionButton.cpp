@@ -18,8 +18,16 @@ void ActionButton::actionEvent(QActionEvent *event)
         applyCaption();
 }
 
+void ActionButton::setCaption(const QString &caption, const QIcon &icon)
+{
+    m_caption = caption;
+    m_icon = icon;
+    applyCaption();
+}
+
 void ActionButton::applyCaption()
 {
     setText(m_caption);
+    setIcon(m_icon.isNull() ? defaultAction()->icon() : m_icon);
     setToolTip(m_hint.isEmpty() ? defaultAction()->text() : m_hint);
 }

@@ -3,6 +3,7 @@
 // follows the action's enabled state; the hint is the action's full text
 // unless one is given.
 
+#include <QIcon>
 #include <QToolButton>
 
 class ActionButton : public QToolButton
@@ -10,6 +11,9 @@ class ActionButton : public QToolButton
     Q_OBJECT
 public:
     ActionButton(QAction *action, const QString &caption, QWidget *parent, const QString &hint = QString());
+    // For a command whose button tells the state it changes (Go online /
+    // Go offline); a null icon keeps the action's.
+    void setCaption(const QString &caption, const QIcon &icon = QIcon());
 
 protected:
     void actionEvent(QActionEvent *event) override;
@@ -17,5 +21,6 @@ protected:
 private:
     void applyCaption();
     QString m_caption;
+    QIcon m_icon;
     QString m_hint;
 };

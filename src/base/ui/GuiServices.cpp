@@ -71,16 +71,15 @@ void MessageBoxPrompter::setRetryPromptHandler(RetryPromptHandler handler)
     g_retryHandler = handler;
 }
 
-PromptButton MessageBoxPrompter::ask(PromptKind kind, const QString &text, PromptButtons buttons)
+namespace {
+PromptButton runMessageBox(PromptKind kind, const QString &text, PromptButtons buttons, const PromptDetail &detail)
 {
-    if (g_retryHandler && buttons.testFlag(Retry) && buttons.testFlag(Abort))
-        return g_retryHandler(text, buttons);
-
     QMessageBox box(activeDialogParent());
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     box.setText(shown);
+    box.setInformativeText(detail.line);
     box.setWindowTitle(QString::fromLatin1(kAppTitle));
     switch (kind) {
     case PromptKind::Information:
@@ -112,7 +111,23 @@ PromptButton MessageBoxPrompter::ask(PromptKind kind, const QString &text, Promp
             box.setEscapeButton(toStandard(b));
             break;
         }
+    if (detail.safeDefault && safeButton(buttons) != NoButton)
+        box.setDefaultButton(toStandard(safeButton(buttons)));
     return fromStandard(box.exec());
+}
+} // namespace
+
+PromptButton MessageBoxPrompter::ask(PromptKind kind, const QString &text, PromptButtons buttons)
+{
+    return askWithDetail(kind, text, buttons, PromptDetail{});
+}
+
+PromptButton MessageBoxPrompter::askWithDetail(PromptKind kind, const QString &text, PromptButtons buttons,
+                                               const PromptDetail &detail)
+{
+    if (g_retryHandler && buttons.testFlag(Retry) && buttons.testFlag(Abort))
+        return g_retryHandler(text, buttons, detail.line);
+    return runMessageBox(kind, text, buttons, detail);
 }
 
 static FileChoice runDialog(const FileDialogRequest &request, QFileDialog::AcceptMode mode)

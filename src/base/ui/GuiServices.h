@@ -11,9 +11,11 @@ class MessageBoxPrompter : public Prompter
 {
 public:
     PromptButton ask(PromptKind kind, const QString &text, PromptButtons buttons) override;
+    PromptButton askWithDetail(PromptKind kind, const QString &text, PromptButtons buttons,
+                               const PromptDetail &detail) override;
     // A window that handles the Retry/Abort/Ignore prompt itself (the
     // communication error window) can take those prompts over.
-    using RetryPromptHandler = PromptButton (*)(const QString &text, PromptButtons buttons);
+    using RetryPromptHandler = PromptButton (*)(const QString &text, PromptButtons buttons, const QString &detail);
     static void setRetryPromptHandler(RetryPromptHandler handler);
 };
 

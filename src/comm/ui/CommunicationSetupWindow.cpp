@@ -70,6 +70,9 @@ TSerialSetup::TSerialSetup(QWidget *parent) : QDialog(parent)
     m_percent->setMinimumWidth(48);
     t->addWidget(m_percent);
     outer->addWidget(test);
+    m_testStatus = new QLabel(this);
+    m_testStatus->setObjectName(QStringLiteral("TestStatus"));
+    outer->addWidget(m_testStatus);
 
     auto *buttons = new QHBoxLayout();
     m_help = new QPushButton(QStringLiteral("&Help"), this);
@@ -341,6 +344,7 @@ bool TSerialSetup::applySettings()
         }
     }
     st.ConnectionKind = IsNetworkConnection(s, page()) ? Connection::Network : Connection::Single;
+    ShowLinkState();
     if (st.LinkOpen)
         AppendEventLog(OnlineLogLine(s, page()));
     return true;
@@ -401,6 +405,10 @@ void TSerialSetup::TestComClick()
         int address = 0;
         if (!TReg::parseInteger(m_address->text(), &address))
             address = st.NodeAddress;
+        // A silent drive takes the whole retry cycle per read: show that
+        // something is going on, and where.
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        m_testStatus->setText(QStringLiteral("Reading drive address %1 ...").arg(address));
         for (int i = 1; i <= 10; ++i) {
             quint16 value = 0;
             if (!ReadDriveRegister(address, DriveRegister::AccelerationTime, value))
@@ -408,6 +416,8 @@ void TSerialSetup::TestComClick()
             m_testBar->setValue(i * 10);
             m_percent->setText(QString::number(i * 10) + QStringLiteral(" %"));
         }
+        m_testStatus->clear();
+        QApplication::restoreOverrideCursor();
     }
     for (QPushButton *b : {m_ok, m_cancel, m_help, m_test})
         b->setEnabled(true);

@@ -83,6 +83,7 @@ private:
     QPushButton *m_help = nullptr;
     QProgressBar *m_testBar = nullptr;
     QLabel *m_percent = nullptr;
+    QLabel *m_testStatus = nullptr;
     bool m_wasOnline = false;
     bool m_linking = false; // the stop-bit and parity choices follow each other
 };

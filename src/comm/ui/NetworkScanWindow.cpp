@@ -4,6 +4,7 @@
 #include "comm/NetworkScan.h"
 #include "widgets/SevenSegment.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -100,7 +101,10 @@ void TNETWSCAN::runScan()
         root->appendRow(drive);
     };
     o.finished = [&] { m_bar->setValue(0); };
+    // Each empty address costs the master's whole retry cycle.
+    QApplication::setOverrideCursor(Qt::BusyCursor);
     ScanNetwork(maximum, o);
+    QApplication::restoreOverrideCursor();
     if (networkState().ScanCancel)
         m_bar->setValue(0);
     accept();

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -30,6 +31,10 @@ TERRFORM::TERRFORM(QWidget *parent) : QDialog(parent)
     m_message->setWordWrap(true);
     m_message->setMinimumWidth(320);
     texts->addWidget(m_message);
+    m_detail = new QLabel(this);
+    m_detail->setObjectName(QStringLiteral("ErrDetail"));
+    m_detail->setWordWrap(true);
+    texts->addWidget(m_detail);
     top->addLayout(texts, 1);
     outer->addLayout(top);
 
@@ -54,9 +59,36 @@ TERRFORM::TERRFORM(QWidget *parent) : QDialog(parent)
     connect(m_ignore, &QPushButton::clicked, this, &TERRFORM::IGNOREClick);
 }
 
-KelAnswer TERRFORM::ask(const QString &message, bool mayIgnore)
+void TERRFORM::placeBesideCompanion()
+{
+    if (!m_clearOf || !m_clearOf->isVisible())
+        return;
+    adjustSize();
+    const QRect other = m_clearOf->frameGeometry();
+    QScreen *screen = m_clearOf->screen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    const int gap = 8;
+    const int left = other.center().x() - frameGeometry().width() / 2;
+    // Below the progress window, else above it, else beside it.
+    QPoint at(left, other.bottom() + gap);
+    if (area.isValid() && at.y() + frameGeometry().height() > area.bottom()) {
+        at.setY(other.top() - gap - frameGeometry().height());
+        if (at.y() < area.top())
+            at = QPoint(other.right() + gap, other.top());
+    }
+    if (area.isValid()) {
+        at.setX(qBound(area.left(), at.x(), qMax(area.left(), area.right() - frameGeometry().width())));
+        at.setY(qBound(area.top(), at.y(), qMax(area.top(), area.bottom() - frameGeometry().height())));
+    }
+    move(at);
+}
+
+KelAnswer TERRFORM::ask(const QString &message, bool mayIgnore, const QString &detail)
 {
     m_message->setText(message);
+    m_detail->setText(detail);
+    m_detail->setVisible(!detail.isEmpty());
+    placeBesideCompanion();
     RetryChosen = false;
     IgnoreChosen = false;
     m_ignore->setEnabled(mayIgnore);
@@ -89,9 +121,9 @@ void TERRFORM::IGNOREClick()
 namespace {
 TERRFORM *g_errorWindow = nullptr;
 
-PromptButton askErrorWindow(const QString &text, PromptButtons buttons)
+PromptButton askErrorWindow(const QString &text, PromptButtons buttons, const QString &detail)
 {
-    switch (g_errorWindow->ask(text, buttons.testFlag(Ignore))) {
+    switch (g_errorWindow->ask(text, buttons.testFlag(Ignore), detail)) {
     case KelAnswer::Ignore:
         return Ignore;
     case KelAnswer::Retry:

@@ -16,8 +16,12 @@ public:
     explicit TERRFORM(QWidget *parent = nullptr);
 
     // Shows the prompt modally; Ignore is enabled only when allowed.
-    // Abort also when closed any other way.
-    KelAnswer ask(const QString &message, bool mayIgnore);
+    // Abort also when closed any other way. The detail (which parameter,
+    // which drive) stands on its own line below the message.
+    KelAnswer ask(const QString &message, bool mayIgnore, const QString &detail = QString());
+    // The prompt opens beside this window when it is shown, not over it: its
+    // lines tell how far the transfer got.
+    void keepClearOf(QWidget *window) { m_clearOf = window; }
 
     bool RetryChosen = false;
     bool IgnoreChosen = false;
@@ -28,7 +32,11 @@ public Q_SLOTS:
     void IGNOREClick();
 
 private:
+    void placeBesideCompanion();
+
     QLabel *m_message = nullptr;
+    QLabel *m_detail = nullptr;
+    QWidget *m_clearOf = nullptr;
     QPushButton *m_ignore = nullptr;
 };
 

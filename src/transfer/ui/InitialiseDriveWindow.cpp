@@ -3,6 +3,7 @@
 #include "base/AppState.h"
 #include "base/ProgramOptions.h"
 #include "base/SettingsStore.h"
+#include "transfer/TransferCommands.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -32,6 +33,9 @@ TINITMODE::TINITMODE(QWidget *parent) : QDialog(parent)
     m_text->setObjectName(QStringLiteral("InfoText"));
     m_text->setWordWrap(true);
     outer->addWidget(m_text);
+    m_address = new QLabel(this);
+    m_address->setObjectName(QStringLiteral("DriveAddress"));
+    outer->addWidget(m_address);
 
     auto *buttons = new QHBoxLayout();
     buttons->addStretch(1);
@@ -67,7 +71,10 @@ void TINITMODE::setMode(Mode mode)
     m_accept->setVisible(!drive);
     m_initialize->setVisible(drive);
     m_cancel->setVisible(drive);
-    (drive ? m_initialize : m_accept)->setDefault(true);
+    m_address->setVisible(drive);
+    // Enter must not reset a drive to factory defaults.
+    m_initialize->setDefault(false);
+    (drive ? m_cancel : m_accept)->setDefault(true);
     adjustSize();
 }
 
@@ -77,6 +84,7 @@ void TINITMODE::FormShow()
     m_50->setChecked(class50);
     m_60->setChecked(!class50);
     m_cancelled = true;
+    m_address->setText(DriveAddressDetail());
 }
 
 void TINITMODE::showEvent(QShowEvent *event)

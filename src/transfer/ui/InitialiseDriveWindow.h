@@ -44,6 +44,7 @@ private:
     QRadioButton *m_50 = nullptr;
     QRadioButton *m_60 = nullptr;
     QLabel *m_text = nullptr;
+    QLabel *m_address = nullptr;
     QPushButton *m_accept = nullptr;
     QPushButton *m_initialize = nullptr;
     QPushButton *m_cancel = nullptr;

@@ -1,0 +1,476 @@
+// The main window on line to simulated drives, driven as a technician does:
+// through the menus, bars, tiles, shortcuts and the network drop-down.
+
+#include "ScriptedPrompter.h"
+#include "SimLinkFixture.h"
+#include "TestEnvironment.h"
+#include "app/ui/MainWindow.h"
+#include "base/AppState.h"
+#include "base/EventLog.h"
+#include "base/ProgramOptions.h"
+#include "base/ui/GuiServices.h"
+#include "comm/CommSettings.h"
+#include "comm/DriveAccess.h"
+#include "comm/NetworkScan.h"
+#include "transfer/TransferProgress.h"
+#include "transfer/ui/CommErrorPrompt.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <functional>
+
+namespace {
+template<typename T>
+T *child(QObject *parent, const QString &name)
+{
+    T *w = parent->findChild<T *>(name);
+    if (!w)
+        qFatal("no child %s", qPrintable(name));
+    return w;
+}
+
+// Runs `act` once the modal window named `name` is on top; polls, because
+// the command that opens it does not return until it closes. The poll ends
+// with its owner, so a test that fails cannot leave it to the next one.
+void whenModal(QObject *owner, const QString &name, std::function<void(QWidget *)> act)
+{
+    auto *timer = new QTimer(owner);
+    timer->setObjectName(QStringLiteral("TestPoll"));
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, name, act] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal->objectName() != name || !modal->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(modal);
+    });
+    timer->start();
+}
+
+// Runs `act` while a transfer is under way, once its progress has moved.
+void whenTransferRuns(QObject *owner, std::function<void()> act)
+{
+    auto *timer = new QTimer(owner);
+    timer->setObjectName(QStringLiteral("TestPoll"));
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        auto *progress = qobject_cast<QWidget *>([] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->objectName() == QStringLiteral("StatusWin"))
+                    return w;
+            return static_cast<QWidget *>(nullptr);
+        }());
+        if (!progress || !progress->isVisible()
+            || progress->findChild<QProgressBar *>(QStringLiteral("ProgressBar1"))->value() < 5)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act();
+    });
+    timer->start();
+}
+
+// The main window shown, its start-up timers stopped, the options that would
+// open more windows off.
+struct ShownForm
+{
+    ShownForm()
+    {
+        form.show();
+        ready = QTest::qWaitForWindowExposed(&form);
+        for (QTimer *t : form.findChildren<QTimer *>())
+            if (t->objectName() != QStringLiteral("LinkStateWatch"))
+                t->stop();
+        setOption(Option::L3, false);
+        setOption(Option::L7, false);
+        setOption(Option::L12, false);
+        setOption(Option::L26, false);
+        form.activateWindow();
+        ready = ready && QTest::qWaitForWindowActive(&form);
+    }
+    ~ShownForm()
+    {
+        // The polls hold the test's locals, gone by now.
+        for (QTimer *t : form.findChildren<QTimer *>(QStringLiteral("TestPoll")))
+            delete t;
+        ScriptedPrompter prompts;
+        prompts.expect(QStringLiteral("End QZ Link Software?"), Ok);
+        appState().Modified = false;
+        form.close();
+    }
+    QLabel *panel() { return child<QLabel>(&form, QStringLiteral("StatusPanel1")); }
+    QToolButton *onlineButton() { return child<QToolButton>(&form, QStringLiteral("OnlineButton")); }
+    TMainForm form;
+    bool ready = false;
+};
+
+// The store points at the simulator, so the setup window (and its Cancel)
+// connects there.
+void storeSimulator(const SimLinkFixture &sim, bool multiDrop)
+{
+    CommSettings s;
+    s.Medium = int(CommPage::Ethernet);
+    s.TcpHost = QStringLiteral("127.0.0.1");
+    s.TcpPort = sim.network.port();
+    s.EthernetMultiDrop = multiDrop;
+    s.TcpRequestDelay = 0;
+    s.TcpResponseTimeout = 12;
+    QVERIFY(SaveCommSettings(s));
+}
+
+QStringList logTexts()
+{
+    QStringList texts;
+    for (const QString &line : eventLog().lines())
+        texts << line.mid(line.indexOf(QStringLiteral(" > ")) + 3);
+    return texts;
+}
+} // namespace
+
+class TestMainWindowLink : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { Q_INIT_RESOURCE(resources); }
+
+    void goReadsTheDrivePickedInTheDropDown_data()
+    {
+        QTest::addColumn<bool>("byKeys");
+        QTest::newRow("mouse") << false;
+        QTest::newRow("keys") << true;
+    }
+    void goReadsTheDrivePickedInTheDropDown()
+    {
+        QFETCH(bool, byKeys);
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        SimLinkFixture sim({SimLinkFixture::drive(1, 5, 17), SimLinkFixture::drive(2, 7, 17)});
+        ShownForm shown;
+        QVERIFY(shown.ready);
+        TMainForm &form = shown.form;
+        QVERIFY(sim.goOnline());
+        appState().ConnectionKind = Connection::Network;
+        form.setNetworkBarVisible(true);
+        programOptions().ScanNodeCount = 2;
+        ScriptedPrompter prompts;
+        form.ScanNetworkClick();
+        QVERIFY(appState().NetworkScanned);
+
+        auto *combo = child<QComboBox>(form.networkBar(), QStringLiteral("Network"));
+        // The arrow: the text part is a read-only line edit.
+        QTest::mouseClick(combo, Qt::LeftButton, {}, QPoint(combo->width() - 6, combo->height() / 2));
+        QAbstractItemView *view = combo->view();
+        QTRY_VERIFY(view->isVisible());
+        const QString wanted = QStringLiteral("002: Parameters");
+        if (byKeys) {
+            for (int i = 0; i < 20 && view->currentIndex().data().toString() != wanted; ++i)
+                QTest::keyClick(view, Qt::Key_Down);
+            QCOMPARE(view->currentIndex().data().toString(), wanted);
+            QTest::keyClick(view, Qt::Key_Return);
+        } else {
+            const QModelIndexList hits = view->model()->match(view->model()->index(0, 0), Qt::DisplayRole, wanted, 1,
+                                                              Qt::MatchExactly | Qt::MatchRecursive);
+            QCOMPARE(hits.size(), 1);
+            const QPoint at = view->visualRect(hits.first()).center();
+            QTest::mouseMove(view->viewport(), at);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        }
+        QTRY_VERIFY(!view->isVisible());
+        QCOMPARE(combo->currentText(), wanted);
+
+        appState().OverviewKind = OverviewContent::Differences;
+        auto *go =
+            qobject_cast<QToolButton *>(form.networkBar()->widgetForAction(form.command(QStringLiteral("NetworkGo"))));
+        QVERIFY(go);
+        QTest::mouseClick(go, Qt::LeftButton);
+        VERIFY_PROMPTS_DONE(prompts);
+        QCOMPARE(int(appState().NodeAddress), 2);
+        QCOMPARE(appState().DriveTypeCode, 7); // drive 2's model, not drive 1's
+        QCOMPARE(appState().OverviewKind, OverviewContent::ProgramMemory);
+        QVERIFY(appState().Modified);
+    }
+
+    void communicationSetupOpensWhileOnline_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("drive menu") << "menu";
+        QTest::newRow("Ctrl+S") << "shortcut";
+        QTest::newRow("main bar") << "bar";
+    }
+    void communicationSetupOpensWhileOnline()
+    {
+        QFETCH(QString, way);
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        SimLinkFixture sim({SimLinkFixture::drive(1)});
+        storeSimulator(sim, false);
+        ShownForm shown;
+        QVERIFY(shown.ready);
+        TMainForm &form = shown.form;
+        QVERIFY(GoOnline(BuildModbusSettings(LoadCommSettings(), CommPage::Ethernet)));
+        ScriptedPrompter prompts;
+        bool opened = false;
+        whenModal(&shown.form, QStringLiteral("SerialSetup"), [&opened](QWidget *w) {
+            opened = true;
+            child<QPushButton>(w, QStringLiteral("Cancel"))->click();
+        });
+        if (way == QStringLiteral("menu")) {
+            auto *bar = child<QMenuBar>(&form, QStringLiteral("MainMenuBar"));
+            auto *menu = child<QMenu>(&form, QStringLiteral("DriveMenu"));
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+            QTRY_VERIFY(menu->isVisible());
+            QAction *item = form.command(QStringLiteral("CommunicationsSetup"));
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        } else if (way == QStringLiteral("shortcut")) {
+            QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+        } else {
+            auto *bar = child<QToolBar>(&form, QStringLiteral("MainBar"));
+            QWidget *button = bar->widgetForAction(form.command(QStringLiteral("CommunicationsSetup")));
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        QTRY_VERIFY(opened);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        VERIFY_PROMPTS_DONE(prompts);
+        // Cancel went back to the stored connection.
+        QVERIFY(appState().Online);
+    }
+
+    void onlineTileNamesWhatItDoes()
+    {
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        SimLinkFixture sim({SimLinkFixture::drive(1)});
+        ShownForm shown;
+        QVERIFY(shown.ready);
+        auto *tile = child<QToolButton>(&shown.form, QStringLiteral("TileOLN"));
+        const QImage offlineIcon = QIcon(QStringLiteral(":/icons/offline.svg")).pixmap(32, 32).toImage();
+        const QImage onlineIcon = QIcon(QStringLiteral(":/icons/online.svg")).pixmap(32, 32).toImage();
+        QCOMPARE(tile->text(), QStringLiteral("Go online"));
+        QCOMPARE(tile->icon().pixmap(32, 32).toImage(), offlineIcon);
+        QVERIFY(sim.goOnline());
+        QCOMPARE(tile->text(), QStringLiteral("Go offline"));
+        QCOMPARE(tile->icon().pixmap(32, 32).toImage(), onlineIcon);
+        ScriptedPrompter prompts;
+        QTest::mouseClick(tile, Qt::LeftButton);
+        QVERIFY(!appState().Online);
+        QCOMPARE(tile->text(), QStringLiteral("Go online"));
+        QCOMPARE(tile->icon().pixmap(32, 32).toImage(), offlineIcon);
+        QCOMPARE(shown.onlineButton()->text(), QStringLiteral("OFFLINE"));
+    }
+
+    void statusBarAgreesWithOnlineButton()
+    {
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        SimLinkFixture sim({SimLinkFixture::drive(1)});
+        storeSimulator(sim, true);
+        ShownForm shown;
+        QVERIFY(shown.ready);
+        // What the panels said at each step, as the user saw it.
+        QStringList seen;
+        auto look = [&] { seen << shown.onlineButton()->text() + QLatin1Char('|') + shown.panel()->text(); };
+        whenModal(&shown.form, QStringLiteral("SerialSetup"), [&](QWidget *w) {
+            child<QPushButton>(w, QStringLiteral("OkBtn"))->click();
+            look();
+        });
+        class LookingPrompter : public ScriptedPrompter
+        {
+        public:
+            std::function<void()> look;
+            PromptButton ask(PromptKind kind, const QString &text, PromptButtons buttons) override
+            {
+                look();
+                return ScriptedPrompter::ask(kind, text, buttons);
+            }
+        } prompts;
+        prompts.look = look;
+        prompts.expect(QString::fromLatin1(kNetworkNotScannedQuestion), No);
+        QTest::mouseClick(shown.onlineButton(), Qt::LeftButton);
+        VERIFY_PROMPTS_DONE(prompts);
+        QVERIFY(appState().Online);
+        const QString online = QStringLiteral("ONLINE| ONLINE, NETWORK");
+        QCOMPARE(seen, QStringList({online, online}));
+        look();
+        QCOMPARE(seen.last(), online);
+
+        // Going off line by the tile: the panels follow at once.
+        QTest::mouseClick(child<QToolButton>(&shown.form, QStringLiteral("TileOLN")), Qt::LeftButton);
+        look();
+        QCOMPARE(seen.last(), QStringLiteral("OFFLINE| OFFLINE, NETWORK"));
+    }
+
+    void enterInInitialiseWindowResetsNothing()
+    {
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        SimLinkFixture sim({SimLinkFixture::drive(3)});
+        ShownForm shown;
+        QVERIFY(shown.ready);
+        QVERIFY(sim.goOnline());
+        appState().ConnectionKind = Connection::Single;
+        appState().NodeAddress = 3;
+        ScriptedPrompter prompts;
+        QString addressShown;
+        whenModal(&shown.form, QStringLiteral("INITMODE"), [&addressShown](QWidget *w) {
+            addressShown = child<QLabel>(w, QStringLiteral("DriveAddress"))->text();
+            QTest::keyClick(w, Qt::Key_Return);
+        });
+        shown.form.command(QStringLiteral("InitializeDrive"))->trigger();
+        VERIFY_PROMPTS_DONE(prompts);
+        QCOMPARE(addressShown, QStringLiteral("Drive address: 3"));
+        for (const QString &line : logTexts())
+            QVERIFY2(!line.startsWith(QStringLiteral("Drive parameters restored")), qPrintable(line));
+    }
+
+    void overwriteQuestionsDefaultToSafeAnswer_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("write all") << "WriteAll"
+                                   << "Overwrite drive settings!"
+                                   << "Drive address: 4";
+        QTest::newRow("restore defaults, then download")
+            << "RestoreDefaults"
+            << "Would you like to download default parameters to the drive?"
+            << "";
+    }
+    void overwriteQuestionsDefaultToSafeAnswer()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, question);
+        QFETCH(QString, detail);
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        SimLinkFixture sim({SimLinkFixture::drive(4)});
+        ShownForm shown;
+        QVERIFY(shown.ready);
+        QVERIFY(sim.goOnline());
+        appState().ConnectionKind = Connection::Single;
+        appState().NodeAddress = 4;
+        MessageBoxPrompter boxes; // the real message boxes
+        setPrompter(&boxes);
+        QStringList asked;
+        // Every box is answered with Enter; only the one under test is looked at.
+        std::function<void()> answerNext = [&] {
+            auto *poll = new QTimer(&shown.form);
+            poll->setObjectName(QStringLiteral("TestPoll"));
+            poll->setSingleShot(true);
+            poll->start(10);
+            QObject::connect(poll, &QTimer::timeout, [&, poll] {
+                poll->deleteLater();
+                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                if (!box) {
+                    answerNext();
+                    return;
+                }
+                asked << box->text() + QLatin1Char('|') + box->informativeText();
+                answerNext();
+                QTest::keyClick(box, Qt::Key_Return);
+            });
+        };
+        answerNext();
+        shown.form.command(command)->trigger();
+        setPrompter(nullptr);
+        QVERIFY(asked.contains(question + QLatin1Char('|') + detail));
+        // Enter answered it with the safe button: nothing followed.
+        QCOMPARE(asked.last(), question + QLatin1Char('|') + detail);
+        for (const QString &line : logTexts())
+            QVERIFY2(!line.startsWith(QStringLiteral("Write settings to drive, address")), qPrintable(line));
+    }
+
+    void failedTransferNamesParameterAndAbortIsLogged_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("stopBy"); // "prompt" or "progress"
+        QTest::addColumn<QString>("logged");
+        QTest::addColumn<QString>("rest"); // pattern after it
+        const QString range = QStringLiteral("[A-Z]\\d{2,3}\\.\\.[A-Z]\\d{2,3}");
+        const QString counted = range + QStringLiteral(" \\(\\d+ of \\d+ parameters\\)");
+        QTest::newRow("read, abort in the prompt") << "ReadAll"
+                                                   << "prompt"
+                                                   << "Read aborted after " << range;
+        QTest::newRow("write, abort in the prompt")
+            << "WriteAll"
+            << "prompt"
+            << "Write failed at " << QStringLiteral("[A-Z]\\d{2,3} after ") + counted;
+        QTest::newRow("write, abort in the progress window") << "WriteAll"
+                                                             << "progress"
+                                                             << "Write aborted after " << counted;
+    }
+    void failedTransferNamesParameterAndAbortIsLogged()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, stopBy);
+        QFETCH(QString, logged);
+        QFETCH(QString, rest);
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        SimLinkFixture sim({SimLinkFixture::drive(2, 0, 17)}, 0);
+        ShownForm shown;
+        QVERIFY(shown.ready);
+        QVERIFY(sim.goOnline());
+        appState().ConnectionKind = Connection::Single;
+        appState().NodeAddress = 2;
+        // Questions are scripted; the communication error prompt is the window.
+        class ErrorWindowPrompter : public ScriptedPrompter
+        {
+        public:
+            PromptButton askWithDetail(PromptKind kind, const QString &text, PromptButtons buttons,
+                                       const PromptDetail &detail) override
+            {
+                if (buttons.testFlag(Retry))
+                    return MessageBoxPrompter().askWithDetail(kind, text, buttons, detail);
+                return ScriptedPrompter::askWithDetail(kind, text, buttons, detail);
+            }
+        } prompts;
+        if (command == QStringLiteral("WriteAll"))
+            prompts.expect(QStringLiteral("Overwrite drive settings!"), Yes);
+        QString detail;
+        bool clear = false;
+        if (stopBy == QStringLiteral("prompt")) {
+            sim::FaultSettings silent;
+            silent.stopAfter = 20; // identification and the first parameters, then silence
+            QVERIFY(sim.network.setDriveFaults(2, silent));
+            whenModal(&shown.form, QStringLiteral("ERRFORM"), [&](QWidget *w) {
+                detail = child<QLabel>(w, QStringLiteral("ErrDetail"))->text();
+                QWidget *progress = nullptr;
+                for (QWidget *t : QApplication::topLevelWidgets())
+                    if (t->objectName() == QStringLiteral("StatusWin"))
+                        progress = t;
+                clear = progress && progress->isVisible() && !progress->frameGeometry().intersects(w->frameGeometry());
+                QTest::keyClick(w, Qt::Key_Escape); // Abort
+            });
+        } else {
+            whenTransferRuns(&shown.form, [] { TransferAbort() = true; });
+        }
+        shown.form.command(command)->trigger();
+        QTRY_VERIFY(!appState().Busy);
+        VERIFY_PROMPTS_DONE(prompts);
+        if (stopBy == QStringLiteral("prompt")) {
+            QVERIFY2(QRegularExpression(QStringLiteral("^[A-Z]\\d{2,3} .+, address: 2$")).match(detail).hasMatch(),
+                     qPrintable(detail));
+            QVERIFY(clear);
+        }
+        const QStringList log = logTexts();
+        QString line;
+        for (const QString &l : log)
+            if (l.startsWith(logged))
+                line = l;
+        QVERIFY2(QRegularExpression(QRegularExpression::escape(logged) + rest + QStringLiteral(", address: 2$"))
+                     .match(line)
+                     .hasMatch(),
+                 qPrintable(log.join(QLatin1Char('\n'))));
+    }
+};
+
+QTEST_MAIN(TestMainWindowLink)
+#include "tst_mainwindowlink.moc"
