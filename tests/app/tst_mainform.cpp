@@ -5,21 +5,28 @@
 #include "app/ui/EventLogPanel.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/ProgramSetupWindow.h"
+#include "app/ui/StatusPanel.h"
 #include "base/AppState.h"
 #include "base/EventLog.h"
 #include "base/SettingsStore.h"
+#include "base/ui/Theme.h"
 #include "comm/ui/CommunicationSetupWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFile>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextCursor>
 #include <QTimer>
@@ -353,6 +360,133 @@ private Q_SLOTS:
         QVERIFY(data.startsWith("%PDF"));
         // 152 printed lines at 10 points fill three pages.
         QVERIFY(data.contains("/Count 3"));
+    }
+
+    // No system printer here: the print dialog still offers a PDF file, and
+    // choosing it must print the log there.
+    void printsLogToPdfWithoutASystemPrinter()
+    {
+        if (!QPrinterInfo::defaultPrinter().isNull())
+            QSKIP("a system printer is installed");
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        AppendEventLog(QStringLiteral("line for the printer"));
+        const QString pdf = env.path(QStringLiteral("printed-log.pdf"));
+        bool dialogSeen = false;
+        QTimer::singleShot(0, &form, [&] {
+            QTRY_VERIFY(qobject_cast<QPrintDialog *>(QApplication::activeModalWidget()));
+            auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+            dialogSeen = true;
+            // With no printer the dialog starts on a PDF file with a name.
+            auto *file = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+            const bool named = file && file->isEnabled() && file->text().endsWith(QStringLiteral(".pdf"));
+            if (file)
+                file->setText(pdf);
+            dialog->accept();
+            QVERIFY2(named, qPrintable(file ? file->text() : QStringLiteral("no file name field")));
+        });
+        ScriptedPrompter prompts;
+        prompts.expect(QStringLiteral("The printer you are trying to use is currently not available.\rSelect "
+                                      "available printer in next the window and press \"Print\" button again."),
+                       Ok);
+        form.findChild<QToolButton *>(QStringLiteral("PrintEventLog"))->click();
+        VERIFY_PROMPTS_DONE(prompts);
+        QVERIFY(dialogSeen);
+        QFile f(pdf);
+        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(pdf));
+        QVERIFY(f.readAll().startsWith("%PDF"));
+        prompts.expect(QStringLiteral("End QZ Link Software?"), Ok);
+        form.close();
+    }
+
+    // Keyboard users must see where they are: tiles, status-bar buttons and
+    // panels draw a frame when they have the focus.
+    void focusIsVisible_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("tile") << "TileOLN";
+        QTest::newRow("status bar button") << "ShowEventLog";
+        QTest::newRow("status panel") << "StatusPanel2";
+    }
+    void focusIsVisible()
+    {
+        QFETCH(QString, name);
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        applyTheme(*qApp);
+        TMainForm form;
+        form.resize(1000, 700);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        auto *w = form.findChild<QWidget *>(name);
+        QVERIFY(w);
+        QVERIFY(w->focusPolicy() & Qt::TabFocus);
+        form.findChild<QWidget *>(QStringLiteral("InfoCenter"))->setFocus();
+        QTRY_VERIFY(!w->hasFocus());
+        const QImage before = w->grab().toImage();
+        w->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(w->hasFocus());
+        QCOMPARE(w->grab().size(), before.size()); // the frame moves nothing
+        QVERIFY(w->grab().toImage() != before);
+        qApp->setStyleSheet(QString());
+        ScriptedPrompter prompts;
+        prompts.expect(QStringLiteral("End QZ Link Software?"), Ok);
+        form.close();
+    }
+
+    void statusPanelAnswersTheKeyboard()
+    {
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        auto *panel = form.findChild<StatusPanel *>(QStringLiteral("StatusPanel2"));
+        // Nothing modal opens: the spy sees the signal without a window.
+        disconnect(panel, &StatusPanel::clicked, nullptr, nullptr);
+        QSignalSpy clicked(panel, &StatusPanel::clicked);
+        panel->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(panel, Qt::Key_Space);
+        QTest::keyClick(panel, Qt::Key_Return);
+        QCOMPARE(clicked.count(), 2);
+        ScriptedPrompter prompts;
+        prompts.expect(QStringLiteral("End QZ Link Software?"), Ok);
+        form.close();
+    }
+
+    // Made as small as it goes, with the event log open, nothing on the
+    // start page overlaps and nothing is cut off.
+    void smallestWindowKeepsTheStartPageTidy()
+    {
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        applyTheme(*qApp);
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        if (!form.eventLogPanel()->isVisible())
+            form.findChild<QToolButton *>(QStringLiteral("ShowEventLog"))->click();
+        form.resize(300, 200);
+        QTRY_COMPARE(form.width(), kMinimumMainWindowWidth);
+        QVERIFY(form.height() < 700);
+        QApplication::processEvents();
+        auto *area = form.findChild<QWidget *>(QStringLiteral("PictureArea"));
+        QList<QRect> boxes;
+        for (QToolButton *b : area->findChildren<QToolButton *>()) {
+            const QRect r(b->mapTo(area, QPoint(0, 0)), b->size());
+            QVERIFY2(area->rect().contains(r), qPrintable(b->objectName()));
+            QVERIFY2(b->width() >= b->minimumSizeHint().width(), qPrintable(b->objectName()));
+            boxes << r;
+        }
+        QCOMPARE(boxes.size(), 8);
+        auto *link = area->findChild<QLabel *>(QStringLiteral("WebLink"));
+        boxes << QRect(link->mapTo(area, QPoint(0, 0)), link->size());
+        for (int i = 0; i < boxes.size(); ++i)
+            for (int j = i + 1; j < boxes.size(); ++j)
+                QVERIFY2(!boxes.at(i).intersects(boxes.at(j)), qPrintable(QStringLiteral("%1 %2").arg(i).arg(j)));
+        qApp->setStyleSheet(QString());
+        ScriptedPrompter prompts;
+        prompts.expect(QStringLiteral("End QZ Link Software?"), Ok);
+        form.close();
     }
 
     void copiesSelectionOnly()

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -209,7 +211,11 @@ void EventLogPanel::PrintEventLogClick()
                     QStringLiteral("The printer you are trying to use is currently not available.\rSelect available "
                                    "printer in next the window and press \"Print\" button again."));
         // Without a system printer the dialog still offers printing to a
-        // PDF file; honour that choice rather than print nothing.
+        // PDF file: start it there with a name, not on a bare folder that
+        // fails when accepted.
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                                      .filePath(QStringLiteral("QZ Link event log.pdf")));
         QPrintDialog dialog(&printer, window());
         if (dialog.exec() != QDialog::Accepted || printer.outputFileName().isEmpty())
             return;

@@ -103,6 +103,9 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     watch->start();
 
     resize(1000, 700);
+    // Narrower, the tiles and the banner link would run into each other;
+    // the height follows from the layouts, with or without the event log.
+    setMinimumWidth(kMinimumMainWindowWidth);
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     restoreBarLayout();

@@ -31,6 +31,8 @@ class QToolButton;
 struct CommandRow;
 enum class CommandBar : unsigned char;
 
+inline constexpr int kMinimumMainWindowWidth = 760;
+
 class TMainForm : public QMainWindow
 {
     Q_OBJECT

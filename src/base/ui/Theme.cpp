@@ -30,14 +30,18 @@ QToolBar#MenuBarBar { padding: 0px; }
 QMenuBar { background: transparent; }
 QMenuBar::item { padding: 4px 10px; border-radius: 4px; }
 QMenuBar::item:selected { background: #e2e8f0; }
-QToolButton { border-radius: 5px; padding: 3px; }
+QToolButton { border: 1px solid transparent; border-radius: 5px; padding: 2px; }
 QToolButton:hover { background: #e2e8f0; }
+QToolButton:focus { border-color: #2563eb; background: #eff6ff; }
+QToolButton[popupMode="2"] { padding-right: 14px; }
+QToolButton::menu-indicator { subcontrol-origin: padding; subcontrol-position: right center; right: 3px; }
 QToolButton:checked { background: #dcfce7; }
 QToolButton#OnlineButton { font-weight: bold; padding: 2px 10px; }
 QWidget#PictureArea QToolButton {
     background: white; border: 1px solid #e2e8f0; border-radius: 10px; padding: 8px; color: #1e293b;
 }
 QWidget#PictureArea QToolButton:hover { border-color: #93c5fd; background: #eff6ff; }
+QWidget#PictureArea QToolButton:focus { border: 2px solid #2563eb; padding: 7px; }
 QWidget#PictureArea QToolButton:disabled { color: #94a3b8; background: #f8fafc; }
 QLabel#TilesTitle { font-size: 15px; font-weight: 600; color: #334155; margin-top: 6px; }
 QLabel#WebLink { font-size: 12px; }
@@ -48,6 +52,7 @@ QStatusBar { background: #f8fafc; border-top: 1px solid #e2e8f0; }
 QStatusBar::item { border: none; }
 QStatusBar QLabel { padding: 2px 10px; border-right: 1px solid #e2e8f0; }
 QLabel#StatusPanel1[online="true"] { color: #15803d; font-weight: 600; }
+StatusPanel:focus { background: #eff6ff; border: 1px solid #2563eb; border-radius: 3px; }
 QSplitter::handle { background: #e2e8f0; }
 QListWidget#PageList { border: 1px solid #e2e8f0; border-radius: 6px; background: white; padding: 4px; }
 QListWidget#PageList::item { padding: 7px 8px; border-radius: 4px; }
