@@ -43,10 +43,10 @@ private:
 
 void SetUpReportPrinter(QPrinter &printer, const ReportDocument &doc)
 {
-    printer.setFullPage(true);
     printer.setDocName(doc.title());
     printer.setPageLayout(QPageLayout(QPageSize(doc.page.paperMm, QPageSize::Millimeter), QPageLayout::Portrait,
                                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    printer.setFullPage(true);
 }
 
 bool PrintReport(const ReportDocument &doc, QWidget *parent)
