@@ -28,7 +28,7 @@ struct FormatInfo
 
 const FormatInfo kFormats[] = {
     {ReportFormat::Pdf, "PDF", ".pdf", "pdf", "PDF Document", nullptr},
-    {ReportFormat::Xls, "XLS", ".xlsx", "xlsx", "Excel Workbook", nullptr},
+    {ReportFormat::Xls, "XLS", ".xlsx", "xlsx", "Spreadsheet Workbook", nullptr},
     {ReportFormat::Rtf, "RTF", ".rtf", "rtf", "Rich Text Format", nullptr},
     {ReportFormat::Html, "HTM", ".htm", "html", "HTML Document", nullptr},
     {ReportFormat::Jpg, "JPG", ".jpg", "jpg", "JPEG Image", "JPG"},

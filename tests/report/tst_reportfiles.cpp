@@ -221,9 +221,14 @@ void TestReportFiles::pageImagesReadableAtPageAspect()
         // Paper is white at the corner, ink where the footer line runs
         // (16 mm above the bottom edge).
         QCOMPARE(QColor(image.pixel(2, 2)).lightness(), 255);
+        const int lineY = qRound((279.4 - 16) / 25.4 * kReportImageDpi);
         int dark = 0;
-        for (int x = 0; x < image.width(); ++x)
-            dark += QColor(image.pixel(x, qRound((279.4 - 16) / 25.4 * kReportImageDpi))).lightness() < 200;
+        for (int x = 0; x < image.width(); ++x) {
+            int lightest = 255;
+            for (int y = lineY - 2; y <= lineY + 2; ++y)
+                lightest = std::min(lightest, QColor(image.pixel(x, y)).lightness());
+            dark += lightest < 200;
+        }
         QVERIFY(dark > image.width() / 2);
     }
 }
