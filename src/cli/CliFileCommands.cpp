@@ -1,5 +1,5 @@
-// The commands without a drive: the definitions of a model and the check of
-// a parameter file.
+// The commands without a drive: the definitions of a model, the check of a
+// parameter file and its report.
 
 #include "CliFormat.h"
 #include "CliSession.h"
@@ -7,12 +7,15 @@
 #include "base/AppState.h"
 #include "params/DriveModels.h"
 #include "params/ParameterDatabase.h"
+#include "report/OverviewReport.h"
+#include "report/ReportExport.h"
 #include "transfer/CommonSections.h"
 #include "transfer/DriveSelection.h"
 #include "transfer/FileCommands.h"
 #include "transfer/ParameterFile.h"
 #include "transfer/ParameterFileAudit.h"
 
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -418,5 +421,39 @@ int RunCheck(CliSession &s)
     }
     if (!problems.isEmpty() || (s.request().strict && !warnings.isEmpty()))
         return CliExit::File;
+    return CliExit::Success;
+}
+
+int RunReport(CliSession &s)
+{
+    const CliRequest &r = s.request();
+    // Painting text needs the GUI application (qzctl makes one, offscreen).
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        s.message(QStringLiteral("report: no GUI application to paint with"));
+        return CliExit::Usage;
+    }
+    // Opened as the program opens it; the reader's messages go to standard error.
+    ParameterFileHeader header;
+    if (!ReadParameterFile(r.file, false, &header)
+        || !ActivateFile(header.flashNumber, header.modelCode, ActivationRules::Reopen)
+        || !ReadParameterFile(r.file, true))
+        return CliExit::File;
+    AdoptDriveValues();
+
+    ReportDocument doc = OverviewReportTemplate();
+    FillOverviewReportFields(doc, OverviewReportKind::ProgramMemory);
+    doc.rows = OverviewMemoryRows(false);
+    const ReportFormat format = *ReportFormatFromName(r.format);
+    if (!WriteReportFile(doc, format, r.outputFile)) {
+        s.message(QStringLiteral("%1: FILE ERROR!").arg(r.outputFile));
+        return CliExit::File;
+    }
+    int pages = 1;
+    if (ReportFormatIsImage(format)) {
+        ReportRenderer renderer(doc);
+        pages = renderer.layoutForImages(kReportImageDpi);
+    }
+    for (const QString &name : ReportPageFileNames(r.outputFile, pages))
+        s.print(name);
     return CliExit::Success;
 }

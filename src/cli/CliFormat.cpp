@@ -1,5 +1,7 @@
 #include "CliFormat.h"
 
+#include "report/OverviewReport.h"
+
 #include "base/AppState.h"
 #include "base/ProgramOptions.h"
 #include "comm/NetworkScan.h"
@@ -10,30 +12,6 @@
 #include <cmath>
 
 namespace {
-QString fixed(double value, int decimals)
-{
-    QString text = QLocale::c().toString(value, 'f', decimals);
-    // "-0.00" is zero to anyone reading it.
-    if (text.startsWith(QLatin1Char('-')) && QLocale::c().toDouble(text) == 0.0)
-        text.remove(0, 1);
-    return text;
-}
-
-int decimalsForStep(double step, int other)
-{
-    if (step == 1)
-        return 0;
-    if (step == 10)
-        return 1;
-    if (step == 100)
-        return 2;
-    if (step == 1000)
-        return 3;
-    if (step == 10000)
-        return 4;
-    return other;
-}
-
 // The monitor's decimals from the scale: up to 1 none, up to 10 one, ...
 int decimalsUpTo(double step, int above)
 {
@@ -68,62 +46,11 @@ QJsonValue JsonNumber(const QString &text)
     return ok ? QJsonValue(v) : QJsonValue(text);
 }
 
-QString ScaledValueText(double value, double step)
-{
-    return fixed(value, decimalsForStep(step, 2)).left(10);
-}
-
-QString OverviewValueText(const ParameterRecord &record, float value)
-{
-    switch (record.editType) {
-    case 0:
-        return ScaledValueText(double(value), double(record.rangeStep));
-    case 1:
-        return ScaledValueText(double(value), 1);
-    case 2: {
-        const long target = std::lround(double(value));
-        QString code = QStringLiteral("None");
-        for (const ParameterRecord &r : parameterDatabase().ParameterTable)
-            if (long(r.serialAddress) + 1 == target && IsAvailable(r))
-                code = r.code;
-        return code;
-    }
-    default:
-        return QString();
-    }
-}
-
-QString OverviewUnit(const ParameterRecord &record)
-{
-    return record.editType == 0 ? record.unit : QStringLiteral("-");
-}
-
-QString ListEntryText(const ParameterRecord &record, float value)
-{
-    if (record.editType != 1)
-        return QString();
-    const long code = std::lround(double(value));
-    for (const ListItem &item : record.listItems)
-        if (ListItemCode(item) == code)
-            return item.text.left(55);
-    return QString();
-}
-
-bool OverviewShown(const ParameterRecord &record)
-{
-    const int flashIndex = appState().FlashIndex;
-    if (!record.modeEnabled[std::size_t(currentModeSlot())])
-        return false;
-    if (flashIndex < 0 || flashIndex >= int(record.flashSet.size()) || !record.flashSet.test(std::size_t(flashIndex)))
-        return false;
-    return record.accessLevel == 0 || option(Option::L15);
-}
-
 QString DefinitionNumber(float value, float step)
 {
-    const int decimals = decimalsForStep(double(step), -1);
+    const int decimals = DecimalsForStep(double(step), -1);
     if (decimals >= 0)
-        return fixed(double(value), decimals);
+        return FixedDecimalsText(double(value), decimals);
     return QLocale::c().toString(double(value), 'g', 7);
 }
 
@@ -220,5 +147,5 @@ SignalReading ConvertSignal(const ParameterRecord &signal, quint16 raw, double f
 
 QString SignalValueText(const SignalReading &reading)
 {
-    return fixed(reading.value, reading.decimals);
+    return FixedDecimalsText(reading.value, reading.decimals);
 }

@@ -6,27 +6,15 @@
 #include <QJsonValue>
 #include <QString>
 
+// The overview's value texts, shared with the reports.
+#include "report/OverviewReport.h"
+
 struct ParameterRecord;
 
 // A CSV field, quoted when it holds a comma, quote or line break.
 QString CsvField(const QString &text);
 // A number text as a JSON number (no binary noise from the float).
 QJsonValue JsonNumber(const QString &text);
-
-// Fixed decimals by the range step (1 -> 0 ... 10000 -> 4, other steps 2),
-// never a negative zero, at most 10 characters: the overview's value text.
-QString ScaledValueText(double value, double step);
-// The overview's value of a parameter: numbers by their step, list codes as
-// whole numbers, parameter references as the code of the parameter whose
-// register is the value minus one ("None" when there is none).
-QString OverviewValueText(const ParameterRecord &record, float value);
-// The unit of a numeric parameter; "-" for lists and references.
-QString OverviewUnit(const ParameterRecord &record);
-// The text of the list entry whose code is the rounded value; empty when none.
-QString ListEntryText(const ParameterRecord &record, float value);
-// Listed by the overview: exists in the control mode and flash entry and may
-// be seen with the access option.
-bool OverviewShown(const ParameterRecord &record);
 
 // A definition's number with the decimals its step gives; other steps get
 // the shortest exact text.

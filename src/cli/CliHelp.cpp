@@ -101,6 +101,7 @@ COMMANDS
     params [--model N] ...         the parameter and signal definitions of a model
     check FILE                     check a parameter file without a drive
     monitor --signals LIST         poll signals and print CSV lines
+    report FILE -o OUT             print the overview report of a parameter file
 
     "qzctl help COMMAND" or "qzctl COMMAND --help" shows a command's page.
 
@@ -322,6 +323,32 @@ OPTIONS
 
     Exit status 3 when the file has any problem, or any warning with
     --strict.
+)",
+                    false);
+    case CliCommand::Report:
+        return page(R"(NAME
+    qzctl report - the parameter overview report of a parameter file
+
+SYNOPSIS
+    qzctl report FILE -o OUT [--format pdf|html|rtf|xlsx|png|jpg|bmp|tiff|gif]
+
+DESCRIPTION
+    Opens the parameter file as the program does and writes the overview
+    report of program memory: the drive model and firmware, the project
+    information of the file and one row per parameter under its group
+    heading, as the program prints it. Page images are one file per page:
+    OUT for the first, then OUT with _2, _3, ... before the extension. The
+    names written are printed on standard output. OUT is replaced only when
+    the new report is complete. No display is needed.
+
+OPTIONS
+    -o, --output OUT
+        The file to write.
+    --format NAME
+        pdf, html, rtf, xlsx (a spreadsheet), or page images png, jpg, bmp,
+        tiff, gif; by default the extension of OUT.
+
+    Exit status 3 when the file cannot be read or OUT cannot be written.
 )",
                     false);
     case CliCommand::Monitor:

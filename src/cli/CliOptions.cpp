@@ -1,9 +1,18 @@
 #include "CliOptions.h"
 
+#include "report/ReportExport.h"
+
+#include <QFileInfo>
+
 #include <array>
 #include <optional>
 
 namespace {
+// The report formats by their command-line names (a .tif output names tiff).
+const QStringList kReportFormats{QStringLiteral("pdf"),  QStringLiteral("html"), QStringLiteral("rtf"),
+                                 QStringLiteral("xlsx"), QStringLiteral("png"),  QStringLiteral("jpg"),
+                                 QStringLiteral("bmp"),  QStringLiteral("tiff"), QStringLiteral("gif")};
+
 using Mask = unsigned;
 
 constexpr Mask bit(CliCommand c)
@@ -16,7 +25,7 @@ constexpr Mask kDrive = bit(CliCommand::Scan) | bit(CliCommand::Identify) | bit(
                         | bit(CliCommand::Monitor);
 constexpr Mask kOneDrive = bit(CliCommand::Identify) | bit(CliCommand::Read) | bit(CliCommand::Write)
                            | bit(CliCommand::Compare) | bit(CliCommand::Monitor);
-constexpr Mask kAll = kDrive | bit(CliCommand::Params) | bit(CliCommand::Check);
+constexpr Mask kAll = kDrive | bit(CliCommand::Params) | bit(CliCommand::Check) | bit(CliCommand::Report);
 
 struct OptionSpec
 {
@@ -46,12 +55,12 @@ const std::array<OptionSpec, 27> kOptions = {{
     {"json", false,
      bit(CliCommand::Scan) | bit(CliCommand::Identify) | bit(CliCommand::Compare) | bit(CliCommand::Check)},
     {"strict", false, bit(CliCommand::Check)},
-    {"output", true, bit(CliCommand::Read)},
+    {"output", true, bit(CliCommand::Read) | bit(CliCommand::Report)},
     {"max", true, bit(CliCommand::Scan) | bit(CliCommand::BackupAll)},
     {"model", true, bit(CliCommand::Params)},
     {"class", true, bit(CliCommand::Params)},
     {"flash", true, bit(CliCommand::Params)},
-    {"format", true, bit(CliCommand::Params)},
+    {"format", true, bit(CliCommand::Params) | bit(CliCommand::Report)},
     {"signals", true, bit(CliCommand::Monitor)},
     {"interval", true, bit(CliCommand::Monitor)},
     {"count", true, bit(CliCommand::Monitor)},
@@ -69,7 +78,7 @@ std::optional<CliCommand> commandFromName(const QString &name)
 {
     for (CliCommand c :
          {CliCommand::Scan, CliCommand::Identify, CliCommand::Read, CliCommand::Write, CliCommand::Compare,
-          CliCommand::BackupAll, CliCommand::Params, CliCommand::Check, CliCommand::Monitor})
+          CliCommand::BackupAll, CliCommand::Params, CliCommand::Check, CliCommand::Monitor, CliCommand::Report})
         if (CliCommandName(c) == name)
             return c;
     return std::nullopt;
@@ -266,10 +275,9 @@ bool Parser::take(const OptionSpec &o, const QString &value)
     if (name == QLatin1String("flash"))
         return number(name, value, 0, 65535, r.flashNumber);
     if (name == QLatin1String("format")) {
-        if (value != QLatin1String("csv") && value != QLatin1String("json"))
-            return fail(QStringLiteral("--format takes csv or json, not \"%1\"").arg(value));
+        // Which formats are known depends on the command, checked at the end.
         r.format = value;
-        return true;
+        return !value.isEmpty() || fail(QStringLiteral("--format takes a format name"));
     }
     if (name == QLatin1String("signals")) {
         r.signalCodes.clear();
@@ -392,6 +400,7 @@ bool Parser::validate()
     case CliCommand::Write:
     case CliCommand::Compare:
     case CliCommand::Check:
+    case CliCommand::Report:
         wanted = 1;
         what = QStringLiteral("a parameter file");
         break;
@@ -410,6 +419,21 @@ bool Parser::validate()
         r.file = m_positional.first();
     if (r.command == CliCommand::Read && r.outputFile.isEmpty())
         return fail(QStringLiteral("read needs -o FILE"));
+    if (r.command == CliCommand::Params) {
+        if (r.format.isEmpty())
+            r.format = QStringLiteral("csv");
+        if (r.format != QLatin1String("csv") && r.format != QLatin1String("json"))
+            return fail(QStringLiteral("--format takes csv or json, not \"%1\"").arg(r.format));
+    }
+    if (r.command == CliCommand::Report) {
+        if (r.outputFile.isEmpty())
+            return fail(QStringLiteral("report needs -o FILE"));
+        if (r.format.isEmpty())
+            r.format = QFileInfo(r.outputFile).suffix().toLower();
+        if (!ReportFormatFromName(r.format))
+            return fail(
+                QStringLiteral("--format takes %1, not \"%2\"").arg(kReportFormats.join(QLatin1Char('|')), r.format));
+    }
     if (r.command == CliCommand::Monitor && r.signalCodes.isEmpty())
         return fail(QStringLiteral("monitor needs --signals LIST"));
     return true;
@@ -444,11 +468,14 @@ QString CliCommandName(CliCommand command)
         return QStringLiteral("check");
     case CliCommand::Monitor:
         return QStringLiteral("monitor");
+    case CliCommand::Report:
+        return QStringLiteral("report");
     }
     return QString();
 }
 
 bool CliCommandNeedsLink(CliCommand command)
 {
-    return command != CliCommand::None && command != CliCommand::Params && command != CliCommand::Check;
+    return command != CliCommand::None && command != CliCommand::Params && command != CliCommand::Check
+           && command != CliCommand::Report;
 }

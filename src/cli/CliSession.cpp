@@ -341,6 +341,8 @@ int RunQzCtl(const QStringList &arguments, const CliStreams &io)
         return RunCheck(session);
     case CliCommand::Monitor:
         return RunMonitor(session);
+    case CliCommand::Report:
+        return RunReport(session);
     case CliCommand::None:
         break;
     }

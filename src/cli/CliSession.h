@@ -112,3 +112,4 @@ int RunBackupAll(CliSession &s);
 int RunMonitor(CliSession &s);
 int RunParams(CliSession &s);
 int RunCheck(CliSession &s);
+int RunReport(CliSession &s);

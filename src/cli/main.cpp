@@ -1,11 +1,13 @@
 #include "CliCommands.h"
 #include "base/AppState.h"
 
-#include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <cstring>
+#include <memory>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -42,11 +44,19 @@ void installStopSignals(QObject *parent)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Reports are painted, which takes the GUI application; qzctl never shows
+    // a window, so it needs no display. The other commands stay without it.
+    bool paints = false;
+    for (int i = 1; i < argc; ++i)
+        paints = paints || std::strcmp(argv[i], "report") == 0;
+    if (paints && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> app =
+        paints ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qzctl"));
     QCoreApplication::setOrganizationName(QStringLiteral("ZAVO"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(kProgramVersion));
-    installStopSignals(&app);
+    installStopSignals(app.get());
 
     QFile out;
     QFile err;

@@ -1,0 +1,197 @@
+#include "OverviewReport.h"
+
+#include "base/AppState.h"
+#include "base/ProgramOptions.h"
+#include "params/DriveModels.h"
+#include "params/ParameterDatabase.h"
+#include "transfer/ProjectInfo.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace {
+const QStringList kComparisonObjects{
+    QStringLiteral("DRIVECOMPARELABEL"), QStringLiteral("ModelNumber2Label"), QStringLiteral("SoftwareVersion2Label"),
+    QStringLiteral("Info2Field"),        QStringLiteral("Value2Field"),       QStringLiteral("Info2Label"),
+    QStringLiteral("Value2Label"),       QStringLiteral("ModelNumber2"),      QStringLiteral("SoftwareVersion2")};
+
+QString reportTitle(OverviewReportKind kind)
+{
+    switch (kind) {
+    case OverviewReportKind::DriveMemory:
+        return QStringLiteral("Parameters Settings (Drive)");
+    case OverviewReportKind::Comparison:
+        return QStringLiteral("Parameters Comparison");
+    case OverviewReportKind::Modified:
+        return QStringLiteral("Modified Parameters");
+    case OverviewReportKind::ProgramMemory:
+    case OverviewReportKind::Search:
+        break;
+    }
+    return QStringLiteral("Parameter Settings (Program)");
+}
+} // namespace
+
+QString FixedDecimalsText(double value, int decimals)
+{
+    QString text = QLocale::c().toString(value, 'f', decimals);
+    // "-0.00" is zero to anyone reading it.
+    if (text.startsWith(QLatin1Char('-')) && QLocale::c().toDouble(text) == 0.0)
+        text.remove(0, 1);
+    return text;
+}
+
+int DecimalsForStep(double step, int other)
+{
+    if (step == 1)
+        return 0;
+    if (step == 10)
+        return 1;
+    if (step == 100)
+        return 2;
+    if (step == 1000)
+        return 3;
+    if (step == 10000)
+        return 4;
+    return other;
+}
+
+QString ScaledValueText(double value, double step)
+{
+    return FixedDecimalsText(value, DecimalsForStep(step, 2)).left(10);
+}
+
+QString OverviewValueText(const ParameterRecord &record, float value)
+{
+    switch (record.editType) {
+    case 0:
+        return ScaledValueText(double(value), double(record.rangeStep));
+    case 1:
+        return ScaledValueText(double(value), 1);
+    case 2: {
+        const long target = std::lround(double(value));
+        QString code = QStringLiteral("None");
+        for (const ParameterRecord &r : parameterDatabase().ParameterTable)
+            if (long(r.serialAddress) + 1 == target && IsAvailable(r))
+                code = r.code;
+        return code;
+    }
+    default:
+        return QString();
+    }
+}
+
+QString OverviewUnit(const ParameterRecord &record)
+{
+    return record.editType == 0 ? record.unit : QStringLiteral("-");
+}
+
+QString ListEntryText(const ParameterRecord &record, float value)
+{
+    if (record.editType != 1)
+        return QString();
+    const long code = std::lround(double(value));
+    for (const ListItem &item : record.listItems)
+        if (ListItemCode(item) == code)
+            return item.text.left(55);
+    return QString();
+}
+
+bool OverviewShown(const ParameterRecord &record)
+{
+    const int flashIndex = appState().FlashIndex;
+    if (!record.modeEnabled[std::size_t(currentModeSlot())])
+        return false;
+    if (flashIndex < 0 || flashIndex >= int(record.flashSet.size()) || !record.flashSet.test(std::size_t(flashIndex)))
+        return false;
+    return record.accessLevel == 0 || option(Option::L15);
+}
+
+QString FirmwareText(int flashNumber)
+{
+    return flashNumber == 0 ? QStringLiteral("Standard") : QLocale::c().toString(flashNumber / 10.0, 'f', 1);
+}
+
+ReportDocument OverviewReportTemplate()
+{
+    ReportDocument doc;
+    doc.setField(doc.titleField, QStringLiteral("Parameter Overview"));
+    ReportFrame drive;
+    drive.left = {{QStringLiteral("Program (QZ Selected / Connected):"), QString(), QString()},
+                  {QStringLiteral("QZ Rating:"), QString(), QStringLiteral("ModelNumber")},
+                  {QStringLiteral("Firmware Version:"), QString(), QStringLiteral("SoftwareVersion")}};
+    drive.right = {{QStringLiteral("Compare to:"), QStringLiteral("DRIVECOMPARELABEL"), QString()},
+                   {QStringLiteral("QZ Rating:"), QStringLiteral("ModelNumber2Label"), QStringLiteral("ModelNumber2")},
+                   {QStringLiteral("Firmware Version:"), QStringLiteral("SoftwareVersion2Label"),
+                    QStringLiteral("SoftwareVersion2")}};
+    ReportFrame project;
+    project.left = {{QStringLiteral("Project:"), QString(), QStringLiteral("ProjectName")},
+                    {QStringLiteral("User:"), QString(), QStringLiteral("UserName")}};
+    ReportFrame information;
+    information.caption = QStringLiteral("Information");
+    information.textField = QStringLiteral("UserInfo");
+    doc.frames = {drive, project, information};
+    doc.columns = {
+        {QStringLiteral("Parameter"), QString(), QStringLiteral("title"), QString(), 3.4, false},
+        {QStringLiteral("Program \nSetting"), QString(), QStringLiteral("value"), QString(), 1.0, true},
+        {QStringLiteral("QZ\nSetting"), QStringLiteral("Value2Label"), QStringLiteral("value2"),
+         QStringLiteral("Value2Field"), 1.0, true},
+        {QStringLiteral("Eng.\nUnits"), QString(), QStringLiteral("units"), QString(), 0.7, false},
+        {QStringLiteral("Program Setting\nInformation"), QString(), QStringLiteral("info"), QString(), 2.2, false},
+        {QStringLiteral("Drive Setting\nInformation"), QStringLiteral("Info2Label"), QStringLiteral("info2"),
+         QStringLiteral("Info2Field"), 2.2, false},
+    };
+    doc.rowFields = kOverviewRowFields;
+    return doc;
+}
+
+void FillOverviewReportFields(ReportDocument &doc, OverviewReportKind kind)
+{
+    const AppState &st = appState();
+    const ProjectInfo &info = projectInfo();
+    QString lines;
+    for (const QString &l : info.Info)
+        lines += l + QLatin1Char('\n');
+    // Trailing empty lines of the twenty would only push the table down.
+    while (lines.endsWith(QStringLiteral("\n\n")))
+        lines.chop(1);
+    doc.setField(QStringLiteral("UserInfo"), lines.trimmed().isEmpty() ? QString() : lines);
+    doc.setField(QStringLiteral("ProjectName"), info.ProjectName);
+    doc.setField(QStringLiteral("UserName"), info.UserName);
+    doc.setField(doc.footerField, QStringLiteral("ZAVO QZ Link Software - commissioning of ZAVO QZ AC motor drives"));
+    doc.setField(doc.titleField, reportTitle(kind));
+    doc.setField(QStringLiteral("ModelNumber"), ModelName(st.DriveTypeCode));
+    doc.setField(QStringLiteral("SoftwareVersion"), FirmwareText(st.FlashNumber));
+    const bool comparison = kind == OverviewReportKind::Comparison;
+    for (const QString &name : kComparisonObjects)
+        doc.setVisible(name, comparison);
+}
+
+QList<QStringList> OverviewMemoryRows(bool driveMemory)
+{
+    QList<QStringList> rows;
+    const std::size_t slot = std::size_t(currentModeSlot());
+    char group = 'X';
+    for (const ParameterRecord &r : parameterDatabase().ParameterTable) {
+        if (!OverviewShown(r))
+            continue;
+        if (r.groupLetter != group) {
+            group = r.groupLetter;
+            rows << QStringList{QStringLiteral("[ ") + GroupName(group) + QStringLiteral(" ]"),
+                                QStringLiteral("*** GROUP ***"),
+                                QString(),
+                                QString(),
+                                QString(),
+                                QString()};
+        }
+        const float first = driveMemory ? r.driveValue : r.values[slot];
+        const QString code = r.code + QLatin1Char(' ');
+        rows << QStringList{code + r.title.leftJustified(55),
+                            OverviewValueText(r, first),
+                            driveMemory ? QStringLiteral("N/A") : OverviewValueText(r, r.driveValue),
+                            OverviewUnit(r),
+                            ListEntryText(r, first),
+                            ListEntryText(r, r.driveValue)};
+    }
+    return rows;
+}

@@ -1,0 +1,146 @@
+// qzctl report: the overview report of a parameter file in every format,
+// each read back by a reader that is not ours, with the same rows.
+
+#include "CliTestSupport.h"
+
+#include "../report/ReportTestSupport.h"
+
+#include <QImageReader>
+
+namespace {
+// The file's values as the report prints them: code and title, value, unit.
+struct ExpectedRow
+{
+    QString title;
+    QString value;
+    QString unit;
+    QString info;
+};
+
+const QList<ExpectedRow> kRows = {
+    {QStringLiteral("F01 Acceleration Time"), QStringLiteral("12.5"), QStringLiteral("sec."), QString()},
+    {QStringLiteral("F02 Deceleration Time"), QStringLiteral("5.0"), QStringLiteral("sec."), QString()},
+    {QStringLiteral("F03 Motor Rotation Direction"), QStringLiteral("0"), QStringLiteral("-"),
+     QStringLiteral("00-Forward")},
+    {QStringLiteral("F07 Frequency Upper Limit"), QStringLiteral("60.00"), QStringLiteral("Hz"), QString()},
+    {QStringLiteral("C00 Reverse Operation"), QStringLiteral("0"), QStringLiteral("-"), QStringLiteral("00-Enable")},
+};
+
+QString reportFile()
+{
+    return fixtureFile(QStringLiteral("files/info-25.QZT"));
+}
+} // namespace
+
+class TestCliReport : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void documentFormatsCarryTheRows_data();
+    void documentFormatsCarryTheRows();
+    void pageImagesOnePerPage_data();
+    void pageImagesOnePerPage();
+    void usageAndFileErrors_data();
+    void usageAndFileErrors();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestCliReport::documentFormatsCarryTheRows_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("pdf") << "pdf";
+    QTest::newRow("html") << "html";
+    QTest::newRow("rtf") << "rtf";
+    QTest::newRow("xlsx") << "xlsx";
+}
+
+void TestCliReport::documentFormatsCarryTheRows()
+{
+    QFETCH(QString, format);
+    const QString out = m_dir.filePath(QStringLiteral("overview.") + format);
+    const CliRun run = runQzCtl(
+        {QStringLiteral("report"), reportFile(), QStringLiteral("--format"), format, QStringLiteral("-o"), out});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.outLines(), QStringList{out});
+
+    if (format == QLatin1String("html") || format == QLatin1String("xlsx")) {
+        // Cells: the title, the value, the unit, the list text.
+        const QList<QStringList> rows = readTableRows(format, out);
+        for (const ExpectedRow &e : kRows) {
+            bool found = false;
+            for (const QStringList &r : rows)
+                found = found || r == QStringList{e.title, e.value, e.unit, e.info};
+            QVERIFY2(found, qPrintable(e.title));
+        }
+        bool heading = false;
+        for (const QStringList &r : rows)
+            heading = heading || r.value(0) == QLatin1String("[ Basic Parameters ]");
+        QVERIFY(heading);
+        return;
+    }
+    const QString text = format == QLatin1String("pdf")
+                             ? pdfPageTexts(out).join(QLatin1Char('\f'))
+                             : readerOutput(QStringLiteral("unrtf"), {QStringLiteral("--text"), out});
+    QVERIFY(text.contains(QStringLiteral("Parameter Settings (Program)")));
+    QVERIFY(text.contains(QStringLiteral("Info line 01")));
+    for (const ExpectedRow &e : kRows) {
+        // Title, value and unit in that order on one line.
+        const QRegularExpression line(QRegularExpression::escape(e.title) + QStringLiteral("\\s+")
+                                      + QRegularExpression::escape(e.value) + QStringLiteral("\\s+")
+                                      + QRegularExpression::escape(e.unit));
+        QVERIFY2(line.match(text).hasMatch(), qPrintable(e.title));
+    }
+}
+
+void TestCliReport::pageImagesOnePerPage_data()
+{
+    QTest::addColumn<QString>("format");
+    for (const char *f : {"png", "jpg", "bmp", "tiff", "gif"})
+        QTest::newRow(f) << QString::fromLatin1(f);
+}
+
+void TestCliReport::pageImagesOnePerPage()
+{
+    QFETCH(QString, format);
+    const QString out = m_dir.filePath(QStringLiteral("pages.") + format);
+    const CliRun run = runQzCtl({QStringLiteral("report"), reportFile(), QStringLiteral("-o"), out});
+    QCOMPARE(run.status, 0);
+    const QStringList names = run.outLines();
+    QVERIFY(names.size() > 1); // the file's parameters take more than a page
+    QCOMPARE(names.first(), out);
+    for (const QString &name : names) {
+        QImageReader reader(name);
+        const QImage image = reader.read();
+        QVERIFY2(!image.isNull(), qPrintable(name + QLatin1Char(' ') + reader.errorString()));
+        QVERIFY(qAbs(double(image.width()) / image.height() - 215.9 / 279.4) < 0.002);
+    }
+}
+
+void TestCliReport::usageAndFileErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    const QString out = QStringLiteral("/tmp/qz-never-written.pdf");
+    QTest::newRow("unknown format") << QStringList{"report", reportFile(), "--format", "doc", "-o", out} << 1;
+    QTest::newRow("no output") << QStringList{"report", reportFile()} << 1;
+    QTest::newRow("no file") << QStringList{"report", "-o", out} << 1;
+    QTest::newRow("unreadable parameter file")
+        << QStringList{"report", fixtureFile(QStringLiteral("files/bad-control-mode.QZT")), "-o", out} << 3;
+    QTest::newRow("missing folder") << QStringList{"report", reportFile(), "-o", "/nonexistent/dir/out.pdf"} << 3;
+}
+
+void TestCliReport::usageAndFileErrors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    const CliRun run = runQzCtl(arguments);
+    QCOMPARE(run.status, status);
+    QVERIFY(!run.err.isEmpty());
+    QVERIFY(!QFile::exists(QStringLiteral("/tmp/qz-never-written.pdf")));
+}
+
+QTEST_MAIN(TestCliReport)
+#include "tst_clireport.moc"
