@@ -63,6 +63,8 @@ class TestGroupWindows : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase() { Q_INIT_RESOURCE(resources); }
+
     void pages_data()
     {
         QTest::addColumn<QString>("letter");

@@ -45,8 +45,8 @@ void setTag(QWidget *control, int tag);
 // The row's texts from its record: title (with the prefix) and unit.
 void setRowTexts(const ParameterRow &row, const QString &title, const QString &unit);
 
-// Availability decides "-"; a stored change marks the parameter edited when
-// markEdits is set.
+// An unavailable parameter shows "-" (so does a monitor parameter when
+// monitorCounts); a stored change marks the parameter edited.
 void loadEntry(QWidget *entry, bool monitorCounts);
 bool storeEntry(QWidget *entry, bool monitorCounts);
 
