@@ -102,7 +102,8 @@ QWidget *TGroupWindow::createPage(int page)
     auto *v = new QVBoxLayout(w);
     auto *grid = new QGridLayout();
     grid->setHorizontalSpacing(12);
-    grid->setColumnStretch(1, 1);
+    // Unit and transmit button stay beside the entry; the room is left on the right.
+    grid->setColumnStretch(4, 1);
     int line = 0;
     for (int n : pageNumbers(m_layout, page)) {
         const bool list = isListRow(m_layout, n);
