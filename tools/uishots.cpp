@@ -18,6 +18,8 @@
 #include "comm/ui/CommunicationSetupWindow.h"
 #include "comm/ui/NetworkScanWindow.h"
 #include "comm/ui/NetworkTreeWindow.h"
+#include "groups/ui/GroupWindow.h"
+#include "groups/ui/QuickSetupWindow.h"
 #include "sim/SimulatedNetwork.h"
 #include "transfer/TransferProgress.h"
 #include "transfer/ui/BackupQuestionWindow.h"
@@ -105,6 +107,24 @@ int main(int argc, char *argv[])
     SetInfo(QStringLiteral("Receiving Data from the QZ"));
     SetBar(3, QStringLiteral("F03 Deceleration Time"), QStringLiteral("5.0 s"));
     save(&status, out, QStringLiteral("progress"));
+
+    appState().AppRunning = true;
+    prepare_group_window(form.basicGroupWindow(), 7, 0);
+    save(form.basicGroupWindow(), out, QStringLiteral("group-basic"));
+    prepare_group_window(form.basicGroupWindow(), -1, 5);
+    save(form.basicGroupWindow(), out, QStringLiteral("group-basic-motor"));
+    prepare_group_window(form.advancedGroupWindow(), -1, 2);
+    save(form.advancedGroupWindow(), out, QStringLiteral("group-advanced"));
+    TQSetupSelection quickSelection;
+    save(&quickSelection, out, QStringLiteral("quick-selection"));
+    TQuickSetup quick;
+    for (int step : {0, 1, 2, 3, 5}) {
+        quick.show();
+        quick.pages()->setCurrentIndex(step);
+        QApplication::processEvents();
+        quick.grab().save(out + QStringLiteral("/quick-step%1.png").arg(step + 1));
+    }
+    quick.hide();
 
     // On line to the simulated drives, then a scan.
     sim::SimulatedNetwork demo;

@@ -10,6 +10,7 @@
 
 #include <exception>
 #include <map>
+#include <utility>
 
 DriveAccessViews &driveAccessViews()
 {
@@ -227,18 +228,19 @@ bool ReadDriveRunning(bool &running)
 int ReadFirmwareNumber()
 {
     AppState &st = appState();
-    st.Busy = true;
+    // A transmit that identifies the drive first holds Busy itself; give it back as found.
+    const bool wasBusy = std::exchange(st.Busy, true);
     Pause(5);
     quint16 value = 0;
     const bool ok = ReadDriveRegister(st.NodeAddress, DriveRegister::FirmwareNumber, value);
-    st.Busy = false;
+    st.Busy = wasBusy;
     return ok ? int(value) : -1;
 }
 
 int ReadDriveModelCode(int address, bool abortable, bool *abortFlag)
 {
     AppState &st = appState();
-    st.Busy = true;
+    const bool wasBusy = std::exchange(st.Busy, true);
     quint16 value = 0;
     const bool ok = abortable ? ReadDriveRegisterAbortable(address, DriveRegister::ModelCode, abortFlag, value)
                               : ReadDriveRegisterQuiet(address, DriveRegister::ModelCode, value);
@@ -255,7 +257,7 @@ int ReadDriveModelCode(int address, bool abortable, bool *abortFlag)
     Pause(5);
     if (driveAccessViews().closeRecognition)
         driveAccessViews().closeRecognition();
-    st.Busy = false;
+    st.Busy = wasBusy;
     return result;
 }
 

@@ -6,6 +6,7 @@
 #include "base/Prompter.h"
 #include "base/Wait.h"
 #include "comm/DriveAccess.h"
+#include "params/DriveModels.h"
 #include "params/ParameterDatabase.h"
 #include "transfer/DriveSelection.h"
 #include "transfer/TransferProgress.h"
@@ -379,6 +380,9 @@ bool WriteParameterGroup(const QString &groupLetters, int lowestNumber, int high
     bool running = false;
     if (!ReadDriveRunning(running))
         return false;
+    // A definition file's placeholder limits and values must not reach the
+    // checks or the drive as codes.
+    ResolvePlaceholders();
 
     const std::size_t slot = std::size_t(modeSlot(controlMode));
     const auto &table = parameterDatabase().ParameterTable;
@@ -446,6 +450,7 @@ bool WriteSingleParameter(int row, int controlMode)
     bool running = false;
     if (!ReadDriveRunning(running))
         return false;
+    ResolvePlaceholders();
     const std::size_t slot = std::size_t(modeSlot(controlMode));
     const bool qualifies =
         r->modeEnabled[slot] != 0 && r->excluded == 0 && (!running || r->runEditable != 0) && IsTransferable(row);

@@ -21,6 +21,7 @@
 #include "comm/DriveAccess.h"
 #include "comm/ui/CommunicationSetupWindow.h"
 #include "comm/ui/NetworkScanWindow.h"
+#include "groups/ui/GroupWindow.h"
 #include "transfer/FileCommands.h"
 #include "transfer/ui/CommErrorPrompt.h"
 #include "transfer/ui/DriveSelectionWindow.h"
@@ -364,6 +365,13 @@ void TMainForm::createWindows()
     m_errForm = new TERRFORM(this);
     m_errForm->keepClearOf(m_statusWin);
     installCommunicationErrorPrompt(m_errForm);
+    m_groupB0 = new TGroupB0(this);
+    m_groupA0 = new TGroupA0(this);
+    for (TGroupWindow *group : {static_cast<TGroupWindow *>(m_groupB0), static_cast<TGroupWindow *>(m_groupA0)})
+        group->openCommunicationSetup = [this] {
+            m_serialSetup->exec();
+            setNetworkBarVisible(appState().ConnectionKind != Connection::Single);
+        };
     // Created before the first show: its creation resets the flash selection.
     m_ctrlMeth = new TCTRLMETH(this);
     m_ctrlMeth->openCommunicationSetup = [this] { CommunicationsSetupClick(); };

@@ -24,6 +24,8 @@ struct MainWindowHooks;
 class TUserInformation;
 class TUserInformation2;
 class TSerialSetup;
+class TGroupA0;
+class TGroupB0;
 class TStatusWin;
 class QTimer;
 class QToolBar;
@@ -57,6 +59,8 @@ public:
     TWinV *recognitionWindow() const { return m_winV; }
     TSerialSetup *serialSetupWindow() const { return m_serialSetup; }
     TCTRLMETH *driveSelectionWindow() const { return m_ctrlMeth; }
+    TGroupB0 *basicGroupWindow() const { return m_groupB0; }
+    TGroupA0 *advancedGroupWindow() const { return m_groupA0; }
     QStandardItemModel *networkTreeModel() const { return m_networkTree; }
     // Picks a network tree item as the user would in the bar's drop-down.
     void selectNetworkItem(const QString &text);
@@ -179,6 +183,8 @@ private:
     TINITMODE *m_initMode = nullptr;
     TUserInformation *m_userInfo = nullptr;
     TUserInformation2 *m_userInfo2 = nullptr;
+    TGroupB0 *m_groupB0 = nullptr;
+    TGroupA0 *m_groupA0 = nullptr;
 
     QTimer *m_timer1 = nullptr;
     QTimer *m_welcomeTimer = nullptr;

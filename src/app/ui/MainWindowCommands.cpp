@@ -21,6 +21,9 @@
 #include "comm/ui/CommunicationSetupWindow.h"
 #include "comm/ui/NetworkScanWindow.h"
 #include "comm/ui/NetworkTreeWindow.h"
+#include "groups/QuickSetup.h"
+#include "groups/ui/GroupWindow.h"
+#include "groups/ui/QuickSetupWindow.h"
 #include "transfer/FileCommands.h"
 #include "transfer/ParameterFile.h"
 #include "transfer/TransferCommands.h"
@@ -217,12 +220,9 @@ void TMainForm::WebClick()
 
 // Commands whose windows come with later parts of the program. Their actions
 // stay disabled until then.
-void TMainForm::BasicParametersClick() {}
-void TMainForm::AdvancedParametersClick() {}
 void TMainForm::OverviewMemoryClick() {}
 void TMainForm::ModifiedListClick() {}
 void TMainForm::SearchClick() {}
-void TMainForm::QuickSetupClick() {}
 void TMainForm::VisualSetupClick() {}
 void TMainForm::KeypadClick() {}
 void TMainForm::MonitorClick() {}
@@ -406,4 +406,41 @@ void TMainForm::OverviewDriveClick()
 void TMainForm::InitializeDriveClick()
 {
     InitializeDriveCommand(hooks());
+}
+
+void TMainForm::BasicParametersClick()
+{
+    AppendEventLog(QStringLiteral("Basic parameter group activated"));
+    if (appState().Busy)
+        return;
+    open_group_window(m_groupB0, -1, -1);
+    RefreshStatusPanels();
+}
+
+void TMainForm::AdvancedParametersClick()
+{
+    AppendEventLog(QStringLiteral("Advanced parameter group activated"));
+    if (appState().Busy)
+        return;
+    open_group_window(m_groupA0, -1, -1);
+    RefreshStatusPanels();
+}
+
+void TMainForm::QuickSetupClick()
+{
+    QuickSetupHooks h;
+    h.drive = hooks();
+    h.showSelection = [this] {
+        TQSetupSelection selection(this);
+        selection.exec();
+        return selection.QuickSetupChoiceResult();
+    };
+    h.goOnlineOffline = [this] { OLNClick(); };
+    h.showWizard = [this] {
+        TQuickSetup wizard(this);
+        wizard.writeAllParameters = [this] { WriteAllClick(); };
+        wizard.saveAs = [this] { SaveAsClick(); };
+        wizard.exec();
+    };
+    QuickSetupCommand(h);
 }

@@ -73,6 +73,10 @@ void TStatusWin::showWindow()
 {
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    // Above any modal window that started the transfer (a group window, the
+    // quick setup), or Abort could not be reached while it runs.
+    if (!isVisible())
+        setWindowModality(Qt::ApplicationModal);
     show();
     raise();
     activateWindow();
