@@ -88,7 +88,8 @@ private Q_SLOTS:
         QCOMPARE(child<QPushButton>(w.get(), "F3OK")->text(), QStringLiteral("&Ok"));
         QCOMPARE(child<QPushButton>(w.get(), "ESCCANCEL")->text(), QStringLiteral("&Cancel"));
         QCOMPARE(child<QPushButton>(w.get(), "TRANSMIT")->text(), QStringLiteral("&Transmit Group"));
-        QCOMPARE(child<QPushButton>(w.get(), "BitBtn63")->text(), QStringLiteral("&Transmit Page"));
+        // Alt+T is Transmit Group's and Alt+P Print's; the page keeps its words.
+        QCOMPARE(child<QPushButton>(w.get(), "BitBtn63")->text(), QStringLiteral("Transmit P&age"));
         // No row for the copy module and the drive's own link settings.
         QVERIFY(!child<QWidget>(w.get(), "C48") && !child<QWidget>(w.get(), "C53"));
     }

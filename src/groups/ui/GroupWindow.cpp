@@ -70,7 +70,7 @@ TGroupWindow::TGroupWindow(GroupKind kind, QWidget *parent) : QDialog(parent), m
         barButton(this, "HelpButton", QStringLiteral("&Help"), QStringLiteral("help"), QStringLiteral("Get Help !"));
     auto *group = barButton(this, "TRANSMIT", QStringLiteral("&Transmit Group"), QStringLiteral("write"),
                             QStringLiteral("Transmit parameter group to the drive"));
-    auto *page = barButton(this, "BitBtn63", QStringLiteral("&Transmit Page"), QStringLiteral("write"),
+    auto *page = barButton(this, "BitBtn63", QStringLiteral("Transmit P&age"), QStringLiteral("write"),
                            QStringLiteral("Transmit parameter group to the drive"));
     m_ok = barButton(this, "F3OK", QStringLiteral("&Ok"), QString(), QStringLiteral("Accept"));
     m_cancel = barButton(this, "ESCCANCEL", QStringLiteral("&Cancel"), QString(), QStringLiteral("Discard changes"));
