@@ -120,7 +120,9 @@ int SendMailWithAttachments(const QString &subject, const QString &body, const Q
             arguments << recipientAddress;
         result = handOver(arguments);
     }
-    if (result > MailResult::LogonFailure)
+    // A mail that did not go is never silent: only success and the user's
+    // own abort pass without a word.
+    if (result > MailResult::UserAbort)
         ShowMessage(PromptKind::Error,
                     QStringLiteral("Error detected while sending mail [") + MailResultText(result) + QLatin1Char(']'),
                     Ok);

@@ -98,7 +98,8 @@ void TestMail::exitStatusGivesResult_data()
     QTest::newRow("attachment missing") << "exit 2" << 11 << box.arg(QStringLiteral("ATTACHMENT NOT FOUND")) << error;
     QTest::newRow("no mail program") << "exit 3" << 1 << "E-Mail function [MAPI] is not available."
                                      << int(PromptKind::Information);
-    QTest::newRow("action failed is a general failure") << "exit 4" << 2 << "" << 0;
+    QTest::newRow("action failed is a general failure")
+        << "exit 4" << 2 << box.arg(QStringLiteral("EMAIL FAILURE")) << error;
     QTest::newRow("attachment unreadable")
         << "exit 5" << 12 << box.arg(QStringLiteral("ATTACHMENT OPEN FAILURE")) << error;
     QTest::newRow("unknown status") << "exit 9" << 7 << box.arg(QStringLiteral("UNKNOWN")) << error;
