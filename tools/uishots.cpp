@@ -18,6 +18,10 @@
 #include "comm/ui/CommunicationSetupWindow.h"
 #include "comm/ui/NetworkScanWindow.h"
 #include "comm/ui/NetworkTreeWindow.h"
+#include "monitor/MonitorSettings.h"
+#include "monitor/ui/MeterSelectionWindow.h"
+#include "monitor/ui/MonitorWindow.h"
+#include "monitor/ui/ScaleWindow.h"
 #include "sim/SimulatedNetwork.h"
 #include "transfer/TransferProgress.h"
 #include "transfer/ui/BackupQuestionWindow.h"
@@ -36,7 +40,17 @@
 #include <QDir>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
+
+// Lets timers (demonstration, frame refresh) run for a while.
+static void runFor(int ms)
+{
+    for (int waited = 0; waited < ms; waited += 10) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+}
 
 static void save(QWidget *w, const QString &dir, const QString &name)
 {
@@ -106,6 +120,22 @@ int main(int argc, char *argv[])
     SetBar(3, QStringLiteral("F03 Deceleration Time"), QStringLiteral("5.0 s"));
     save(&status, out, QStringLiteral("progress"));
 
+    TSETMONI meters;
+    meters.setChannel(1, MonitorChannelSettings{});
+    save(&meters, out, QStringLiteral("meter-selection"));
+    TSCALE scale;
+    scale.setChannel(2, 100, true);
+    save(&scale, out, QStringLiteral("scale"));
+    appState().PanelOffline = true;
+    TMoni demoPanel({});
+    demoPanel.show();
+    demoPanel.DemoModeClick();
+    runFor(2000);
+    save(&demoPanel, out, QStringLiteral("monitor-demo"));
+    demoPanel.DemoModeClick();
+    demoPanel.close();
+    appState().PanelOffline = false;
+
     // On line to the simulated drives, then a scan.
     sim::SimulatedNetwork demo;
     if (demo.startDemo()) {
@@ -136,6 +166,28 @@ int main(int argc, char *argv[])
         combo->hidePopup();
         TNWT pick(TNWT::PickNode, &form);
         save(&pick, out, QStringLiteral("node-picker"));
+
+        // Drive 1 runs up to 45 Hz; the panel watches it and drive 2.
+        WriteDriveRegister(1, 4, 2);
+        WriteDriveRegister(1, 5, 4);
+        WriteDriveRegister(1, 231, 4500);
+        WriteDriveRegister(1, 230, 1);
+        TReg mon(QString::fromLatin1(kMonitorSettingsPath));
+        mon.WriteInteger(QStringLiteral("MENU"), QStringLiteral("MONITORMTR2"), 1);
+        mon.WriteInteger(QStringLiteral("MENU"), QStringLiteral("MONITORMTR3"), 4);
+        TMoni panel({});
+        panel.show();
+        const QList<QPair<int, int>> picks{{2, 0}, {4, 1}, {5, 1}};
+        for (int k = 0; k < 3; ++k) {
+            panel.findChild<QComboBox *>(QStringLiteral("Signal%1").arg(k + 1))->setCurrentIndex(picks[k].first);
+            panel.findChild<QComboBox *>(QStringLiteral("Node%1").arg(k + 1))->setCurrentIndex(picks[k].second);
+        }
+        QTimer::singleShot(3000, &panel, [&panel, out] {
+            panel.grab().save(out + QStringLiteral("/monitor-online.png"));
+            panel.STOPBClick();
+        });
+        panel.StartBClick();
+        panel.close();
         GoOffline();
     }
     return 0;

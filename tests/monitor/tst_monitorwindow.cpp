@@ -1,0 +1,191 @@
+#include "ScriptedPrompter.h"
+#include "SimLinkFixture.h"
+#include "TestEnvironment.h"
+#include "base/SettingsStore.h"
+#include "comm/NetworkScan.h"
+#include "monitor/LinkArbiter.h"
+#include "monitor/MonitorSettings.h"
+#include "monitor/ui/MeterSelectionWindow.h"
+#include "monitor/ui/MonitorWindow.h"
+#include "monitor/ui/ScaleWindow.h"
+#include "widgets/AngularGauge.h"
+#include "widgets/StripChart.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+
+class TestMonitorWindow : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { Q_INIT_RESOURCE(resources); }
+
+    void storedMeterTypesShowTheirMeter()
+    {
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        TReg reg(QString::fromLatin1(kMonitorSettingsPath));
+        reg.WriteInteger(QStringLiteral("MENU"), QStringLiteral("MONITORMTR1"), 3);
+        reg.WriteInteger(QStringLiteral("MENU"), QStringLiteral("MONITORMTR2"), 9); // out of range: angular
+        ScriptedPrompter prompts;
+        TMoni panel({});
+        panel.show();
+        auto *stack1 = panel.findChild<QWidget *>("Monitor1")->findChild<QStackedWidget *>();
+        auto *stack2 = panel.findChild<QWidget *>("Monitor2")->findChild<QStackedWidget *>();
+        QCOMPARE(stack1->currentWidget()->objectName(), QStringLiteral("DIG1P"));
+        QCOMPARE(stack2->currentWidget()->objectName(), QStringLiteral("L2"));
+        QVERIFY(!panel.findChild<QPushButton *>("RESET1")->isVisibleTo(&panel)); // LED display: no max pointer
+        QVERIFY(panel.findChild<QPushButton *>("RESET2")->isVisibleTo(&panel));
+        QVERIFY(!panel.findChild<QWidget *>("Monitor4")->isVisibleTo(&panel));
+        QCOMPARE(panel.windowTitle(), QStringLiteral("QZ Monitor Panel : OFFLINE"));
+        // Offline: only the demonstration can run.
+        QVERIFY(!panel.command("StartB")->isEnabled());
+        QVERIFY(panel.command("DemoMode")->isEnabled());
+        QCOMPARE(panel.findChild<QComboBox *>("Signal1")->count(), 10);
+        QCOMPARE(panel.findChild<QComboBox *>("Node1")->currentText(), QStringLiteral("No Network"));
+        panel.close();
+        VERIFY_PROMPTS_DONE(prompts);
+    }
+
+    void demoServesChannelsInTurn()
+    {
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        appState().PanelOffline = true;
+        ScriptedPrompter prompts;
+        TMoni panel({});
+        panel.show();
+        panel.DemoModeClick();
+        QVERIFY(panel.demonstrating());
+        QCOMPARE(panel.findChild<QComboBox *>("Signal1")->currentIndex(), 2);
+        QCOMPARE(panel.findChild<QComboBox *>("Signal4")->currentIndex(), 6);
+        QVERIFY(!panel.findChild<QComboBox *>("Signal1")->isEnabled());
+        for (int i = 0; i < 3; ++i)
+            panel.Timer1Timer();
+        QTRY_VERIFY(panel.findChild<QLabel *>("V3")->text() != QStringLiteral("0"));
+        const double hz = panel.findChild<QLabel *>("V1")->text().toDouble();
+        QVERIFY(hz >= 30.0 && hz <= 30.99);
+        QCOMPARE(panel.findChild<QLabel *>("Unit2")->text(), QStringLiteral("V"));
+        const double volts = panel.findChild<QLabel *>("V2")->text().toDouble();
+        QVERIFY(volts >= 230.0 && volts <= 230.9);
+        QCOMPARE(panel.findChild<StripChart *>("PIDCHART")->samples(0).size(), 3);
+        panel.DemoModeClick();
+        QVERIFY(!panel.demonstrating());
+        panel.close();
+        VERIFY_PROMPTS_DONE(prompts);
+    }
+
+    void scaleMaximumClampedOnAcceptWithoutLeaving_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("above") << "5000" << 2000.0 << "2000.00";
+        QTest::newRow("zero") << "0" << 1.0 << "1.00";
+        QTest::newRow("inside") << "75.5" << 75.5 << "75.50";
+    }
+    void scaleMaximumClampedOnAcceptWithoutLeaving()
+    {
+        QFETCH(QString, typed);
+        QFETCH(double, stored);
+        QFETCH(QString, text);
+        TestEnvironment env;
+        TSCALE dialog;
+        dialog.setChannel(2, 100, false);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Monitor Signal 2 Scaling"));
+        auto *edit = dialog.findChild<QLineEdit *>("Maximum");
+        QCOMPARE(edit->text(), QStringLiteral("100.00"));
+        edit->setText(typed);
+        dialog.findChild<QCheckBox *>("Active")->setChecked(true);
+        dialog.AcceptClick();
+        QCOMPARE(dialog.scaleMax(), stored);
+        QVERIFY(dialog.scaleActive());
+        QCOMPARE(edit->text(), text);
+        QCOMPARE(TReg(QString::fromLatin1(kScaleSettingsPath)).ReadString("SCALE", "MSCALE2", QString()), text);
+    }
+
+    void enterRewritesTheMaximum()
+    {
+        TestEnvironment env;
+        TSCALE dialog;
+        dialog.setChannel(1, 100, false);
+        dialog.show();
+        auto *edit = dialog.findChild<QLineEdit *>("Maximum");
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, "5000");
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(edit->text(), QStringLiteral("2000.00"));
+        QVERIFY(dialog.isVisible()); // Enter does not close the dialog
+        QTest::keyClicks(edit, "x-");
+        QCOMPARE(edit->text(), QStringLiteral("2000.00")); // only digits and "."
+    }
+
+    void meterSelectionAcceptAndCancel()
+    {
+        TestEnvironment env;
+        TSETMONI dialog;
+        MonitorChannelSettings s;
+        s.meterType = 1;
+        s.ledColour = 7; // shown as the last colour
+        s.timeSpan = 40;
+        dialog.setChannel(3, s);
+        QVERIFY(dialog.findChild<QRadioButton *>("MeterType1")->isChecked());
+        QCOMPARE(dialog.findChild<QComboBox *>("TimeSpan")->currentIndex(), 26);
+        auto *trace = dialog.findChild<QComboBox *>("TraceColor");
+        trace->setCurrentIndex(2);
+        dialog.TraceColourChange(2); // choosing a trend colour picks the trend meter
+        QVERIFY(dialog.findChild<QRadioButton *>("MeterType4")->isChecked());
+        dialog.AcceptClick();
+        QCOMPARE(dialog.choices().meterType, 4);
+        QCOMPARE(dialog.choices().traceColour, 2);
+
+        TSETMONI again;
+        again.setChannel(3, s);
+        again.findChild<QRadioButton *>("MeterType2")->setChecked(true);
+        again.CancelClick();
+        QCOMPARE(again.choices().meterType, 1);
+    }
+
+    void scanWaitsForTheLoopToEnd()
+    {
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        SimLinkFixture sim({SimLinkFixture::drive(1)});
+        QVERIFY(sim.goOnline());
+        ScriptedPrompter prompts;
+        bool scanned = false;
+        bool scannedMidRequest = true;
+        bool scannedWhilePolling = true;
+        TMoni::Hooks hooks;
+        TMoni *panelPointer = nullptr;
+        hooks.scanNetwork = [&] {
+            scanned = true;
+            scannedMidRequest = kelModbus().InTransaction();
+            scannedWhilePolling = panelPointer->engine().running();
+        };
+        TMoni panel(hooks);
+        panelPointer = &panel;
+        panel.show();
+        panel.findChild<QComboBox *>("Signal1")->setCurrentIndex(2);
+        // Pressed while the loop runs inside Start.
+        QTimer::singleShot(150, &panel, [&] { panel.ScanNetwClick(); });
+        panel.StartBClick();
+        QVERIFY(scanned);
+        QVERIFY(!scannedMidRequest);
+        QVERIFY(!scannedWhilePolling);
+        QVERIFY(panel.command("StartB")->isEnabled());
+        QVERIFY(!panel.command("STOPB")->isEnabled());
+        QVERIFY(!panel.findChild<QLabel *>("V1")->text().isEmpty());
+        panel.close();
+        VERIFY_PROMPTS_DONE(prompts);
+    }
+};
+
+QTEST_MAIN(TestMonitorWindow)
+#include "tst_monitorwindow.moc"
