@@ -156,20 +156,9 @@ bool SignalMonitorable(const ParameterRecord &signal)
 {
     if (!(signal.rangeStep > 0))
         return false;
-    switch (signal.editType) {
-    case 0:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 9:
-    case 10:
-        return true;
-    default:
-        return signal.editType >= 20 && signal.editType <= 32;
-    }
+    // Kind 5 converts like kind 0; 20..32 are terminal bits.
+    return MonitorConversionKind(signal.editType) || signal.editType == 5
+           || (signal.editType >= 20 && signal.editType <= 32);
 }
 
 SignalReading ConvertSignal(const ParameterRecord &signal, quint16 raw, double frequencyBase, double outputCurrentMax)

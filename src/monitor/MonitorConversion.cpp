@@ -6,6 +6,23 @@
 #include <QLocale>
 #include <cmath>
 
+bool MonitorConversionKind(int editType)
+{
+    switch (editType) {
+    case 0:
+    case 3:
+    case 4:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool MonitorSignalInUse(const ParameterRecord &signal)
 {
     return signal.rangeStep > 0;

@@ -27,6 +27,9 @@ struct MonitorReading
 
 inline constexpr const char *kUnknownValueText = "-";
 
+// The display kinds ConvertMonitorValue converts: 0, 3, 4, 6, 7, 8, 9, 10.
+bool MonitorConversionKind(int editType);
+
 // A signal with a positive step is polled; "NOT USED" has a negative one.
 bool MonitorSignalInUse(const ParameterRecord &signal);
 

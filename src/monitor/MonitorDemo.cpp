@@ -1,32 +1,37 @@
 #include "MonitorDemo.h"
 
+namespace {
+// What each demonstration channel shows: a raw value of base plus a random
+// part, divided into the unit, on a meter from 0 to maximum.
+struct DemoChannel
+{
+    const char *unit;
+    int base;
+    int randomRange;
+    double divisor;
+    int decimals;
+    double maximum;
+};
+
+constexpr DemoChannel kDemoChannels[3] = {
+    {"Hz", 3000, 100, 100.0, 2, 60},
+    {"V", 2300, 10, 10.0, 1, 460},
+    {"A", 50, 5, 10.0, 1, 10},
+};
+} // namespace
+
 DemoTick MonitorDemo::tick()
 {
     DemoTick t;
     t.channel = m_next;
     m_next = (m_next + 1) % 3;
+    const DemoChannel &c = kDemoChannels[t.channel];
+    t.unit = QString::fromLatin1(c.unit);
     MonitorReading &r = t.reading;
-    switch (t.channel) {
-    case 0:
-        t.unit = QStringLiteral("Hz");
-        r.value = (3000 + randomBelow(100)) / 100.0;
-        r.decimals = 2;
-        r.maximum = 60;
-        break;
-    case 1:
-        t.unit = QStringLiteral("V");
-        r.value = (2300 + randomBelow(10)) / 10.0;
-        r.decimals = 1;
-        r.maximum = 460;
-        break;
-    default:
-        t.unit = QStringLiteral("A");
-        r.value = (50 + randomBelow(5)) / 10.0;
-        r.decimals = 1;
-        r.maximum = 10;
-        break;
-    }
+    r.value = (c.base + randomBelow(c.randomRange)) / c.divisor;
+    r.decimals = c.decimals;
     r.minimum = 0;
+    r.maximum = c.maximum;
     r.text = MonitorValueText(r.value, r.decimals);
     t.pid.feedback = 65 + 8 * m_uniform();
     t.pid.input = 69 + 5 * m_uniform();

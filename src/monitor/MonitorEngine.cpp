@@ -170,6 +170,8 @@ bool MonitorEngine::readKnobs(int address)
 
 void MonitorEngine::cleanUp()
 {
+    // A "Set" the loop did not serve must not reach the drive at some later Start.
+    clearPidWrites();
     m_running = false;
     keypadRequest = false;
     if (view.stopped)
@@ -331,7 +333,6 @@ bool MonitorEngine::step()
 {
     if (!m_running)
         return false;
-    waitEnvironment().processEvents();
     if (m_stopRequest) {
         cleanUp();
         return false;
@@ -340,8 +341,13 @@ bool MonitorEngine::step()
     const bool sent = m_position < kPidSlot ? serveChannel(m_position - 1) : servePid();
     m_arbiter.afterPollerPass(keypadRequest);
     if (sent) {
+        // The request's own waits kept the events flowing; pumping again here
+        // would cost more than half the link's rate.
         m_idlePasses = 0;
-    } else if (++m_idlePasses >= kPidSlot) {
+        return true;
+    }
+    waitEnvironment().processEvents();
+    if (++m_idlePasses >= kPidSlot) {
         // A whole round with nothing to send (keypad's turn, PID switch off):
         // sleep on the event queue instead of spinning.
         m_idlePasses = 0;

@@ -1,27 +1,9 @@
 #include "MonitorSignals.h"
 
 #include "comm/NetworkScan.h"
+#include "monitor/MonitorConversion.h"
 #include "params/ModelContext.h"
 #include "params/ParameterDatabase.h"
-
-namespace {
-bool monitorKind(int editType)
-{
-    switch (editType) {
-    case 0:
-    case 3:
-    case 4:
-    case 6:
-    case 7:
-    case 8:
-    case 9:
-    case 10:
-        return true;
-    default:
-        return false;
-    }
-}
-} // namespace
 
 QList<int> BuildMonitorSignalList(const ParameterDatabase &db, const ModelContext &context)
 {
@@ -34,7 +16,7 @@ QList<int> BuildMonitorSignalList(const ParameterDatabase &db, const ModelContex
         if (context.flashIndex < 0 || context.flashIndex >= int(s.flashSet.size())
             || !s.flashSet.test(std::size_t(context.flashIndex)))
             continue;
-        if (monitorKind(s.editType))
+        if (MonitorConversionKind(s.editType))
             rows << int(i);
     }
     return rows;

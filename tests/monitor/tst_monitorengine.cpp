@@ -52,21 +52,25 @@ public:
     std::function<void()> onPump;
 };
 
-struct Recorder
+// An engine on the program's tables with every callback recorded.
+struct Monitored
 {
+    MonitorEngine engine{parameterDatabase(), linkArbiter()};
     QList<QPair<int, MonitorReading>> values;
     QList<PidPoint> pid;
     QList<QPair<PidTerm, int>> knobs;
     QList<bool> pidAvailable;
     int stopped = 0;
 
-    void attach(MonitorEngine &e)
+    Monitored()
     {
-        e.view.showValue = [this](int k, const MonitorReading &r) { values.append({k, r}); };
-        e.view.pidPoint = [this](const PidPoint &p) { pid << p; };
-        e.view.knobFromDrive = [this](PidTerm t, int v) { knobs.append({t, v}); };
-        e.view.pidAvailable = [this](bool on) { pidAvailable << on; };
-        e.view.stopped = [this] { ++stopped; };
+        MonitorView &v = engine.view;
+        v.showValue = [this](int k, const MonitorReading &r) { values.append({k, r}); };
+        v.pidPoint = [this](const PidPoint &p) { pid << p; };
+        v.knobFromDrive = [this](PidTerm t, int position) { knobs.append({t, position}); };
+        v.pidAvailable = [this](bool on) { pidAvailable << on; };
+        v.stopped = [this] { ++stopped; };
+        engine.setSignalList(BuildMonitorSignalList(parameterDatabase(), currentModelContext()));
     }
 };
 
@@ -88,10 +92,8 @@ private Q_SLOTS:
         QVERIFY(sim.goOnline());
         appState().NodeAddress = 1;
         ScriptedPrompter prompts;
-        MonitorEngine engine(parameterDatabase(), linkArbiter());
-        Recorder rec;
-        rec.attach(engine);
-        engine.setSignalList(BuildMonitorSignalList(parameterDatabase(), currentModelContext()));
+        Monitored rec;
+        MonitorEngine &engine = rec.engine;
         engine.channels[0].signal = kOutputFrequency;
         engine.channels[1].signal = kDcBus;
         engine.channels[2].signal = kCurrent;
@@ -134,10 +136,8 @@ private Q_SLOTS:
         const QString noNode = QStringLiteral("Monitor 3 is not polled: no scanned network node is selected for it.");
         prompts.expect(noNode, Ok, PromptKind::Information);
 
-        MonitorEngine engine(parameterDatabase(), linkArbiter());
-        Recorder rec;
-        rec.attach(engine);
-        engine.setSignalList(BuildMonitorSignalList(parameterDatabase(), currentModelContext()));
+        Monitored rec;
+        MonitorEngine &engine = rec.engine;
         engine.channels[0] = {kOutputFrequency, QStringLiteral("Node 001"), {}, 0};
         engine.channels[1] = {kDcBus, QStringLiteral("Node 002"), {}, 0};
         engine.channels[2] = {kCurrent, QStringLiteral("No Network"), {}, 0}; // never polled at another drive
@@ -178,10 +178,8 @@ private Q_SLOTS:
         QVERIFY(sim.goOnline());
         QVERIFY(WriteDriveRegister(1, DriveRegister::PidOperationMode, 3));
         ScriptedPrompter prompts;
-        MonitorEngine engine(parameterDatabase(), linkArbiter());
-        Recorder rec;
-        rec.attach(engine);
-        engine.setSignalList(BuildMonitorSignalList(parameterDatabase(), currentModelContext()));
+        Monitored rec;
+        MonitorEngine &engine = rec.engine;
         sim.network.clearRequestLog();
         QCOMPARE(engine.start(), MonitorEngine::StartResult::Polling); // PID alone is enough to poll
         QCOMPARE(traffic(sim.network.requestLog()),
@@ -194,6 +192,16 @@ private Q_SLOTS:
         engine.pidSwitchOn = true;
         steps(engine, 5);
         QCOMPARE(traffic(sim.network.requestLog()), QStringList({"1:W140=30", "1:R140", "1:R247", "1:R248", "1:R243"}));
+
+        // A "Set" left over when the loop stops is dropped, not written at the next Start.
+        engine.markPidWrite(PidTerm::D, 70);
+        engine.requestStop();
+        QVERIFY(!engine.step());
+        QCOMPARE(engine.start(), MonitorEngine::StartResult::Polling);
+        sim.network.clearRequestLog();
+        steps(engine, 5);
+        QVERIFY(!traffic(sim.network.requestLog()).contains("1:W142=70"));
+        QCOMPARE(traffic(sim.network.requestLog()).size(), 3);
         VERIFY_PROMPTS_DONE(prompts);
     }
 
@@ -208,10 +216,8 @@ private Q_SLOTS:
         ScriptedPrompter prompts;
         prompts.expect(kNoResponse, Abort, PromptKind::Error);
         prompts.expect(QString::fromLatin1(kMonitorCommunicationFailed), Ok, PromptKind::Warning, Ok);
-        MonitorEngine engine(parameterDatabase(), linkArbiter());
-        Recorder rec;
-        rec.attach(engine);
-        engine.setSignalList(BuildMonitorSignalList(parameterDatabase(), currentModelContext()));
+        Monitored rec;
+        MonitorEngine &engine = rec.engine;
         engine.channels[0].signal = kOutputFrequency;
         sim.network.clearRequestLog();
         QCOMPARE(engine.start(), MonitorEngine::StartResult::CommunicationFailed);
@@ -234,10 +240,8 @@ private Q_SLOTS:
         QVERIFY(sim.goOnline());
         ScriptedPrompter prompts;
         prompts.expect(QString::fromLatin1(kMonitorNothingSelected), Ok, PromptKind::Information, Ok);
-        MonitorEngine engine(parameterDatabase(), linkArbiter());
-        Recorder rec;
-        rec.attach(engine);
-        engine.setSignalList(BuildMonitorSignalList(parameterDatabase(), currentModelContext()));
+        Monitored rec;
+        MonitorEngine &engine = rec.engine;
         for (MonitorChannel &c : engine.channels)
             c.signal = kNotUsed;
         sim.network.clearRequestLog();
@@ -256,8 +260,8 @@ private Q_SLOTS:
         appState().ConnectionKind = Connection::Network;
         ScriptedPrompter prompts;
         prompts.expect(QString::fromLatin1(kMonitorScanFirst), Ok, PromptKind::Information);
-        MonitorEngine engine(parameterDatabase(), linkArbiter());
-        engine.setSignalList(BuildMonitorSignalList(parameterDatabase(), currentModelContext()));
+        Monitored rec;
+        MonitorEngine &engine = rec.engine;
         engine.channels[0].signal = kOutputFrequency;
         sim.network.clearRequestLog();
         QCOMPARE(engine.start(), MonitorEngine::StartResult::NotScanned);
@@ -291,8 +295,8 @@ private Q_SLOTS:
         };
         arbiter.setKeypadHook({[&] { arbiter.keypadOpened(); }, {}, [&] { arbiter.keypadClosed(); }});
 
-        MonitorEngine engine(parameterDatabase(), arbiter);
-        engine.setSignalList(BuildMonitorSignalList(parameterDatabase(), currentModelContext()));
+        Monitored rec;
+        MonitorEngine &engine = rec.engine;
         engine.channels[0].signal = kOutputFrequency;
         engine.channels[1].signal = kDcBus;
         QCOMPARE(engine.start(), MonitorEngine::StartResult::Polling);

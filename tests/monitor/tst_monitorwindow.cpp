@@ -77,7 +77,10 @@ private Q_SLOTS:
         QCOMPARE(panel.findChild<StripChart *>("PIDCHART")->samples(0).size(), 3);
         panel.DemoModeClick();
         QVERIFY(!panel.demonstrating());
+        panel.findChild<QComboBox *>("TIMEBASE")->setCurrentIndex(9);
         panel.close();
+        QVERIFY(!panel.isVisible());
+        QCOMPARE(TReg(QString::fromLatin1(kMonitorSettingsPath)).ReadInteger("MENU", "MONITORTB5", -1), 9);
         VERIFY_PROMPTS_DONE(prompts);
     }
 
@@ -153,6 +156,29 @@ private Q_SLOTS:
         QCOMPARE(again.choices().meterType, 1);
     }
 
+    void exitWhilePollingClosesAfterTheLoop()
+    {
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        SimLinkFixture sim({SimLinkFixture::drive(1)});
+        QVERIFY(sim.goOnline());
+        ScriptedPrompter prompts;
+        TMoni panel({});
+        panel.show();
+        panel.findChild<QComboBox *>("Signal1")->setCurrentIndex(2);
+        QTimer::singleShot(150, &panel, [&] {
+            QVERIFY(panel.engine().running());
+            panel.ExitButtonClick();
+        });
+        panel.StartBClick();
+        QVERIFY(!panel.engine().running());
+        QVERIFY(!panel.isVisible());
+        const qsizetype sent = sim.network.requestLog().size();
+        QVERIFY(sent > 4); // the start reads and some polling
+        QTest::qWait(50);
+        QCOMPARE(sim.network.requestLog().size(), sent); // nothing after closing
+        VERIFY_PROMPTS_DONE(prompts);
+    }
+
     void scanWaitsForTheLoopToEnd()
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
@@ -183,6 +209,7 @@ private Q_SLOTS:
         QVERIFY(!panel.command("STOPB")->isEnabled());
         QVERIFY(!panel.findChild<QLabel *>("V1")->text().isEmpty());
         panel.close();
+        QVERIFY(!panel.isVisible());
         VERIFY_PROMPTS_DONE(prompts);
     }
 };

@@ -1,5 +1,7 @@
 #include "MonitorColours.h"
 
+#include <array>
+
 namespace {
 const QColor kLime(0x32, 0xcd, 0x32);
 const QColor kRed(0xdc, 0x26, 0x26);
@@ -9,30 +11,12 @@ const QColor kYellow(0xea, 0xb3, 0x08);
 
 QColor LedSegmentColour(int ledColour)
 {
-    switch (ledColour) {
-    case 1:
-        return kRed;
-    case 2:
-        return kBlue;
-    case 3:
-        return kYellow;
-    default:
-        return kLime;
-    }
+    const std::array<QColor, 4> colours = {kLime, kRed, kBlue, kYellow};
+    return ledColour >= 0 && ledColour < int(colours.size()) ? colours[std::size_t(ledColour)] : kLime;
 }
 
 QColor TraceLineColour(int traceColour)
 {
-    switch (traceColour) {
-    case 1:
-        return kRed;
-    case 2:
-        return kBlue;
-    case 3:
-        return kYellow;
-    case 4:
-        return kLime;
-    default:
-        return Qt::black;
-    }
+    const std::array<QColor, 5> colours = {Qt::black, kRed, kBlue, kYellow, kLime};
+    return traceColour >= 0 && traceColour < int(colours.size()) ? colours[std::size_t(traceColour)] : Qt::black;
 }

@@ -42,6 +42,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 QIcon icon(const char *name)
@@ -129,7 +130,8 @@ TMoni::TMoni(Hooks hooks, QWidget *parent)
     // Values arrive at the link's pace; the meters are redrawn at the screen's.
     m_frameTimer = new QTimer(this);
     const double hz = screen() ? screen()->refreshRate() : 60.0;
-    m_frameTimer->setInterval(qMax(8, int(1000.0 / (hz > 0 ? hz : 60.0))));
+    // Rounded up, so the meters never redraw faster than the screen.
+    m_frameTimer->setInterval(qMax(8, int(std::ceil(1000.0 / (hz > 0 ? hz : 60.0)))));
     connect(m_frameTimer, &QTimer::timeout, this, &TMoni::applyFrame);
 
     MonitorView &view = m_engine.view;
@@ -144,8 +146,10 @@ TMoni::TMoni(Hooks hooks, QWidget *parent)
     view.knobFromDrive = [this](PidTerm t, int position) { m_knobs[std::size_t(t)].knob->setValue(position); };
     view.pidAvailable = [this](bool on) {
         m_pidSwitch->setEnabled(on);
-        for (QWidget *w : m_knobs[std::size_t(PidTerm::D)].controls)
-            w->setEnabled(on || w->isEnabled());
+        if (on) {
+            for (QWidget *w : m_knobs[std::size_t(PidTerm::D)].controls)
+                w->setEnabled(true);
+        }
     };
     view.stopped = [this] { onStopped(); };
 }
@@ -438,7 +442,6 @@ void TMoni::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     const AppState &st = appState();
-    m_closing = false;
     spanPidChart();
     m_pidSwitch->setChecked(false);
     m_pidSwitch->setEnabled(false);
@@ -775,20 +778,14 @@ void TMoni::Timer1Timer()
 
 void TMoni::ExitButtonClick()
 {
-    close();
+    reject();
 }
 
 void TMoni::reject()
 {
-    close();
-}
-
-void TMoni::closeEvent(QCloseEvent *event)
-{
     if (m_engine.running()) {
         // The loop still runs inside Start: close once it has unwound.
-        event->ignore();
-        afterPolling([this] { close(); });
+        afterPolling([this] { reject(); });
         return;
     }
     m_pidSwitch->setChecked(false);
@@ -796,9 +793,17 @@ void TMoni::closeEvent(QCloseEvent *event)
     m_frameTimer->stop();
     linkArbiter().closeKeypad();
     WritePidTimeSpan(m_timeBase->currentIndex());
-    QDialog::closeEvent(event);
-    if (event->isAccepted())
-        done(QDialog::Rejected);
+    QDialog::reject();
+}
+
+void TMoni::closeEvent(QCloseEvent *event)
+{
+    if (m_engine.running()) {
+        event->ignore();
+        afterPolling([this] { reject(); });
+        return;
+    }
+    QDialog::closeEvent(event); // goes through reject()
 }
 
 void TMoni::storeAndApply(int k)

@@ -149,7 +149,6 @@ private:
     QTimer *m_frameTimer = nullptr;
     QList<QAction *> m_actions;
     std::function<void()> m_afterLoop;
-    bool m_closing = false;
     int m_signalListFirmware = 1000;
     bool m_signalsAvailable = true;
     PidPoint m_lastPid;
