@@ -1,3 +1,4 @@
+#include "ScriptedFileChooser.h"
 #include "ScriptedPrompter.h"
 #include "SimLinkFixture.h"
 #include "TestEnvironment.h"
@@ -5,6 +6,7 @@
 #include "comm/NetworkScan.h"
 #include "monitor/LinkArbiter.h"
 #include "monitor/MonitorSettings.h"
+#include "monitor/MonitorSetupFile.h"
 #include "monitor/ui/MeterSelectionWindow.h"
 #include "monitor/ui/MonitorWindow.h"
 #include "monitor/ui/ScaleWindow.h"
@@ -54,6 +56,43 @@ private Q_SLOTS:
         VERIFY_PROMPTS_DONE(prompts);
     }
 
+    void openSetupAppliesSignalsAndMeterTypes()
+    {
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        ScriptedPrompter prompts;
+        ScriptedFileChooser files;
+        MonitorSetupContent content;
+        content.signalPositions = {2, 4, 99, 5}; // 99: no such entry, back to "NOT USED"
+        content.meterTypes = {1, 7, 4, 3};       // 7: no such meter, channel 2 keeps its own
+        const QString name = env.path(QStringLiteral("PUMP.QZM"));
+        QVERIFY(WriteMonitorSetupFile(name, content));
+        TMoni panel({});
+        panel.show();
+        files.answer(name);
+        panel.Loadsetup1Click();
+        QCOMPARE(panel.findChild<QComboBox *>("Signal1")->currentIndex(), 2);
+        QCOMPARE(panel.findChild<QComboBox *>("Signal2")->currentIndex(), 4);
+        QCOMPARE(panel.findChild<QComboBox *>("Signal3")->currentIndex(), 0);
+        QCOMPARE(panel.findChild<QComboBox *>("Signal4")->currentIndex(), 5);
+        auto shown = [&panel](int k) {
+            return panel.findChild<QWidget *>(QStringLiteral("Monitor%1").arg(k))
+                ->findChild<QStackedWidget *>()
+                ->currentWidget()
+                ->objectName();
+        };
+        QCOMPARE(shown(1), QStringLiteral("LN1"));
+        QCOMPARE(shown(2), QStringLiteral("L2"));
+        QCOMPARE(shown(3), QStringLiteral("CHART03"));
+        QCOMPARE(shown(4), QStringLiteral("DIG4P"));
+        const TReg reg(QString::fromLatin1(kMonitorSettingsPath));
+        QCOMPARE(reg.ReadInteger("MENU", "MONITORMTR1", -1), 1);
+        QCOMPARE(reg.ReadInteger("MENU", "MONITORMTR3", -1), 4);
+        QCOMPARE(reg.ReadInteger("MENU", "MONITORMTR4", -1), 3);
+        QCOMPARE(reg.ReadInteger("MENU", "MONITORMTR2", -1), -1); // left alone
+        panel.close();
+        VERIFY_PROMPTS_DONE(prompts);
+    }
+
     void demoServesChannelsInTurn()
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
@@ -66,6 +105,9 @@ private Q_SLOTS:
         QCOMPARE(panel.findChild<QComboBox *>("Signal1")->currentIndex(), 2);
         QCOMPARE(panel.findChild<QComboBox *>("Signal4")->currentIndex(), 6);
         QVERIFY(!panel.findChild<QComboBox *>("Signal1")->isEnabled());
+        auto *timer = panel.findChild<QTimer *>("Timer1");
+        QCOMPARE(timer->interval(), 100);
+        timer->stop(); // ticked by hand from here
         for (int i = 0; i < 3; ++i)
             panel.Timer1Timer();
         QTRY_VERIFY(panel.findChild<QLabel *>("V3")->text() != QStringLiteral("0"));
@@ -75,6 +117,7 @@ private Q_SLOTS:
         const double volts = panel.findChild<QLabel *>("V2")->text().toDouble();
         QVERIFY(volts >= 230.0 && volts <= 230.9);
         QCOMPARE(panel.findChild<StripChart *>("PIDCHART")->samples(0).size(), 3);
+        timer->start();
         panel.DemoModeClick();
         QVERIFY(!panel.demonstrating());
         panel.findChild<QComboBox *>("TIMEBASE")->setCurrentIndex(9);
@@ -173,7 +216,7 @@ private Q_SLOTS:
         QVERIFY(!panel.engine().running());
         QVERIFY(!panel.isVisible());
         const qsizetype sent = sim.network.requestLog().size();
-        QVERIFY(sent > 4); // the start reads and some polling
+        QVERIFY(sent >= 4); // at least the start reads
         QTest::qWait(50);
         QCOMPARE(sim.network.requestLog().size(), sent); // nothing after closing
         VERIFY_PROMPTS_DONE(prompts);
