@@ -514,9 +514,14 @@ void TMoni::rebuildSignalLists()
     m_signalListFirmware = appState().FlashNumber;
 }
 
+QList<QComboBox *> TMoni::nodeLists() const
+{
+    return {m_channels[0].node, m_channels[1].node, m_channels[2].node, m_channels[3].node, m_pidNode};
+}
+
 void TMoni::setNodeListsToNoNetwork()
 {
-    for (QComboBox *box : {m_channels[0].node, m_channels[1].node, m_channels[2].node, m_channels[3].node, m_pidNode}) {
+    for (QComboBox *box : nodeLists()) {
         box->clear();
         box->addItem(QString::fromLatin1(kNoNetworkText));
         box->setCurrentIndex(0);
@@ -527,7 +532,7 @@ void TMoni::fillNodeLists()
 {
     const QStringList items = NodeListItems();
     const int selected = int(items.indexOf(QStringLiteral("Node ") + NodeNumber(appState().NodeAddress)));
-    for (QComboBox *box : {m_channels[0].node, m_channels[1].node, m_channels[2].node, m_channels[3].node, m_pidNode}) {
+    for (QComboBox *box : nodeLists()) {
         box->clear();
         box->addItems(items);
         box->setCurrentIndex(selected);
@@ -884,10 +889,15 @@ void TMoni::ScanNetwClick()
     afterPolling([this] {
         if (!m_hooks.scanNetwork)
             return;
+        const QList<QComboBox *> lists = nodeLists();
+        for (QComboBox *box : lists)
+            box->setEnabled(false);
         m_pidSwitch->setEnabled(false);
         m_hooks.scanNetwork();
         if (appState().NetworkScanned)
             fillNodeLists();
+        for (QComboBox *box : lists)
+            box->setEnabled(true);
         m_pidSwitch->setEnabled(m_engine.pidOn());
     });
 }

@@ -110,6 +110,7 @@ private:
     QWidget *buildChannel(int k);
     QWidget *buildPidPanel();
     void buildCommands();
+    QList<QComboBox *> nodeLists() const; // the four channels' and the PID node's
     void fillNodeLists();
     void setNodeListsToNoNetwork();
     void rebuildSignalLists();
