@@ -5,6 +5,7 @@
 //
 //   bench_transfer [rounds, default 20]
 
+#include "BenchLink.h"
 #include "base/AppState.h"
 #include "base/Prompter.h"
 #include "comm/DriveAccess.h"
@@ -42,30 +43,9 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? qMax(1, QByteArray(argv[1]).toInt()) : 20;
 
-    NonInteractivePrompter quiet;
-    setPrompter(&quiet);
-    BuildStartupTables();
     sim::SimulatedNetwork network;
-    sim::SimConfig config;
-    config.link.port = 0;
-    config.drives = {sim::DriveIdentity{1, 5, 17, false}};
-    QString error;
-    if (!network.start(config, &error)) {
-        std::fprintf(stderr, "simulator: %s\n", qPrintable(error));
+    if (!startBenchLink(network))
         return 2;
-    }
-    TKelModbus_Settings settings;
-    InitSettings(settings);
-    settings.Medium = KelMedium::Tcp;
-    settings.Host = QStringLiteral("127.0.0.1");
-    settings.Port = network.port();
-    settings.TransmitDelay = 0;
-    settings.ResponseTimeout = 1000;
-    InstallDriveErrorHandler();
-    if (!GoOnline(settings)) {
-        std::fprintf(stderr, "cannot go on line\n");
-        return 2;
-    }
     AppState &st = appState();
     st.NodeAddress = 1;
     st.FlashIndex = 1;

@@ -20,6 +20,10 @@
 #include "comm/ui/NetworkTreeWindow.h"
 #include "groups/ui/GroupWindow.h"
 #include "groups/ui/QuickSetupWindow.h"
+#include "monitor/MonitorSettings.h"
+#include "monitor/ui/MeterSelectionWindow.h"
+#include "monitor/ui/MonitorWindow.h"
+#include "monitor/ui/ScaleWindow.h"
 #include "sim/SimulatedNetwork.h"
 #include "transfer/TransferProgress.h"
 #include "transfer/ui/BackupQuestionWindow.h"
@@ -38,7 +42,17 @@
 #include <QDir>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
+
+// Lets timers (demonstration, frame refresh) run for a while.
+static void runFor(int ms)
+{
+    for (int waited = 0; waited < ms; waited += 10) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+}
 
 static void save(QWidget *w, const QString &dir, const QString &name)
 {
@@ -125,6 +139,21 @@ int main(int argc, char *argv[])
         quick.grab().save(out + QStringLiteral("/quick-step%1.png").arg(step + 1));
     }
     quick.hide();
+    TSETMONI meters;
+    meters.setChannel(1, MonitorChannelSettings{});
+    save(&meters, out, QStringLiteral("meter-selection"));
+    TSCALE scale;
+    scale.setChannel(2, 100, true);
+    save(&scale, out, QStringLiteral("scale"));
+    appState().PanelOffline = true;
+    TMoni demoPanel({});
+    demoPanel.show();
+    demoPanel.DemoModeClick();
+    runFor(2000);
+    save(&demoPanel, out, QStringLiteral("monitor-demo"));
+    demoPanel.DemoModeClick();
+    demoPanel.close();
+    appState().PanelOffline = false;
 
     // On line to the simulated drives, then a scan.
     sim::SimulatedNetwork demo;
@@ -156,6 +185,28 @@ int main(int argc, char *argv[])
         combo->hidePopup();
         TNWT pick(TNWT::PickNode, &form);
         save(&pick, out, QStringLiteral("node-picker"));
+
+        // Drive 1 runs up to 45 Hz; the panel watches it and drive 2.
+        WriteDriveRegister(1, 4, 2);
+        WriteDriveRegister(1, 5, 4);
+        WriteDriveRegister(1, 231, 4500);
+        WriteDriveRegister(1, 230, 1);
+        TReg mon(QString::fromLatin1(kMonitorSettingsPath));
+        mon.WriteInteger(QStringLiteral("MENU"), QStringLiteral("MONITORMTR2"), 1);
+        mon.WriteInteger(QStringLiteral("MENU"), QStringLiteral("MONITORMTR3"), 4);
+        TMoni panel({});
+        panel.show();
+        const QList<QPair<int, int>> picks{{2, 0}, {4, 1}, {5, 1}};
+        for (int k = 0; k < 3; ++k) {
+            panel.findChild<QComboBox *>(QStringLiteral("Signal%1").arg(k + 1))->setCurrentIndex(picks[k].first);
+            panel.findChild<QComboBox *>(QStringLiteral("Node%1").arg(k + 1))->setCurrentIndex(picks[k].second);
+        }
+        QTimer::singleShot(3000, &panel, [&panel, out] {
+            panel.grab().save(out + QStringLiteral("/monitor-online.png"));
+            panel.STOPBClick();
+        });
+        panel.StartBClick();
+        panel.close();
         GoOffline();
     }
     return 0;

@@ -5,29 +5,12 @@
 #include "base/AppState.h"
 #include "base/ProgramOptions.h"
 #include "comm/NetworkScan.h"
+#include "monitor/MonitorConversion.h"
 #include "params/DriveModels.h"
 #include "params/ParameterDatabase.h"
 
 #include <QLocale>
 #include <cmath>
-
-namespace {
-// The monitor's decimals from the scale: up to 1 none, up to 10 one, ...
-int decimalsUpTo(double step, int above)
-{
-    if (step <= 1)
-        return 0;
-    if (step <= 10)
-        return 1;
-    if (step <= 100)
-        return 2;
-    if (step <= 1000)
-        return 3;
-    if (step <= 10000)
-        return 4;
-    return above;
-}
-} // namespace
 
 QString CsvField(const QString &text)
 {
@@ -97,55 +80,26 @@ bool SignalMonitorable(const ParameterRecord &signal)
 {
     if (!(signal.rangeStep > 0))
         return false;
-    switch (signal.editType) {
-    case 0:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 9:
-    case 10:
-        return true;
-    default:
-        return signal.editType >= 20 && signal.editType <= 32;
-    }
+    // Kind 5 converts like kind 0; 20..32 are terminal bits.
+    return MonitorConversionKind(signal.editType) || signal.editType == 5
+           || (signal.editType >= 20 && signal.editType <= 32);
 }
 
 SignalReading ConvertSignal(const ParameterRecord &signal, quint16 raw, double frequencyBase, double outputCurrentMax)
 {
-    const double step = double(signal.rangeStep);
-    const bool negative = raw >= 32768 && signal.minimum < 0;
-    const double value = negative ? double(raw) - 65536.0 : double(raw);
-    switch (signal.editType) {
-    case 0:
-    case 3:
-    case 5:
-    case 6:
-    case 8:
-        return {value / step, decimalsUpTo(step, 4)};
-    case 7:
-        if (negative)
-            return {value / step, decimalsUpTo(step, 2)};
-        return {outputCurrentMax > 0 ? double(raw) / (8192.0 / outputCurrentMax) : 0.0, decimalsUpTo(step, 2)};
-    case 4:
-        return {negative ? std::abs(value / 100.0) : double(raw) / 100.0, 2};
-    case 9:
-        return {frequencyBase > 0 ? double(raw) / frequencyBase : 0.0, 2};
-    case 10:
-        return {double(raw) / 8192.0 * 100.0, 2};
-    default:
-        break;
-    }
     if (signal.editType >= 20 && signal.editType <= 32) {
-        const long whole = std::lround(value / step);
-        return {double((whole >> (signal.editType - 20)) & 1), 0};
+        const bool negative = raw >= 32768 && signal.minimum < 0;
+        const double value = negative ? double(raw) - 65536.0 : double(raw);
+        const long whole = std::lround(value / double(signal.rangeStep));
+        return {double((whole >> (signal.editType - 20)) & 1), 0, {}};
     }
-    return {0.0, 0};
+    MonitorBases bases;
+    bases.frequencyBase = frequencyBase;
+    const MonitorReading r = ConvertMonitorValue(signal, raw, bases, outputCurrentMax);
+    return {r.value, r.decimals, r.text};
 }
 
 QString SignalValueText(const SignalReading &reading)
 {
-    return FixedDecimalsText(reading.value, reading.decimals);
+    return reading.text.isEmpty() ? FixedDecimalsText(reading.value, reading.decimals) : reading.text;
 }

@@ -32,11 +32,13 @@ QJsonObject DriveJson(int address, int modelCode, int firmwareNumber);
 // the record's own code ("U02") is not.
 QString SignalCode(const ParameterRecord &signal);
 
-// The monitor panel's conversion of a signal's register word.
+// The monitor panel's conversion of a signal's register word (ConvertMonitorValue),
+// and the bit of a terminal signal.
 struct SignalReading
 {
     double value = 0;
     int decimals = 0;
+    QString text; // the panel's text ("-" for a value that needs a base of zero)
 };
 // Kinds the command line can show: positive step and a conversion kind of
 // the monitor panel or a terminal bit.

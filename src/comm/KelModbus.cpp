@@ -4,6 +4,8 @@
 #include "TcpTransport.h"
 #include "base/Wait.h"
 
+#include <QScopeGuard>
+
 #include <cstring>
 
 Q_LOGGING_CATEGORY(lcKelModbus, "qz.comm.modbus")
@@ -133,6 +135,7 @@ QString KelErrorText(int code)
         "No response received.",
         "Device busy.",
         "Incorrect transaction identifier in response.",
+        "Link busy with another request.",
     };
     static_assert(std::size(texts) == KelError::Last + 1);
     if (code < 0 || code > KelError::Last)
@@ -305,6 +308,19 @@ int TKelModbus::transact(quint8 address, quint8 functionCode, TKelModbus_Request
                          const char *request, qsizetype requestSize, int expectedDataLength, QByteArray &responseData)
 {
     responseData.resize(0);
+    // A request started from the events pumped while another one waits (a
+    // button pressed mid-poll) would interleave its frame with the pending
+    // answer; it is refused before anything reaches the line.
+    if (m_inTransaction) {
+        if (options) {
+            options->Ignored = false;
+            options->Error = KelError::LinkBusy;
+        }
+        trace(Settings.TraceEnabled, QStringLiteral("+++ Error: ") + KelErrorText(KelError::LinkBusy));
+        return KelError::LinkBusy;
+    }
+    m_inTransaction = true;
+    const auto leave = qScopeGuard([this] { m_inTransaction = false; });
     KelOptions flags = Settings.Options;
     const bool *abortFlag = &AbortRequested;
     bool traceOn = Settings.TraceEnabled;

@@ -121,6 +121,8 @@ public:
     bool WriteSingleRegister(quint8 address, quint16 reg, TKelModbus_RequestOptions *options, quint16 value);
 
     Transport *transport() const { return m_transport.get(); }
+    // A request is waiting for its answer; another one now would be refused.
+    bool InTransaction() const { return m_inTransaction; }
 
     // Chooses the transport for a medium at Open. Tests and in-process peers
     // install their own; nullptr restores serial / TCP / none.
@@ -140,6 +142,7 @@ private:
     QByteArray m_data;           // response data of the register operations
     std::array<char, 1027> m_rx; // a read takes at most this many bytes
     bool m_lastAttemptFailed = false;
+    bool m_inTransaction = false;
 };
 
 // The program-wide master.

@@ -44,8 +44,10 @@ enum Code : int {
     NoResponse = 22,
     DeviceBusy = 23,
     WrongTransaction = 24,
+    // A request was started while another one still waited for its answer.
+    LinkBusy = 25,
 };
-constexpr int Last = WrongTransaction;
+constexpr int Last = LinkBusy;
 
 // Something answered, but not what was asked for (a bad checksum, an
 // exception, another function or address): retrying will not help, so the

@@ -13,7 +13,10 @@ quint16 word(const QByteArray &b, qsizetype i)
 }
 } // namespace
 
-SimulatedLink::SimulatedLink(quint32 seed) : m_random(seed) {}
+SimulatedLink::SimulatedLink(quint32 seed) : m_random(seed)
+{
+    m_since.start();
+}
 
 bool SimulatedLink::addDrive(const DriveImage &image)
 {
@@ -105,6 +108,12 @@ QList<Reply> SimulatedLink::handle(Protocol protocol, const Frame &frame)
     QList<Reply> out;
     if (frame.pdu.isEmpty())
         return out;
+    if (frame.pdu.size() >= 5) {
+        if (m_requestLog.size() >= kRequestLogLimit)
+            m_requestLog.remove(0, kRequestLogLimit / 2);
+        m_requestLog.append(RequestRecord{frame.address, quint8(frame.pdu.at(0)), word(frame.pdu, 1),
+                                          word(frame.pdu, 3), m_since.elapsed()});
+    }
     // A line echo returns every frame the master puts on the wire.
     if (m_link.settings.echoRequest)
         out.append(Reply{frame.raw, 0});

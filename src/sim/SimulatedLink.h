@@ -6,6 +6,7 @@
 #include "sim/SimulatedDrive.h"
 #include "sim/SlaveFraming.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <map>
 #include <memory>
@@ -26,6 +27,19 @@ struct FaultSettings
     quint16 tripFault = 0;    // trip this fault code when the settings are applied
 
     bool operator==(const FaultSettings &) const = default;
+};
+
+// One request as the link received it: a read names its first register and
+// the count, a write its register and value.
+struct RequestRecord
+{
+    int address = 0;
+    quint8 function = 0;
+    quint16 reg = 0;
+    quint16 value = 0;
+    qint64 timeMs = 0; // since the link was made, on a steady clock
+
+    bool operator==(const RequestRecord &) const = default;
 };
 
 // One piece of output: bytes to send after a delay counted from the request.
@@ -59,6 +73,12 @@ public:
     quint64 requestsSeen() const { return m_requestsSeen; }
     quint64 answersSent() const { return m_answersSent; }
 
+    // The requests seen, oldest first; only the newest kRequestLogLimit are
+    // kept so a long demonstration run does not grow without end.
+    const QList<RequestRecord> &requestLog() const { return m_requestLog; }
+    void clearRequestLog() { m_requestLog.clear(); }
+    static constexpr qsizetype kRequestLogLimit = 20000;
+
 private:
     struct FaultState
     {
@@ -76,6 +96,8 @@ private:
     std::mt19937 m_random;
     quint64 m_requestsSeen = 0;
     quint64 m_answersSent = 0;
+    QList<RequestRecord> m_requestLog;
+    QElapsedTimer m_since;
 };
 
 } // namespace sim

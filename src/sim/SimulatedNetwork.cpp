@@ -124,6 +124,18 @@ bool SimulatedNetwork::trip(int address, quint16 faultCode)
     return done;
 }
 
+QList<RequestRecord> SimulatedNetwork::requestLog()
+{
+    QList<RequestRecord> log;
+    withLink([&log](SimulatedLink &link) { log = link.requestLog(); });
+    return log;
+}
+
+void SimulatedNetwork::clearRequestLog()
+{
+    withLink([](SimulatedLink &link) { link.clearRequestLog(); });
+}
+
 int SimulatedNetwork::registerValue(int address, int reg)
 {
     int value = -1;

@@ -5,6 +5,7 @@
 // thread but that of the simulator.
 
 #include "sim/SimConfig.h"
+#include "sim/SimulatedLink.h"
 
 #include <QString>
 #include <functional>
@@ -45,6 +46,9 @@ public:
     void setLinkFaults(const FaultSettings &faults);
     bool setDriveFaults(int address, const FaultSettings &faults);
     bool trip(int address, quint16 faultCode);
+    // What the link has received so far, and a fresh start for it.
+    QList<RequestRecord> requestLog();
+    void clearRequestLog();
     // -1 when there is no drive at the address.
     int registerValue(int address, int reg);
 

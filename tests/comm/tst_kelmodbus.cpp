@@ -242,7 +242,8 @@ private Q_SLOTS:
                                "Incorrect transaction identifier in response."};
         for (int i = 0; i <= 24; ++i)
             QTest::newRow(qPrintable(QString::number(i))) << i << QString::fromLatin1(texts[i]);
-        QTest::newRow("out of range") << 25 << QString();
+        QTest::newRow("nested request") << 25 << QStringLiteral("Link busy with another request.");
+        QTest::newRow("out of range") << KelError::Last + 1 << QString();
     }
     void errorTexts()
     {

@@ -88,6 +88,7 @@ private Q_SLOTS:
     void rampsOnTheTestsClock();
     void followsRealTimeWithoutATestClock();
     void responseDelayIsReal();
+    void requestLogKeepsTheTrafficInOrder();
     void startFailures();
 };
 
@@ -223,6 +224,36 @@ void TestSimNetwork::followsRealTimeWithoutATestClock()
     QVERIFY(writeOne(client, 1, 230, 1));
     // 6 Hz at 12 Hz a second: about half a second of real time.
     QTRY_COMPARE_WITH_TIMEOUT(network.registerValue(1, 243), 600, 5000);
+}
+
+void TestSimNetwork::requestLogKeepsTheTrafficInOrder()
+{
+    TestEnvironment env;
+    SimConfig config;
+    config.link.port = 0;
+    config.drives = {drive(1), drive(2)};
+    SimulatedNetwork network;
+    QString why;
+    QVERIFY2(network.start(config, &why), qPrintable(why));
+    RawClient client;
+    QVERIFY(client.connectTcp(network.port()));
+    QVERIFY(writeOne(client, 2, 231, 1234));
+    readOne(client, 1, 243);
+    readOne(client, 1, 245);
+    const QList<RequestRecord> log = network.requestLog();
+    QCOMPARE(log.size(), 3);
+    QCOMPARE(log.at(0).address, 2);
+    QCOMPARE(log.at(0).function, quint8(6));
+    QCOMPARE(log.at(0).reg, quint16(231));
+    QCOMPARE(log.at(0).value, quint16(1234));
+    QCOMPARE(log.at(1).address, 1);
+    QCOMPARE(log.at(1).function, quint8(3));
+    QCOMPARE(log.at(1).reg, quint16(243));
+    QCOMPARE(log.at(1).value, quint16(1)); // one register asked for
+    QCOMPARE(log.at(2).reg, quint16(245));
+    QVERIFY(log.at(0).timeMs <= log.at(1).timeMs && log.at(1).timeMs <= log.at(2).timeMs);
+    network.clearRequestLog();
+    QVERIFY(network.requestLog().isEmpty());
 }
 
 void TestSimNetwork::responseDelayIsReal()

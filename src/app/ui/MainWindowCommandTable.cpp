@@ -200,7 +200,6 @@ const CommandRow kCommands[] = {
      .icon = "monitor",
      .shortcut = "Alt+M",
      .slot = &F::MonitorClick,
-     .available = false,
      .menu = {Startup},
      .bar = {ParametersBar, 6},
      .tile = {6, "Monitor"}},

@@ -24,6 +24,7 @@
 #include "groups/QuickSetup.h"
 #include "groups/ui/GroupWindow.h"
 #include "groups/ui/QuickSetupWindow.h"
+#include "monitor/ui/MonitorWindow.h"
 #include "transfer/FileCommands.h"
 #include "transfer/ParameterFile.h"
 #include "transfer/TransferCommands.h"
@@ -225,7 +226,22 @@ void TMainForm::ModifiedListClick() {}
 void TMainForm::SearchClick() {}
 void TMainForm::VisualSetupClick() {}
 void TMainForm::KeypadClick() {}
-void TMainForm::MonitorClick() {}
+void TMainForm::MonitorClick()
+{
+    appState().PanelOffline = !appState().Online;
+    // One panel for the whole run: it keeps its choices between openings.
+    auto *panel = findChild<TMoni *>();
+    if (!panel) {
+        TMoni::Hooks hooks;
+        hooks.scanNetwork = [this] { ScanNetworkClick(); };
+        hooks.showNetwork = [this] {
+            TNWT tree(TNWT::ViewOnly, findChild<TMoni *>());
+            tree.exec();
+        };
+        panel = new TMoni(hooks, this);
+    }
+    panel->exec();
+}
 void TMainForm::DiagnosticsClick() {}
 void TMainForm::TrendingClick() {}
 void TMainForm::CheckUpdatesClick() {}

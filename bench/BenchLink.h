@@ -1,0 +1,43 @@
+#pragma once
+// The benchmarks' link: one simulated drive (address 1) over loopback TCP,
+// transmit delay 0, the program's master on line to it.
+
+#include "base/AppState.h"
+#include "base/Prompter.h"
+#include "comm/DriveAccess.h"
+#include "comm/KelModbus.h"
+#include "params/BuiltInTables.h"
+#include "sim/SimulatedNetwork.h"
+
+#include <cstdio>
+
+// Builds the tables, answers prompts without a user and goes on line; false,
+// with the reason on standard error, when the link did not come up.
+inline bool startBenchLink(sim::SimulatedNetwork &network)
+{
+    static NonInteractivePrompter quiet;
+    setPrompter(&quiet);
+    BuildStartupTables();
+    sim::SimConfig config;
+    config.link.port = 0;
+    config.drives = {sim::DriveIdentity{1, 5, 17, false}};
+    QString error;
+    if (!network.start(config, &error)) {
+        std::fprintf(stderr, "simulator: %s\n", qPrintable(error));
+        return false;
+    }
+    TKelModbus_Settings settings;
+    InitSettings(settings);
+    settings.Medium = KelMedium::Tcp;
+    settings.Host = QStringLiteral("127.0.0.1");
+    settings.Port = network.port();
+    settings.TransmitDelay = 0;
+    settings.ResponseTimeout = 1000;
+    InstallDriveErrorHandler();
+    if (!GoOnline(settings)) {
+        std::fprintf(stderr, "cannot go on line\n");
+        return false;
+    }
+    appState().NodeAddress = 1;
+    return true;
+}

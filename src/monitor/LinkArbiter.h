@@ -1,0 +1,58 @@
+#pragma once
+// Who may use the one drive link: a polling window (monitor, trend recorder,
+// status window) or the keypad. The pollers and the keypad alternate one
+// transaction each while the keypad is open; the turn-taking lives here so
+// every poller follows the same rules.
+
+#include <functional>
+
+struct AppState;
+
+// What the arbiter needs of the keypad window; empty until a keypad exists.
+struct KeypadHook
+{
+    std::function<void()> show;  // not modal
+    std::function<void()> raise; // bring an open keypad to the front
+    std::function<void()> close; // hands the link back through keypadClosed()
+};
+
+class LinkArbiter
+{
+public:
+    explicit LinkArbiter(AppState &state) : m_state(state) {}
+
+    // PollOwner: 1 a poller may use the link, 2 the keypad holds it.
+    static constexpr int kPollers = 1;
+    static constexpr int kKeypad = 2;
+
+    bool pollerMayUse() const;
+    // A poller starts: an open keypad keeps its turn first.
+    void pollerStarting();
+    // After each poller pass: hand the link to an open keypad, open a
+    // requested one, or give the link back to the pollers.
+    void afterPollerPass(bool &keypadRequest);
+
+    // The keypad side.
+    bool keypadOpen() const;
+    void keypadOpened();
+    // The keypad finished one update and gives the link back.
+    void keypadTurnDone();
+    void keypadClosed();
+    void setKeypadHook(KeypadHook hook) { m_keypad = std::move(hook); }
+    const KeypadHook &keypadHook() const { return m_keypad; }
+    // "Keypad" pressed in a polling window: raise an open keypad, ask for one
+    // at the end of the running pass, or show it at once.
+    void requestKeypad(bool pollerRunning, bool &keypadRequest);
+    void closeKeypad();
+
+    // The trend recorder's running flag, read by the other pollers.
+    bool recorderRunning() const;
+    void setRecorderRunning(bool running);
+
+private:
+    AppState &m_state;
+    KeypadHook m_keypad;
+};
+
+// The program's arbiter over appState().
+LinkArbiter &linkArbiter();

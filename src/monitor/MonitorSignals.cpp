@@ -1,0 +1,36 @@
+#include "MonitorSignals.h"
+
+#include "comm/NetworkScan.h"
+#include "monitor/MonitorConversion.h"
+#include "params/ModelContext.h"
+#include "params/ParameterDatabase.h"
+
+QList<int> BuildMonitorSignalList(const ParameterDatabase &db, const ModelContext &context)
+{
+    QList<int> rows;
+    const int slot = context.modeSlot();
+    for (std::size_t i = 0; i < db.SignalTable.size(); ++i) {
+        const ParameterRecord &s = db.SignalTable[i];
+        if (s.groupLetter != 'U' || s.subGroup != '1' || !s.modeEnabled[std::size_t(slot)])
+            continue;
+        if (context.flashIndex < 0 || context.flashIndex >= int(s.flashSet.size())
+            || !s.flashSet.test(std::size_t(context.flashIndex)))
+            continue;
+        if (MonitorConversionKind(s.editType))
+            rows << int(i);
+    }
+    return rows;
+}
+
+int ScannedNodeAddress(const QString &nodeText)
+{
+    // "Node " followed by the address in three digits.
+    if (nodeText.size() != 8 || !nodeText.startsWith(QLatin1String("Node ")))
+        return -1;
+    bool ok = false;
+    const int address = nodeText.mid(5, 3).toInt(&ok);
+    if (!ok)
+        return -1;
+    const NetworkNode *node = networkNode(address);
+    return node && node->Found ? address : -1;
+}

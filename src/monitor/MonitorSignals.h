@@ -1,0 +1,20 @@
+#pragma once
+// Which signals the monitor offers, and which drive a node list entry means.
+
+#include <QList>
+#include <QString>
+
+struct ParameterDatabase;
+struct ModelContext;
+
+// Rows of the signal table, in table order: group U, sub-group "1", enabled
+// in the control mode, present in the flash entry, and of a kind the panel
+// converts.
+QList<int> BuildMonitorSignalList(const ParameterDatabase &db, const ModelContext &context);
+
+inline constexpr const char *kNoNetworkText = "No Network";
+
+// The address of a node list entry ("Node 005" -> 5) when a scan found a
+// drive there; -1 for "No Network", no selection or an address the scan did
+// not find, so such a channel is never polled at some other drive.
+int ScannedNodeAddress(const QString &nodeText);

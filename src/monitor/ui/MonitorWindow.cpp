@@ -1,0 +1,952 @@
+#include "MonitorWindow.h"
+
+#include "MeterSelectionWindow.h"
+#include "MonitorColours.h"
+#include "ScaleWindow.h"
+#include "base/AppState.h"
+#include "base/EventLog.h"
+#include "base/Prompter.h"
+#include "base/ui/Help.h"
+#include "comm/NetworkScan.h"
+#include "monitor/LinkArbiter.h"
+#include "monitor/MonitorSetupFile.h"
+#include "monitor/MonitorSignals.h"
+#include "params/ModelContext.h"
+#include "params/ParameterDatabase.h"
+#include "transfer/ProjectInfo.h"
+#include "widgets/AngularGauge.h"
+#include "widgets/ColourSwatch.h"
+#include "widgets/InstrumentScale.h"
+#include "widgets/Knob.h"
+#include "widgets/LedBar.h"
+#include "widgets/LinearGauge.h"
+#include "widgets/SevenSegment.h"
+#include "widgets/SlidingScale.h"
+#include "widgets/StripChart.h"
+#include "widgets/ToggleSwitch.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+QIcon icon(const char *name)
+{
+    return QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name)));
+}
+
+double nowMs()
+{
+    return double(QDateTime::currentMSecsSinceEpoch());
+}
+
+const std::array<QColor, 3> kPidDefaultColours = {QColor(0xdc, 0x26, 0x26), QColor(0x25, 0x63, 0xeb),
+                                                  QColor(0x16, 0xa3, 0x4a)};
+} // namespace
+
+TMoni::TMoni(Hooks hooks, QWidget *parent)
+    : QDialog(parent), m_hooks(std::move(hooks)), m_engine(parameterDatabase(), linkArbiter()),
+      m_demo([this] { return std::uniform_real_distribution<double>(0.0, 1.0)(m_random); }),
+      m_random(std::random_device{}())
+{
+    setObjectName(QStringLiteral("TMoni"));
+    setModal(true);
+    setFixedSize(1000, 700);
+
+    buildCommands();
+    auto *menuBar = new QMenuBar(this);
+    menuBar->setObjectName(QStringLiteral("MenuBar"));
+    auto addMenu = [&](const QString &title, const QStringList &names) {
+        QMenu *menu = menuBar->addMenu(title);
+        for (const QString &n : names) {
+            if (n.isEmpty())
+                menu->addSeparator();
+            else
+                menu->addAction(command(n));
+        }
+    };
+    addMenu(QStringLiteral("&Setup"), {"Loadsetup1", "Savesetup1", "", "SetupPrinter1", "print1", "", "ExitButton"});
+    addMenu(QStringLiteral("&Monitor"),
+            {"StartB", "STOPB", "DemoMode", "", "MonitorSetup1", "MonitorSetup2", "MonitorSetup3"});
+    addMenu(QStringLiteral("&Control"), {"DigitalOperator1"});
+    addMenu(QStringLiteral("&PID Operation"), {"ClearGraph", "CopyGraph", "PrintPID"});
+    addMenu(QStringLiteral("&Network"), {"ScanNetw", "SHOWNW"});
+    addMenu(QStringLiteral("&Help"), {"HELP"});
+
+    auto *bar = new QToolBar(QStringLiteral("Monitor Menu"), this);
+    bar->setObjectName(QStringLiteral("MonitorMenu"));
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    bar->setIconSize(QSize(18, 18));
+    for (const char *n : {"StartB", "STOPB", "", "Loadsetup1", "Savesetup1", "", "DemoMode", "DigitalOperator1", "",
+                          "ScanNetw", "SHOWNW", "", "HELP", "ExitButton"}) {
+        if (*n)
+            bar->addAction(command(QString::fromLatin1(n)));
+        else
+            bar->addSeparator();
+    }
+
+    auto *meters = new QHBoxLayout;
+    meters->setSpacing(6);
+    for (int k = 0; k < kMonitorChannels; ++k) {
+        QWidget *box = buildChannel(k);
+        if (k < 3)
+            meters->addWidget(box);
+        else
+            box->hide(); // no room on screen: set only by a setup file or the demonstration
+    }
+
+    m_logLine = new QLabel(this);
+    m_logLine->setObjectName(QStringLiteral("LogLine"));
+    m_logLine->setFrameShape(QFrame::StyledPanel);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 0, 6, 6);
+    layout->setSpacing(4);
+    layout->setMenuBar(menuBar);
+    layout->addWidget(bar);
+    layout->addLayout(meters, 5);
+    layout->addWidget(buildPidPanel(), 4);
+    layout->addWidget(m_logLine);
+
+    m_demoTimer = new QTimer(this);
+    m_demoTimer->setObjectName(QStringLiteral("Timer1"));
+    m_demoTimer->setInterval(kDemoIntervalMs);
+    connect(m_demoTimer, &QTimer::timeout, this, &TMoni::Timer1Timer);
+    // Values arrive at the link's pace; the meters are redrawn at the screen's.
+    m_frameTimer = new QTimer(this);
+    const double hz = screen() ? screen()->refreshRate() : 60.0;
+    // Rounded up, so the meters never redraw faster than the screen.
+    m_frameTimer->setInterval(qMax(8, int(std::ceil(1000.0 / (hz > 0 ? hz : 60.0)))));
+    connect(m_frameTimer, &QTimer::timeout, this, &TMoni::applyFrame);
+
+    MonitorView &view = m_engine.view;
+    view.showValue = [this](int k, const MonitorReading &r) {
+        Channel &c = m_channels[std::size_t(k)];
+        c.latest = r;
+        c.dirty = true;
+        if (c.settings.meterType == int(MeterType::Trend) && !r.text.isEmpty())
+            c.chart->append(0, nowMs(), r.value); // the chart paints on its own frame timer
+    };
+    view.pidPoint = [this](const PidPoint &p) { addPidPoint(p); };
+    view.knobFromDrive = [this](PidTerm t, int position) { m_knobs[std::size_t(t)].knob->setValue(position); };
+    view.pidAvailable = [this](bool on) {
+        m_pidSwitch->setEnabled(on);
+        if (on) {
+            for (QWidget *w : m_knobs[std::size_t(PidTerm::D)].controls)
+                w->setEnabled(true);
+        }
+    };
+    view.stopped = [this] { onStopped(); };
+}
+
+TMoni::~TMoni() = default;
+
+QAction *TMoni::command(const QString &name) const
+{
+    for (QAction *a : m_actions) {
+        if (a->objectName() == name)
+            return a;
+    }
+    return nullptr;
+}
+
+void TMoni::buildCommands()
+{
+    auto add = [this](const char *name, const QString &text, const char *iconName, auto slot) {
+        auto *a = new QAction(text, this);
+        a->setObjectName(QString::fromLatin1(name));
+        if (*iconName)
+            a->setIcon(icon(iconName));
+        connect(a, &QAction::triggered, this, slot);
+        m_actions << a;
+        return a;
+    };
+    add("StartB", QStringLiteral("Start"), "go", &TMoni::StartBClick);
+    add("STOPB", QStringLiteral("Stop"), "offline", &TMoni::STOPBClick);
+    add("Loadsetup1", QStringLiteral("Open setup"), "open", &TMoni::Loadsetup1Click);
+    add("Savesetup1", QStringLiteral("Save setup"), "save", &TMoni::Savesetup1Click);
+    // The report and printing come with the report engine.
+    add("SetupPrinter1", QStringLiteral("Printer setup"), "", [] {})->setEnabled(false);
+    add("print1", QStringLiteral("Print report"), "", [] {})->setEnabled(false);
+    add("PrintPID", QStringLiteral("Print PID Graph"), "", [] {})->setEnabled(false);
+    add("DemoMode", QStringLiteral("Demo mode"), "monitor", &TMoni::DemoModeClick);
+    add("ExitButton", QStringLiteral("Exit "), "exit", &TMoni::ExitButtonClick);
+    for (int k = 1; k <= 3; ++k) {
+        QAction *a = add(k == 1   ? "MonitorSetup1"
+                         : k == 2 ? "MonitorSetup2"
+                                  : "MonitorSetup3",
+                         QStringLiteral("Meter Type Monitor %1").arg(k), "", [] {});
+        connect(a, &QAction::triggered, this, [this, k] { MonitorSetup(k); });
+    }
+    add("DigitalOperator1", QStringLiteral("Keypad"), "keypad", &TMoni::DigitalOperator1Click);
+    add("HELP", QStringLiteral("Help"), "help", &TMoni::HELPClick);
+    add("ScanNetw", QStringLiteral("Scan Network"), "scan", &TMoni::ScanNetwClick);
+    add("SHOWNW", QStringLiteral("Show Network"), "network", &TMoni::SHOWNWClick);
+    add("ClearGraph", QStringLiteral("Clear PID graph"), "", &TMoni::ClearGraphClick);
+    add("CopyGraph", QStringLiteral("Copy graph to clipboard"), "", &TMoni::CopyGraphClick);
+}
+
+QWidget *TMoni::buildChannel(int k)
+{
+    Channel &c = m_channels[std::size_t(k)];
+    const QString n = QString::number(k + 1);
+    c.box = new QGroupBox(QStringLiteral("Monitor %1").arg(n), this);
+    c.box->setObjectName(QStringLiteral("Monitor") + n);
+    c.stack = new QStackedWidget(c.box);
+    c.angular = new AngularGauge(c.stack);
+    c.angular->setObjectName(QStringLiteral("L") + n);
+    c.angular->setMaxPointerVisible(true);
+    c.linear = new LinearGauge(Qt::Horizontal, c.stack);
+    c.linear->setObjectName(QStringLiteral("LN") + n);
+    c.linear->setMaxPointerVisible(true);
+    c.sliding = new SlidingScale(c.stack);
+    c.sliding->setObjectName(QStringLiteral("LS") + n);
+    c.ledPanel = new QWidget(c.stack);
+    c.ledPanel->setObjectName(QStringLiteral("DIG%1P").arg(n));
+    c.segments = new SevenSegment(6, c.ledPanel);
+    c.ledBar = new LedBar(Qt::Horizontal, c.ledPanel);
+    auto *led = new QVBoxLayout(c.ledPanel);
+    led->addWidget(c.segments, 3);
+    led->addWidget(c.ledBar, 1);
+    c.chart = new StripChart(c.stack);
+    c.chart->setObjectName(QStringLiteral("CHART0") + n);
+    c.chart->setXAxis(ChartXAxis::Time);
+    c.chart->setLegendVisible(false);
+    c.chart->setXTickCount(3);
+    c.chart->setYTickCount(3);
+    for (QWidget *w : {static_cast<QWidget *>(c.angular), static_cast<QWidget *>(c.linear),
+                       static_cast<QWidget *>(c.sliding), c.ledPanel, static_cast<QWidget *>(c.chart)})
+        c.stack->addWidget(w);
+    for (GaugeBase *g :
+         {static_cast<GaugeBase *>(c.angular), static_cast<GaugeBase *>(c.linear), static_cast<GaugeBase *>(c.sliding)})
+        connect(g, &GaugeBase::pressed, this, [this, k] { MonitorSetup(k + 1); });
+    connect(c.chart, &StripChart::pressed, this, [this, k] { MonitorSetup(k + 1); });
+    // The LED display has no click of its own; a press on it opens the meter choice too.
+    c.segments->installEventFilter(this);
+    c.ledBar->installEventFilter(this);
+
+    c.value = new QLabel(QStringLiteral("0"), c.box);
+    c.value->setObjectName(QStringLiteral("V") + n);
+    c.value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont big = c.value->font();
+    big.setPointSizeF(big.pointSizeF() * 1.6);
+    big.setBold(true);
+    c.value->setFont(big);
+    c.unit = new QLabel(c.box);
+    c.unit->setObjectName(QStringLiteral("Unit") + n);
+    c.reset = new QPushButton(QStringLiteral("Reset max pointer"), c.box);
+    c.reset->setObjectName(QStringLiteral("RESET") + n);
+    connect(c.reset, &QPushButton::clicked, this, [this, k] { RESETClick(k + 1); });
+    c.scale = new QPushButton(QStringLiteral("Scaling"), c.box);
+    c.scale->setObjectName(QStringLiteral("Scale0") + n);
+    connect(c.scale, &QPushButton::clicked, this, [this, k] { ScaleClick(k + 1); });
+    c.signal = new QComboBox(c.box);
+    c.signal->setObjectName(QStringLiteral("Signal") + n);
+    connect(c.signal, &QComboBox::currentIndexChanged, this, [this] { setUnits(); });
+    c.node = new QComboBox(c.box);
+    c.node->setObjectName(QStringLiteral("Node") + n);
+
+    auto *readout = new QHBoxLayout;
+    readout->addWidget(c.value, 1);
+    readout->addWidget(c.unit);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(c.reset);
+    buttons->addStretch();
+    buttons->addWidget(c.scale);
+    auto *box = new QVBoxLayout(c.box);
+    box->setContentsMargins(6, 6, 6, 6);
+    box->addWidget(c.stack, 1);
+    box->addLayout(readout);
+    box->addLayout(buttons);
+    box->addWidget(c.signal);
+    box->addWidget(c.node);
+    return c.box;
+}
+
+QWidget *TMoni::buildPidPanel()
+{
+    auto *panel = new QGroupBox(QStringLiteral("PID"), this);
+    panel->setObjectName(QStringLiteral("PIDPanel"));
+    m_pidNode = new QComboBox(panel);
+    m_pidNode->setObjectName(QStringLiteral("NODE5"));
+    m_pidSwitch = new ToggleSwitch(panel);
+    m_pidSwitch->setObjectName(QStringLiteral("PIDSwitch"));
+    m_pidSwitch->setToolTip(QStringLiteral("Turn On/Off PID Tuner"));
+    m_pidSwitch->setCheckable(true);
+    connect(m_pidSwitch, &ToggleSwitch::toggled, this, [this](bool on) { m_engine.pidSwitchOn = on; });
+
+    auto *knobs = new QGridLayout;
+    struct KnobRow
+    {
+        const char *title;
+        const char *name;
+        int minimum, maximum, start, divisor, decimals;
+        const char *plus, *minus, *set;
+    };
+    const KnobRow rows[kPidTerms] = {
+        {"P-Gain", "PGain", 1, 100, 10, 10, 1, "GainP", "GainM", "PGB"},
+        {"I-Time (s)", "ITime", 0, 3600, 0, 10, 1, "IPlus", "IMinus", "ITB"},
+        {"D-Time (s)", "DTime", 0, 1000, 0, 100, 2, "DPlus", "DMinus", "DTB"},
+    };
+    for (int t = 0; t < kPidTerms; ++t) {
+        const KnobRow &r = rows[t];
+        PidKnob &p = m_knobs[std::size_t(t)];
+        p.divisor = r.divisor;
+        p.decimals = r.decimals;
+        p.knob = new Knob(panel);
+        p.knob->setObjectName(QString::fromLatin1(r.name));
+        p.knob->setRange(r.minimum, r.maximum);
+        p.knob->setValue(r.start);
+        p.knob->setMinimumSize(64, 64);
+        p.label = new QLabel(panel);
+        p.label->setAlignment(Qt::AlignCenter);
+        auto update = [p] {
+            p.label->setText(QLocale::c().toString(double(p.knob->value()) / p.divisor, 'f', p.decimals));
+        };
+        update();
+        connect(p.knob, &Knob::valueChanged, this, update);
+        auto *plus = new QPushButton(QStringLiteral("+"), panel);
+        plus->setObjectName(QString::fromLatin1(r.plus));
+        auto *minus = new QPushButton(QStringLiteral("-"), panel);
+        minus->setObjectName(QString::fromLatin1(r.minus));
+        auto *set = new QPushButton(QStringLiteral("Set"), panel);
+        set->setObjectName(QString::fromLatin1(r.set));
+        for (QPushButton *b : {plus, minus})
+            b->setFixedWidth(28);
+        Knob *knob = p.knob;
+        connect(plus, &QPushButton::clicked, this, [knob] { knob->setValue(knob->value() + 1); });
+        connect(minus, &QPushButton::clicked, this, [knob] { knob->setValue(knob->value() - 1); });
+        connect(set, &QPushButton::clicked, this,
+                [this, t] { m_engine.markPidWrite(PidTerm(t), m_knobs[std::size_t(t)].knob->value()); });
+        p.controls = {p.knob, plus, minus, set};
+        auto *title = new QLabel(QString::fromLatin1(r.title), panel);
+        title->setAlignment(Qt::AlignCenter);
+        knobs->addWidget(title, 0, t * 3, 1, 3);
+        knobs->addWidget(p.knob, 1, t * 3, 1, 3, Qt::AlignCenter);
+        knobs->addWidget(p.label, 2, t * 3, 1, 3);
+        knobs->addWidget(minus, 3, t * 3);
+        knobs->addWidget(set, 3, t * 3 + 1);
+        knobs->addWidget(plus, 3, t * 3 + 2);
+    }
+
+    auto *signals = new QGridLayout;
+    const QStringList names{QStringLiteral("Feedback:"), QStringLiteral("Input:"), QStringLiteral("Output:")};
+    for (int i = 0; i < 3; ++i) {
+        m_swatches[std::size_t(i)] = new ColourSwatch(kPidDefaultColours[std::size_t(i)], panel);
+        m_swatches[std::size_t(i)]->setObjectName(QStringLiteral("Sig%1Color").arg(i + 1));
+        m_swatches[std::size_t(i)]->setFixedSize(18, 18);
+        connect(m_swatches[std::size_t(i)], &ColourSwatch::pressed, this, [this, i] {
+            if (m_engine.running())
+                return;
+            const QColor c = QColorDialog::getColor(m_pidChart->traceColor(i), this);
+            if (c.isValid()) {
+                m_pidChart->setTraceColor(i, c);
+                m_swatches[std::size_t(i)]->setColor(c);
+            }
+        });
+        m_pidLabels[std::size_t(i)] = new QLabel(QStringLiteral("0.00 %"), panel);
+        m_pidLabels[std::size_t(i)]->setObjectName(QStringLiteral("PIDSIG%1").arg(i + 1));
+        signals->addWidget(m_swatches[std::size_t(i)], i, 0);
+        signals->addWidget(new QLabel(names.at(i), panel), i, 1);
+        signals->addWidget(m_pidLabels[std::size_t(i)], i, 2);
+    }
+    m_timeBase = new QComboBox(panel);
+    m_timeBase->setObjectName(QStringLiteral("TIMEBASE"));
+    m_timeBase->addItems(TimeSpanTexts());
+    connect(m_timeBase, &QComboBox::activated, this, &TMoni::TIMEBASEChange);
+    m_clearGraph = new QPushButton(QStringLiteral("Clear PID graph"), panel);
+    m_clearGraph->setObjectName(QStringLiteral("ClearGraphB"));
+    connect(m_clearGraph, &QPushButton::clicked, this, &TMoni::ClearGraphClick);
+    auto *copy = new QPushButton(QStringLiteral("Copy graph to clipboard"), panel);
+    copy->setObjectName(QStringLiteral("CopyGraphB"));
+    connect(copy, &QPushButton::clicked, this, &TMoni::CopyGraphClick);
+
+    m_pidChart = new StripChart(panel);
+    m_pidChart->setObjectName(QStringLiteral("PIDCHART"));
+    m_pidChart->setTitle(QStringLiteral("PID Signal Trender"));
+    m_pidChart->setXAxis(ChartXAxis::Time);
+    m_pidChart->setXTitle(QStringLiteral("Time"));
+    m_pidChart->setYTitle(QStringLiteral("%"));
+    m_pidChart->setYRange(0, 120);
+    m_pidChart->setLegendVisible(false);
+    for (int i = 0; i < 3; ++i) {
+        m_pidChart->setTraceColor(i, kPidDefaultColours[std::size_t(i)]);
+        m_pidChart->setTraceName(i, names.at(i).chopped(1));
+    }
+    m_pidChart->setToolTip(QStringLiteral("Click here to activate cursor"));
+    connect(m_pidChart, &StripChart::pressed, this, &TMoni::PIDCHARTClick);
+    connect(m_pidChart, &StripChart::cursorMoved, this, [this](double x) {
+        for (int i = 0; i < 3; ++i) {
+            if (const auto s = m_pidChart->sampleAt(i, x))
+                m_pidLabels[std::size_t(i)]->setText(MonitorValueText(s->y, 2).left(5) + QStringLiteral(" %"));
+        }
+    });
+
+    auto *left = new QVBoxLayout;
+    auto *top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("PID Control"), panel));
+    top->addWidget(m_pidSwitch);
+    top->addWidget(m_pidNode, 1);
+    left->addLayout(top);
+    left->addLayout(knobs);
+    left->addLayout(signals);
+    auto *span = new QHBoxLayout;
+    span->addWidget(new QLabel(QStringLiteral("Time Span:"), panel));
+    span->addWidget(m_timeBase, 1);
+    left->addLayout(span);
+    auto *graph = new QHBoxLayout;
+    graph->addWidget(m_clearGraph);
+    graph->addWidget(copy);
+    left->addLayout(graph);
+    auto *layout = new QHBoxLayout(panel);
+    layout->addLayout(left);
+    layout->addWidget(m_pidChart, 1);
+    return panel;
+}
+
+bool TMoni::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        for (int k = 0; k < kMonitorChannels; ++k) {
+            const Channel &c = m_channels[std::size_t(k)];
+            if (watched == c.segments || watched == c.ledBar) {
+                MonitorSetup(k + 1);
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TMoni::demonstrating() const
+{
+    return m_demoTimer->isActive();
+}
+
+void TMoni::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    const AppState &st = appState();
+    spanPidChart();
+    m_pidSwitch->setChecked(false);
+    m_pidSwitch->setEnabled(false);
+    AppendEventLog(QStringLiteral("Monitor Panel: ACTIVATED"));
+    setWindowTitle(st.Online ? QStringLiteral("QZ Monitor Panel : ONLINE")
+                             : QStringLiteral("QZ Monitor Panel : OFFLINE"));
+    m_engine.clearPidWrites();
+    setNodeListsToNoNetwork();
+    const bool network = st.Online && st.ConnectionKind != Connection::Single;
+    command(QStringLiteral("ScanNetw"))->setEnabled(network && m_hooks.scanNetwork != nullptr);
+    command(QStringLiteral("SHOWNW"))->setEnabled(network && m_hooks.showNetwork != nullptr);
+    if (network) {
+        if (!st.NetworkScanned
+            && AskYesNo(QStringLiteral("Network has not been scanned !, would you like to scan it now?"))
+            && m_hooks.scanNetwork)
+            m_hooks.scanNetwork();
+        if (appState().NetworkScanned)
+            fillNodeLists();
+    }
+
+    const MonitorSettings settings = ReadMonitorSettings();
+    const auto maxima = ReadScaleMaxima();
+    for (int k = 0; k < kMonitorChannels; ++k) {
+        m_channels[std::size_t(k)].settings = settings.channels[std::size_t(k)];
+        m_channels[std::size_t(k)].scaleMax = maxima[std::size_t(k)];
+        applyChannelSettings(k);
+    }
+    m_timeBase->setCurrentIndex(settings.pidTimeSpan);
+    spanPidChart();
+
+    if (st.FlashNumber != m_signalListFirmware)
+        rebuildSignalLists();
+    setIdleControls(true);
+    for (Channel &c : m_channels)
+        c.unit->clear();
+    const bool offline = st.PanelOffline || !st.Online;
+    command(QStringLiteral("DemoMode"))->setEnabled(offline);
+    if (offline) {
+        for (QWidget *w : m_knobs[std::size_t(PidTerm::D)].controls)
+            w->setEnabled(true);
+        for (const char *n : {"StartB", "Loadsetup1", "Savesetup1"})
+            command(QString::fromLatin1(n))->setEnabled(false);
+    }
+    if (!m_signalsAvailable)
+        command(QStringLiteral("StartB"))->setEnabled(false);
+    spanChannelTrends();
+    m_logLine->setText(eventLog().lines().isEmpty() ? QString() : eventLog().lines().last());
+    m_frameTimer->start();
+    raise();
+    activateWindow();
+}
+
+void TMoni::rebuildSignalLists()
+{
+    const QList<int> rows = BuildMonitorSignalList(parameterDatabase(), currentModelContext());
+    m_engine.setSignalList(rows);
+    m_signalsAvailable = !rows.isEmpty();
+    for (Channel &c : m_channels) {
+        const QSignalBlocker block(c.signal);
+        c.signal->clear();
+        for (int row : rows)
+            c.signal->addItem(parameterDatabase().SignalTable[std::size_t(row)].title);
+        c.signal->setCurrentIndex(rows.isEmpty() ? -1 : 0);
+    }
+    if (!m_signalsAvailable) {
+        QApplication::beep();
+        ShowMessage(PromptKind::Warning, QStringLiteral("No Monitor signals Available !"));
+        return;
+    }
+    m_signalListFirmware = appState().FlashNumber;
+}
+
+QList<QComboBox *> TMoni::nodeLists() const
+{
+    return {m_channels[0].node, m_channels[1].node, m_channels[2].node, m_channels[3].node, m_pidNode};
+}
+
+void TMoni::setNodeListsToNoNetwork()
+{
+    for (QComboBox *box : nodeLists()) {
+        box->clear();
+        box->addItem(QString::fromLatin1(kNoNetworkText));
+        box->setCurrentIndex(0);
+    }
+}
+
+void TMoni::fillNodeLists()
+{
+    const QStringList items = NodeListItems();
+    const int selected = int(items.indexOf(QStringLiteral("Node ") + NodeNumber(appState().NodeAddress)));
+    for (QComboBox *box : nodeLists()) {
+        box->clear();
+        box->addItems(items);
+        box->setCurrentIndex(selected);
+    }
+}
+
+void TMoni::applyChannelSettings(int k)
+{
+    Channel &c = m_channels[std::size_t(k)];
+    const int type = c.settings.meterType;
+    c.stack->setCurrentIndex(type);
+    c.reset->setVisible(type == int(MeterType::Angular) || type == int(MeterType::Linear));
+    const QColor led = LedSegmentColour(c.settings.ledColour);
+    c.segments->setColor(led);
+    c.ledBar->setColor(led);
+    c.chart->setTraceColor(0, TraceLineColour(c.settings.traceColour));
+}
+
+void TMoni::spanChannelTrends()
+{
+    const double now = nowMs();
+    for (Channel &c : m_channels) {
+        c.chart->setXRange(now, now + TimeSpanSeconds(c.settings.timeSpan) * 1000.0);
+        c.chart->setXTitle(TimeSpanTitle(c.settings.timeSpan));
+    }
+}
+
+void TMoni::spanPidChart()
+{
+    const double now = nowMs();
+    m_pidChart->setXRange(now, now + TimeSpanSeconds(m_timeBase->currentIndex()) * 1000.0);
+}
+
+void TMoni::setUnits()
+{
+    const QList<int> &rows = m_engine.signalList();
+    for (Channel &c : m_channels) {
+        const int position = c.signal->currentIndex();
+        const QString unit = position >= 0 && position < rows.size()
+                                 ? parameterDatabase().SignalTable[std::size_t(rows.at(position))].unit
+                                 : QString();
+        c.unit->setText(unit);
+        c.angular->setUnit(unit);
+        c.linear->setUnit(unit);
+    }
+}
+
+void TMoni::setChannelSignalListsEnabled(bool enabled)
+{
+    for (Channel &c : m_channels)
+        c.signal->setEnabled(enabled && m_signalsAvailable);
+}
+
+void TMoni::setIdleControls(bool idle)
+{
+    const bool online = appState().Online;
+    command(QStringLiteral("StartB"))->setEnabled(idle && online && m_signalsAvailable);
+    command(QStringLiteral("STOPB"))->setEnabled(!idle);
+    for (const char *n : {"Loadsetup1", "Savesetup1"})
+        command(QString::fromLatin1(n))->setEnabled(online);
+    // The keypad side of the link arbiter is a hook until a keypad exists.
+    command(QStringLiteral("DigitalOperator1"))->setEnabled(!idle && linkArbiter().keypadHook().show != nullptr);
+    command(QStringLiteral("ClearGraph"))->setEnabled(idle);
+    m_clearGraph->setEnabled(idle);
+    setChannelSignalListsEnabled(idle);
+}
+
+void TMoni::showMeterValue(int k, const MonitorReading &r)
+{
+    Channel &c = m_channels[std::size_t(k)];
+    const bool shown = !r.text.isEmpty();
+    c.value->setEnabled(shown);
+    c.stack->setEnabled(shown);
+    if (!shown)
+        return;
+    c.value->setText(r.text);
+    c.segments->setDecimals(r.decimals);
+    c.segments->setValue(r.value);
+    const MeterScale s = MonitorMeterScale(r, c.scaleActive, c.scaleMax);
+    const QList<ColourZone> zones = trafficLightZones(s.minimum, s.maximum);
+    const int ticks = roundTickCount(ScaleRange{s.minimum, s.maximum});
+    c.angular->setMajorTicks(ticks);
+    // The linear scale is narrow: fewer labels so they never run together.
+    c.linear->setMajorTicks(ticks > 6 ? 5 : ticks);
+    for (GaugeBase *g : {static_cast<GaugeBase *>(c.angular), static_cast<GaugeBase *>(c.linear)}) {
+        g->setRange(s.minimum, s.maximum);
+        g->setZones(zones);
+        g->setDecimals(r.decimals);
+        g->setValue(r.value);
+    }
+    c.sliding->setSpan(s.slidingSpan);
+    c.sliding->setDecimals(r.decimals);
+    c.sliding->setValue(r.value);
+    c.chart->setYRange(s.minimum, s.maximum);
+    c.ledBar->setPercent(LedBarPercent(r.value, s.maximum));
+}
+
+void TMoni::applyFrame()
+{
+    for (int k = 0; k < kMonitorChannels; ++k) {
+        Channel &c = m_channels[std::size_t(k)];
+        if (c.dirty) {
+            c.dirty = false;
+            showMeterValue(k, c.latest);
+        }
+    }
+    if (m_pidDirty) {
+        m_pidDirty = false;
+        m_pidLabels[0]->setText(PidValueText(m_lastPid.feedback));
+        m_pidLabels[1]->setText(PidValueText(m_lastPid.input));
+        m_pidLabels[2]->setText(PidValueText(m_lastPid.output, m_lastPid.outputKnown));
+    }
+}
+
+void TMoni::addPidPoint(const PidPoint &p)
+{
+    const double x = nowMs();
+    m_pidChart->append(0, x, p.feedback);
+    m_pidChart->append(1, x, p.input);
+    m_pidChart->append(2, x, p.output);
+    m_lastPid = p;
+    m_pidDirty = true;
+}
+
+void TMoni::zeroMeters()
+{
+    for (Channel &c : m_channels) {
+        c.dirty = false;
+        c.angular->setValue(c.angular->minimum());
+        c.linear->setValue(c.linear->minimum());
+    }
+}
+
+void TMoni::resetMaxPointers()
+{
+    for (Channel &c : m_channels) {
+        c.angular->resetMaxPointer();
+        c.linear->resetMaxPointer();
+    }
+}
+
+void TMoni::onStopped()
+{
+    setIdleControls(true);
+    zeroMeters();
+    m_pidChart->setToolTip(QStringLiteral("Click here to activate cursor"));
+}
+
+void TMoni::afterPolling(std::function<void()> action)
+{
+    if (m_engine.running()) {
+        m_afterLoop = std::move(action);
+        STOPBClick();
+    } else {
+        action();
+    }
+}
+
+void TMoni::StartBClick()
+{
+    if (m_engine.running())
+        return;
+    if (demonstrating())
+        stopDemo();
+    spanChannelTrends();
+    for (int k = 0; k < kMonitorChannels; ++k) {
+        const Channel &c = m_channels[std::size_t(k)];
+        MonitorChannel &e = m_engine.channels[std::size_t(k)];
+        e.signal = c.signal->currentIndex();
+        e.nodeText = c.node->currentText();
+    }
+    m_engine.pidNodeText = m_pidNode->currentText();
+    m_engine.pidSwitchOn = m_pidSwitch->isChecked();
+    setUnits();
+    setIdleControls(false);
+    m_pidChart->setMode(ChartMode::Plot);
+    spanPidChart();
+    m_pidChart->setToolTip(QStringLiteral("PID Chart"));
+    // The loop runs inside this command, pumping events, until Stop.
+    const MonitorEngine::StartResult result = m_engine.start();
+    if (result == MonitorEngine::StartResult::Polling) {
+        while (m_engine.step()) {
+        }
+    } else if (!m_engine.running()) {
+        setIdleControls(true);
+    }
+    applyFrame();
+    if (m_afterLoop) {
+        const std::function<void()> action = std::move(m_afterLoop);
+        m_afterLoop = nullptr;
+        action();
+    }
+}
+
+void TMoni::STOPBClick()
+{
+    if (demonstrating()) {
+        stopDemo();
+        return;
+    }
+    linkArbiter().closeKeypad();
+    if (m_engine.running()) {
+        command(QStringLiteral("STOPB"))->setEnabled(false);
+        m_pidChart->setToolTip(QStringLiteral("Click here to activate cursor"));
+        m_engine.requestStop();
+        resetMaxPointers();
+    }
+}
+
+void TMoni::stopDemo()
+{
+    m_demoTimer->stop();
+    setChannelSignalListsEnabled(appState().Online);
+}
+
+void TMoni::DemoModeClick()
+{
+    if (demonstrating()) {
+        stopDemo();
+        return;
+    }
+    afterPolling([this] {
+        for (MonitorChannel &e : m_engine.channels)
+            e.bases = MonitorBases{60.0, 460.0};
+        for (Channel &c : m_channels)
+            c.unit->clear();
+        for (int k = 0; k < kMonitorChannels; ++k)
+            m_channels[std::size_t(k)].signal->setCurrentIndex(kDemoSignalPositions[std::size_t(k)]);
+        resetMaxPointers();
+        spanPidChart();
+        spanChannelTrends();
+        setChannelSignalListsEnabled(false);
+        m_demo.restart();
+        m_demoTimer->start();
+    });
+}
+
+void TMoni::Timer1Timer()
+{
+    const DemoTick t = m_demo.tick();
+    Channel &c = m_channels[std::size_t(t.channel)];
+    c.unit->setText(t.unit);
+    c.angular->setUnit(t.unit);
+    c.linear->setUnit(t.unit);
+    m_engine.view.showValue(t.channel, t.reading);
+    addPidPoint(t.pid);
+}
+
+void TMoni::ExitButtonClick()
+{
+    reject();
+}
+
+void TMoni::reject()
+{
+    if (m_engine.running()) {
+        // The loop still runs inside Start: close once it has unwound.
+        afterPolling([this] { reject(); });
+        return;
+    }
+    m_pidSwitch->setChecked(false);
+    m_demoTimer->stop();
+    m_frameTimer->stop();
+    linkArbiter().closeKeypad();
+    WritePidTimeSpan(m_timeBase->currentIndex());
+    QDialog::reject();
+}
+
+void TMoni::closeEvent(QCloseEvent *event)
+{
+    if (m_engine.running()) {
+        event->ignore();
+        afterPolling([this] { reject(); });
+        return;
+    }
+    QDialog::closeEvent(event); // goes through reject()
+}
+
+void TMoni::storeAndApply(int k)
+{
+    WriteMonitorChannelSettings(k + 1, m_channels[std::size_t(k)].settings);
+    for (int i = 0; i < kMonitorChannels; ++i)
+        applyChannelSettings(i);
+    spanChannelTrends();
+}
+
+void TMoni::MonitorSetup(int channel)
+{
+    const int k = channel - 1;
+    if (k < 0 || k >= kMonitorChannels)
+        return;
+    TSETMONI dialog(this);
+    dialog.setChannel(channel, m_channels[std::size_t(k)].settings);
+    dialog.exec();
+    m_channels[std::size_t(k)].settings = dialog.choices();
+    storeAndApply(k);
+}
+
+void TMoni::ScaleClick(int channel)
+{
+    const int k = channel - 1;
+    Channel &c = m_channels[std::size_t(k)];
+    TSCALE dialog(this);
+    dialog.setChannel(channel, c.scaleMax, c.scaleActive);
+    if (dialog.exec() == QDialog::Accepted) {
+        c.scaleMax = dialog.scaleMax();
+        c.scaleActive = dialog.scaleActive();
+        c.dirty = !c.latest.text.isEmpty();
+    }
+}
+
+void TMoni::RESETClick(int channel)
+{
+    Channel &c = m_channels[std::size_t(channel - 1)];
+    c.angular->resetMaxPointer();
+    c.linear->resetMaxPointer();
+}
+
+void TMoni::TIMEBASEChange(int)
+{
+    spanPidChart();
+}
+
+void TMoni::ClearGraphClick()
+{
+    m_pidChart->clear();
+    spanPidChart();
+}
+
+void TMoni::CopyGraphClick()
+{
+    m_pidChart->copyToClipboard();
+}
+
+void TMoni::PIDCHARTClick()
+{
+    if (!m_engine.running() && !demonstrating())
+        m_pidChart->setMode(ChartMode::Cursor);
+}
+
+void TMoni::DigitalOperator1Click()
+{
+    linkArbiter().requestKeypad(m_engine.running(), m_engine.keypadRequest);
+}
+
+void TMoni::HELPClick()
+{
+    Get_Help(QStringLiteral("MonitorPanel"));
+}
+
+void TMoni::ScanNetwClick()
+{
+    // Never while a request waits: the scan would talk over it.
+    afterPolling([this] {
+        if (!m_hooks.scanNetwork)
+            return;
+        const QList<QComboBox *> lists = nodeLists();
+        for (QComboBox *box : lists)
+            box->setEnabled(false);
+        m_pidSwitch->setEnabled(false);
+        m_hooks.scanNetwork();
+        if (appState().NetworkScanned)
+            fillNodeLists();
+        for (QComboBox *box : lists)
+            box->setEnabled(true);
+        m_pidSwitch->setEnabled(m_engine.pidOn());
+    });
+}
+
+void TMoni::SHOWNWClick()
+{
+    afterPolling([this] {
+        if (m_hooks.showNetwork)
+            m_hooks.showNetwork();
+    });
+}
+
+void TMoni::Savesetup1Click()
+{
+    afterPolling([this] {
+        MonitorSetupContent content;
+        for (int k = 0; k < kMonitorChannels; ++k) {
+            const Channel &c = m_channels[std::size_t(k)];
+            content.signalTexts[std::size_t(k)] = c.signal->currentText();
+            content.nodeTexts[std::size_t(k)] = c.node->currentText();
+            content.signalPositions[std::size_t(k)] = c.signal->currentIndex();
+            content.nodePositions[std::size_t(k)] = c.node->currentIndex();
+            content.meterTypes[std::size_t(k)] = c.settings.meterType;
+        }
+        content.modelCode = appState().DriveTypeCode;
+        content.flashNumber = appState().FlashNumber;
+        SaveMonitorSetup(content, ProposedMonitorSetupName(appState().CurrentFileName, projectInfo().ProjectName));
+    });
+}
+
+void TMoni::Loadsetup1Click()
+{
+    afterPolling([this] {
+        MonitorSetupRead read;
+        if (OpenMonitorSetup(read))
+            applySetupRead(read);
+    });
+}
+
+void TMoni::applySetupRead(const MonitorSetupRead &read)
+{
+    for (int k = 0; k < kMonitorChannels; ++k) {
+        Channel &c = m_channels[std::size_t(k)];
+        const int position = read.signalPositions[std::size_t(k)];
+        c.signal->setCurrentIndex(position >= 0 && position < c.signal->count() ? position : 0);
+        const int type = read.meterTypes[std::size_t(k)];
+        if (read.meterTypesSeen && type >= 0 && type < kMeterTypeCount) {
+            c.settings.meterType = type;
+            storeAndApply(k);
+        }
+    }
+}
