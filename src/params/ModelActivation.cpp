@@ -11,8 +11,12 @@ bool ActivateModel(ParameterDatabase &db, const ModelContext &context, quint16 f
     ResetTables(db, context, true);
     if (context.flashIndex <= kLastBuiltInFlashIndex)
         return true;
-    if (LoadFlashDefinition(db, folder, FlashFileName(flashNumber)))
+    if (LoadFlashDefinition(db, folder, FlashFileName(flashNumber))) {
+        // A definition file may give limits and values as codes of the model's
+        // ratings; every reader, check and window after this sees numbers.
+        ResolvePlaceholders(db);
         return true;
+    }
     ShowMessage(PromptKind::Warning, QStringLiteral("NOT POSSIBLE TO ACTIVATE SELECTED FILE!"), Ok);
     ResetTables(db, context, true);
     return false;

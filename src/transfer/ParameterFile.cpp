@@ -66,6 +66,11 @@ std::optional<ParameterLine> ParseParameterLine(const QString &line)
     return p;
 }
 
+QString ParameterFileCode(char groupLetter, int number)
+{
+    return QLatin1Char(groupLetter) + QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0'));
+}
+
 bool LooksLikeParameterLine(const QString &line)
 {
     return line.size() >= 2 && isCodeLetter(line.at(0)) && isDigit(line.at(1));
@@ -73,17 +78,12 @@ bool LooksLikeParameterLine(const QString &line)
 
 namespace {
 
-QString codeText(char groupLetter, int number)
-{
-    return QLatin1Char(groupLetter) + QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0'));
-}
-
 enum class Step { Go, Stop };
 
 // The values of one line into every record with its code.
 Step loadValue(const ParameterLine &p)
 {
-    const QString id = codeText(p.groupLetter, p.number);
+    const QString id = ParameterFileCode(p.groupLetter, p.number);
     bool matched = false;
     for (ParameterRecord &r : parameterDatabase().ParameterTable) {
         if (r.groupLetter != p.groupLetter || r.number != p.number)
@@ -274,7 +274,7 @@ bool WriteParameterFile(const QString &fileName)
         const ParameterRecord &r = table[std::size_t(row - 1)];
         if (!r.modeEnabled[std::size_t(slot)] || !IsTransferable(row))
             continue;
-        const QString code = codeText(r.groupLetter, r.number) + QLatin1Char('=');
+        const QString code = ParameterFileCode(r.groupLetter, r.number) + QLatin1Char('=');
         const float value = r.values[std::size_t(slot)];
         if (r.editType != 1) {
             w.line(code + (fixedDecimals(value, r.rangeStep) + QLatin1Char(';')).leftJustified(15)

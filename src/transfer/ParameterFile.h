@@ -29,6 +29,8 @@ struct ParameterLine
 // A line of the parameter section, upper case: "F007=60.00;  Hz  ...".
 // Empty when the line breaks the rules.
 std::optional<ParameterLine> ParseParameterLine(const QString &upperLine);
+// "F007": the code as parameter files write it.
+QString ParameterFileCode(char groupLetter, int number);
 // Begins like a code ("F0..."): a parameter line or a broken one; the
 // reader takes every other line of the section for a comment.
 bool LooksLikeParameterLine(const QString &upperLine);

@@ -12,11 +12,6 @@
 #include <cmath>
 
 namespace {
-QString fileCode(char groupLetter, int number)
-{
-    return QLatin1Char(groupLetter) + QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0'));
-}
-
 QString numberText(double value)
 {
     return QLocale::c().toString(value, 'g', 10);
@@ -102,7 +97,7 @@ QList<FileWarning> AuditParameterFile(const QStringList &lines)
         const auto p = ParseParameterLine(upper);
         if (!p)
             continue; // the reader reports it
-        const QString code = fileCode(p->groupLetter, p->number);
+        const QString code = ParameterFileCode(p->groupLetter, p->number);
         if (const auto first = firstLine.constFind(code); first != firstLine.constEnd())
             warnings << FileWarning{n, QStringLiteral("Parameter %1 given again (first on line %2); the value of "
                                                       "this line counts")
@@ -131,7 +126,7 @@ QList<FileWarning> AuditParameterFile(const QStringList &lines)
     for (int row = 1; row <= int(table.size()); ++row) {
         const ParameterRecord &r = table[std::size_t(row - 1)];
         if (r.modeEnabled[slot] && IsTransferable(row) && !givenRows.contains(row))
-            missing << fileCode(r.groupLetter, r.number);
+            missing << ParameterFileCode(r.groupLetter, r.number);
     }
     if (missing.size() == 1)
         warnings << FileWarning{

@@ -153,6 +153,28 @@ private Q_SLOTS:
         QCOMPARE(appState().FlashIndex, 5);
     }
 
+    // Limits given as codes of the rated current are numbers as soon as the
+    // file is active, so a parameter file read next is checked against them.
+    void ratingCodesAreResolvedOnActivation()
+    {
+        writeFile(QStringLiteral("0021.QZF"),
+                  crlf({"[FLASH NO.]", "0021", "[FLASH NAME]", "Pump", "[SERIAL ADDRESS]", "P10", "[FLASH PARAMETERS]",
+                        "F0-43,Motor Rated Current,A,149,INVRC10,INVRC10,INVRC10,INVRC10,INVRC01,INVRC20,10,V,V,V,V,0,"
+                        "-,1;"}));
+        select(5, 21);
+        ScriptedPrompter prompts;
+        QVERIFY(ActivateModel());
+        VERIFY_PROMPTS_DONE(prompts);
+        const ParameterRecord &f43 = param(QStringLiteral("F43"));
+        // The codes scale the drive's output current.
+        const float rated = parameterDatabase().constants.OutputCurrentMax;
+        QVERIFY(rated > 0);
+        QCOMPARE(f43.minimum, rated * 0.1f);
+        QCOMPARE(f43.maximum, rated * 2.0f);
+        QCOMPARE(f43.values[0], rated);
+        QVERIFY(!WithinLimits(f43, 50));
+    }
+
     void redefinedParameterAvailableFromFlashIndex8_data()
     {
         QTest::addColumn<int>("flashIndex");

@@ -4,6 +4,7 @@
 #include "base/FatalError.h"
 #include "base/ProgramOptions.h"
 #include "base/Prompter.h"
+#include "base/ui/DialogButton.h"
 #include "base/ui/Help.h"
 #include "groups/GroupFields.h"
 #include "params/DriveModels.h"
@@ -24,17 +25,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QPushButton *barButton(QWidget *parent, const char *name, const QString &text, const QString &icon, const QString &hint)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    if (!icon.isEmpty())
-        b->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(icon)));
-    b->setToolTip(hint);
-    b->setAutoDefault(false);
-    return b;
-}
-
 QToolButton *pageButton(QWidget *parent, const char *name, const QIcon &icon, const QString &hint)
 {
     auto *b = new QToolButton(parent);
@@ -64,16 +54,17 @@ TGroupWindow::TGroupWindow(GroupKind kind, QWidget *parent) : QDialog(parent), m
     outer->addWidget(m_pages, 1);
 
     auto *bar = new QHBoxLayout();
-    auto *print = barButton(this, "PrintButton", QStringLiteral("&Print"), QStringLiteral("log-print"),
-                            QStringLiteral("Print page contents"));
-    auto *help =
-        barButton(this, "HelpButton", QStringLiteral("&Help"), QStringLiteral("help"), QStringLiteral("Get Help !"));
-    auto *group = barButton(this, "TRANSMIT", QStringLiteral("&Transmit Group"), QStringLiteral("write"),
-                            QStringLiteral("Transmit parameter group to the drive"));
-    auto *page = barButton(this, "BitBtn63", QStringLiteral("Transmit P&age"), QStringLiteral("write"),
-                           QStringLiteral("Transmit parameter group to the drive"));
-    m_ok = barButton(this, "F3OK", QStringLiteral("&Ok"), QString(), QStringLiteral("Accept"));
-    m_cancel = barButton(this, "ESCCANCEL", QStringLiteral("&Cancel"), QString(), QStringLiteral("Discard changes"));
+    auto *print = MakeDialogButton(this, "PrintButton", QStringLiteral("&Print"), QStringLiteral("log-print"),
+                                   QStringLiteral("Print page contents"));
+    auto *help = MakeDialogButton(this, "HelpButton", QStringLiteral("&Help"), QStringLiteral("help"),
+                                  QStringLiteral("Get Help !"));
+    auto *group = MakeDialogButton(this, "TRANSMIT", QStringLiteral("&Transmit Group"), QStringLiteral("write"),
+                                   QStringLiteral("Transmit parameter group to the drive"));
+    auto *page = MakeDialogButton(this, "BitBtn63", QStringLiteral("Transmit P&age"), QStringLiteral("write"),
+                                  QStringLiteral("Transmit parameter group to the drive"));
+    m_ok = MakeDialogButton(this, "F3OK", QStringLiteral("&Ok"), QString(), QStringLiteral("Accept"));
+    m_cancel =
+        MakeDialogButton(this, "ESCCANCEL", QStringLiteral("&Cancel"), QString(), QStringLiteral("Discard changes"));
     m_ok->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     m_cancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     bar->addWidget(print);

@@ -1,6 +1,7 @@
 #include "QuickSetupWindow.h"
 
 #include "base/AppState.h"
+#include "base/ui/DialogButton.h"
 #include "base/ui/Help.h"
 #include "groups/GroupFields.h"
 #include "groups/GroupPages.h"
@@ -23,17 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QPushButton *button(QWidget *parent, const char *name, const QString &text, const QString &icon, const QString &hint)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    if (!icon.isEmpty())
-        b->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(icon)));
-    b->setToolTip(hint);
-    b->setAutoDefault(false);
-    return b;
-}
-
 QLabel *heading(QWidget *parent, const QString &text, qreal scale)
 {
     auto *l = new QLabel(text, parent);
@@ -76,12 +66,12 @@ TQSetupSelection::TQSetupSelection(QWidget *parent) : QDialog(parent)
               QStringLiteral("to a drive.")});
     v->addSpacing(12);
     auto *bar = new QHBoxLayout();
-    auto *offline = button(this, "OfflineSetup", QStringLiteral("OFFLINE"), QStringLiteral("offline"),
-                           QStringLiteral("Create quick setup file offline"));
-    auto *online = button(this, "OnlineSetup", QStringLiteral("ONLINE"), QStringLiteral("online"),
-                          QStringLiteral("Setup Drive Online"));
-    auto *cancel = button(this, "CancelWizard", QStringLiteral("&Cancel"), QString(),
-                          QStringLiteral("Exit Quick Setup Selection"));
+    auto *offline = MakeDialogButton(this, "OfflineSetup", QStringLiteral("OFFLINE"), QStringLiteral("offline"),
+                                     QStringLiteral("Create quick setup file offline"));
+    auto *online = MakeDialogButton(this, "OnlineSetup", QStringLiteral("ONLINE"), QStringLiteral("online"),
+                                    QStringLiteral("Setup Drive Online"));
+    auto *cancel = MakeDialogButton(this, "CancelWizard", QStringLiteral("&Cancel"), QString(),
+                                    QStringLiteral("Exit Quick Setup Selection"));
     bar->addWidget(offline);
     bar->addWidget(online);
     bar->addStretch(1);
@@ -226,7 +216,8 @@ TQuickSetup::TQuickSetup(QWidget *parent) : QDialog(parent)
         };
         int line = 0;
         for (const auto &go : gos) {
-            auto *b = button(body, go.name, QStringLiteral("GO"), QStringLiteral("go"), QString::fromLatin1(go.hint));
+            auto *b = MakeDialogButton(body, go.name, QStringLiteral("GO"), QStringLiteral("go"),
+                                       QString::fromLatin1(go.hint));
             connect(b, &QPushButton::clicked, this, go.slot);
             grid->addWidget(new QLabel(QString::fromLatin1(go.label), body), line, 0);
             grid->addWidget(b, line, 1);
@@ -242,16 +233,16 @@ TQuickSetup::TQuickSetup(QWidget *parent) : QDialog(parent)
     m_buttonBar = new QWidget(this);
     auto *bar = new QHBoxLayout(m_buttonBar);
     bar->setContentsMargins(0, 0, 0, 0);
-    auto *print = button(m_buttonBar, "SpeedButton36", QStringLiteral("&Print Page"), QStringLiteral("log-print"),
-                         QStringLiteral("Print page contents"));
-    auto *help =
-        button(m_buttonBar, "Help", QStringLiteral("&Help"), QStringLiteral("help"), QStringLiteral("Get Help!"));
-    auto *back = button(m_buttonBar, "BackStepButton", QStringLiteral("&Back Step"), QString(),
-                        QStringLiteral("Go one step back"));
-    auto *next =
-        button(m_buttonBar, "NextPage", QStringLiteral("&Next Step"), QString(), QStringLiteral("Go to the next step"));
-    auto *close =
-        button(m_buttonBar, "F3OK", QStringLiteral("&Close"), QStringLiteral("exit"), QStringLiteral("Close window"));
+    auto *print = MakeDialogButton(m_buttonBar, "SpeedButton36", QStringLiteral("&Print Page"),
+                                   QStringLiteral("log-print"), QStringLiteral("Print page contents"));
+    auto *help = MakeDialogButton(m_buttonBar, "Help", QStringLiteral("&Help"), QStringLiteral("help"),
+                                  QStringLiteral("Get Help!"));
+    auto *back = MakeDialogButton(m_buttonBar, "BackStepButton", QStringLiteral("&Back Step"), QString(),
+                                  QStringLiteral("Go one step back"));
+    auto *next = MakeDialogButton(m_buttonBar, "NextPage", QStringLiteral("&Next Step"), QString(),
+                                  QStringLiteral("Go to the next step"));
+    auto *close = MakeDialogButton(m_buttonBar, "F3OK", QStringLiteral("&Close"), QStringLiteral("exit"),
+                                   QStringLiteral("Close window"));
     bar->addWidget(print);
     bar->addWidget(help);
     bar->addStretch(1);

@@ -3,6 +3,7 @@
 #include "base/AppState.h"
 #include "base/FatalError.h"
 #include "base/Prompter.h"
+#include "base/ui/DialogButton.h"
 #include "base/ui/Help.h"
 #include "params/ParameterDatabase.h"
 #include "transfer/DriveSelection.h"
@@ -17,17 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QPushButton *button(QWidget *parent, const char *name, const QString &text, const QString &icon, const QString &hint)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    if (!icon.isEmpty())
-        b->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(icon)));
-    b->setToolTip(hint);
-    b->setAutoDefault(false);
-    return b;
-}
-
 QLabel *wrappedLabel(QWidget *parent, const QString &text)
 {
     auto *l = new QLabel(text, parent);
@@ -68,16 +58,17 @@ TCTRLMETH::TCTRLMETH(QWidget *parent) : QDialog(parent)
                                                "the drive currently connected to this computer. Press Accept to "
                                                "confirm.")),
         1);
-    m_scan = button(automatic, "SCANDRIVE", QStringLiteral("&Scan"), QStringLiteral("scan"),
-                    QStringLiteral("Determine the model of the connected drive"));
+    m_scan = MakeDialogButton(automatic, "SCANDRIVE", QStringLiteral("&Scan"), QStringLiteral("scan"),
+                              QStringLiteral("Determine the model of the connected drive"));
     autoLayout->addWidget(m_scan, 0, Qt::AlignVCenter);
     outer->addWidget(automatic);
 
     auto *buttons = new QHBoxLayout();
-    m_help = button(this, "HELP", QStringLiteral("&Help"), QStringLiteral("help"), QString());
-    m_accept = button(this, "CTRLOK", QStringLiteral("&Accept"), QString(), QStringLiteral("Accept selection"));
-    m_cancel =
-        button(this, "CANCEL", QStringLiteral("&Cancel"), QString(), QStringLiteral("Keep the previous selection"));
+    m_help = MakeDialogButton(this, "HELP", QStringLiteral("&Help"), QStringLiteral("help"), QString());
+    m_accept =
+        MakeDialogButton(this, "CTRLOK", QStringLiteral("&Accept"), QString(), QStringLiteral("Accept selection"));
+    m_cancel = MakeDialogButton(this, "CANCEL", QStringLiteral("&Cancel"), QString(),
+                                QStringLiteral("Keep the previous selection"));
     m_accept->setDefault(true);
     buttons->addWidget(m_help);
     buttons->addStretch(1);

@@ -1,0 +1,12 @@
+#pragma once
+// A push button of a dialog's button bar: named for tests and styles, with
+// an icon from the program's set and a hint. It never becomes the default
+// button by taking the focus, so Enter does only what the window chose.
+
+#include <QString>
+
+class QPushButton;
+class QWidget;
+
+QPushButton *MakeDialogButton(QWidget *parent, const char *name, const QString &text, const QString &icon,
+                              const QString &hint);
