@@ -78,6 +78,8 @@ private Q_SLOTS:
     void modifiedAfterOneEdit();
     void search_data();
     void search();
+    void searchMatchesListText();
+    void emptySearchListsEveryShownParameter();
     void searchWithoutMatchGivesNotice();
     void matchSearchText_data();
     void matchSearchText();
@@ -210,7 +212,11 @@ void TestOverview::search_data()
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("one word") << "Acceleration" << QStringList{"F01", "C01", "C02", "C11"};
     QTest::newRow("two words, any case") << "Time+Deceleration" << QStringList{"F02", "C12"};
+    QTest::newRow("unit is part of the row") << "Preset Frequency 8+Hz" << QStringList{"F35"};
     QTest::newRow("lower case") << "acceleration" << QStringList{"F01", "C01", "C02", "C11"};
+    QTest::newRow("PID and gain") << "PID+gain" << QStringList{"C31", "C32"};
+    QTest::newRow("word and final plus")
+        << "preset+" << QStringList{"F28", "F29", "F30", "F31", "F32", "F33", "F34", "F35"};
     QTest::newRow("final plus as the word alone") << "Acceleration+" << QStringList{"F01", "C01", "C02", "C11"};
 }
 
@@ -220,6 +226,23 @@ void TestOverview::search()
     QFETCH(QStringList, expected);
     const OverviewResult result = BuildOverview(arguments(OverviewContent::Search, text));
     QCOMPARE(codes(result), expected);
+}
+
+// A list parameter is found by the text of its program value's entry.
+void TestOverview::searchMatchesListText()
+{
+    QVERIFY(!codes(BuildOverview(arguments(OverviewContent::Search, QStringLiteral("speed command")))).contains("F13"));
+    record(QStringLiteral("F13")).values[std::size_t(currentModeSlot())] = 2;
+    const OverviewResult result = BuildOverview(arguments(OverviewContent::Search, QStringLiteral("preset SPEED")));
+    QCOMPARE(codes(result), QStringList{QStringLiteral("F13")});
+    QCOMPARE(result.rows.first().group, 'F');
+    QVERIFY(result.rows.first().isHeading());
+}
+
+void TestOverview::emptySearchListsEveryShownParameter()
+{
+    QCOMPARE(BuildOverview(arguments(OverviewContent::Search, QString())).rows.size(),
+             BuildOverview(arguments(OverviewContent::ProgramMemory)).rows.size());
 }
 
 void TestOverview::searchWithoutMatchGivesNotice()
