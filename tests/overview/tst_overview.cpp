@@ -1,6 +1,7 @@
 // The overview's rows for each kind against the built-in tables, the search
 // rule, and the list-text faults it once had.
 
+#include "ReportTestSupport.h"
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 
@@ -8,6 +9,7 @@
 #include "base/ProgramOptions.h"
 #include "overview/Overview.h"
 #include "params/ParameterDatabase.h"
+#include "report/ReportExport.h"
 
 #include <QTest>
 
@@ -88,6 +90,8 @@ private Q_SLOTS:
     void disabledListEntryWarnsAndKeepsText();
     void accessLevelNeedsAdvancedOption();
     void emptyTableSaysNotPresent();
+    void reportPdfPerKind_data();
+    void reportPdfPerKind();
     void captionsAndLogLines_data();
     void captionsAndLogLines();
 
@@ -361,5 +365,43 @@ void TestOverview::captionsAndLogLines()
     QVERIFY(eventLog().lines().last().endsWith(line));
 }
 
-QTEST_GUILESS_MAIN(TestOverview)
+void TestOverview::reportPdfPerKind_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("reportKind");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("program") << 0 << 0 << "Parameter Settings (Program)";
+    QTest::newRow("drive") << 1 << 1 << "Parameters Settings (Drive)";
+    QTest::newRow("differences") << 4 << 2 << "Parameters Comparison";
+    QTest::newRow("modified") << 5 << 5 << "Modified Parameters";
+    QTest::newRow("search") << 9 << 9 << "Parameter Settings (Program)";
+}
+
+void TestOverview::reportPdfPerKind()
+{
+    QFETCH(int, kind);
+    QFETCH(int, reportKind);
+    QFETCH(QString, title);
+    const auto slot = std::size_t(currentModeSlot());
+    record(QStringLiteral("F07")).values[slot] = 55;
+    OverviewArguments args = arguments(OverviewContent(kind), QStringLiteral("Frequency Upper"));
+    args.secondModelCode = appState().DriveTypeCode;
+    args.secondFlashNumber = 987;
+    const OverviewResult result = BuildOverview(args);
+    QVERIFY(!result.nothingShown);
+    const QString name = m_env->path(QStringLiteral("overview.pdf"));
+    QVERIFY(WriteReportFile(OverviewReportDocument(result, reportKind), ReportFormat::Pdf, name));
+    // The PDF's text draws "fi" as one ligature glyph.
+    const QString text = pdfPageTexts(name).join(QLatin1Char('\f')).replace(QChar(0xFB01), QStringLiteral("fi"));
+    QVERIFY2(text.contains(title), qPrintable(text.left(400)));
+    QVERIFY(text.contains(QStringLiteral("Frequency Upper Limit")));
+    QVERIFY(text.contains(kind == 1 ? QStringLiteral("60.00") : QStringLiteral("55.00")));
+    const bool comparison = reportKind == 2;
+    QCOMPARE(text.contains(QStringLiteral("Compare to:")), comparison);
+    QCOMPARE(text.contains(QStringLiteral("Drive Setting")), comparison);
+    QCOMPARE(text.contains(QStringLiteral("98.7")), comparison);
+}
+
+// The report is painted with fonts: a GUI application, shown nowhere.
+QTEST_MAIN(TestOverview)
 #include "tst_overview.moc"
