@@ -126,12 +126,9 @@ OverviewResult BuildOverview(const OverviewArguments &args)
         OverviewRow row;
         row.group = r.groupLetter;
         row.listNumber = n;
-        row.texts = QStringList{title,
-                                value,
-                                driveMemory ? QStringLiteral("N/A") : OverviewValueText(r, r.driveValue),
-                                OverviewUnit(r),
-                                info,
-                                info2};
+        row.texts = QStringList{
+            title,           value, driveMemory ? QStringLiteral("N/A") : OverviewValueText(r, r.driveValue),
+            OverviewUnit(r), info,  info2};
         result.rows << row;
     }
 

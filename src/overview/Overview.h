@@ -17,15 +17,15 @@ struct OverviewArguments
     int driveModelCode = 0;
     bool show = false;
     OverviewContent kind = OverviewContent::ProgramMemory;
-    int secondModelCode = 0;     // read from the drive: differences only
-    int secondFlashNumber = 0;   // read from the drive: differences only
-    QString searchText;          // search only
+    int secondModelCode = 0;   // read from the drive: differences only
+    int secondFlashNumber = 0; // read from the drive: differences only
+    QString searchText;        // search only
 };
 
 // One row of the report: a group heading or a parameter.
 struct OverviewRow
 {
-    QStringList texts;  // title, value, value2, units, info, info2
+    QStringList texts; // title, value, value2, units, info, info2
     char group = ' ';
     int listNumber = 0; // 1-based table position (the record's tag); 0 for a heading
     bool isHeading() const { return listNumber == 0; }

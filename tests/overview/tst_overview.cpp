@@ -105,10 +105,22 @@ void TestOverview::programMemoryRows_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("unit");
     QTest::addColumn<QString>("info");
-    QTest::newRow("F01 numeric, step 10") << "F01" << "5.0" << "sec." << "";
-    QTest::newRow("F03 list") << "F03" << "0" << "-" << "00-Forward";
-    QTest::newRow("F07 step 100") << "F07" << "60.00" << "Hz" << "";
-    QTest::newRow("C15 list by code") << "C15" << "4" << "-" << "04-General Purpose 60Hz";
+    QTest::newRow("F01 numeric, step 10") << "F01"
+                                          << "5.0"
+                                          << "sec."
+                                          << "";
+    QTest::newRow("F03 list") << "F03"
+                              << "0"
+                              << "-"
+                              << "00-Forward";
+    QTest::newRow("F07 step 100") << "F07"
+                                  << "60.00"
+                                  << "Hz"
+                                  << "";
+    QTest::newRow("C15 list by code") << "C15"
+                                      << "4"
+                                      << "-"
+                                      << "04-General Purpose 60Hz";
 }
 
 void TestOverview::programMemoryRows()
@@ -141,9 +153,9 @@ void TestOverview::programMemoryHasHeadingsPerGroup()
             headings << row;
     QCOMPARE(headings.size(), 2);
     QVERIFY(result.rows.first().isHeading());
-    QCOMPARE(headings[0].texts, (QStringList{QStringLiteral("[ ") + GroupName('F') + QStringLiteral(" ]"),
-                                             QStringLiteral("*** GROUP ***"), QString(), QString(), QString(),
-                                             QString()}));
+    QCOMPARE(headings[0].texts,
+             (QStringList{QStringLiteral("[ ") + GroupName('F') + QStringLiteral(" ]"), QStringLiteral("*** GROUP ***"),
+                          QString(), QString(), QString(), QString()}));
     QCOMPARE(headings[1].group, 'C');
     QCOMPARE(result.rows.size(), 103);
 }
@@ -219,8 +231,8 @@ void TestOverview::search_data()
     QTest::newRow("unit is part of the row") << "Preset Frequency 8+Hz" << QStringList{"F35"};
     QTest::newRow("lower case") << "acceleration" << QStringList{"F01", "C01", "C02", "C11"};
     QTest::newRow("PID and gain") << "PID+gain" << QStringList{"C31", "C32"};
-    QTest::newRow("word and final plus")
-        << "preset+" << QStringList{"F28", "F29", "F30", "F31", "F32", "F33", "F34", "F35"};
+    QTest::newRow("word and final plus") << "preset+"
+                                         << QStringList{"F28", "F29", "F30", "F31", "F32", "F33", "F34", "F35"};
     QTest::newRow("final plus as the word alone") << "Acceleration+" << QStringList{"F01", "C01", "C02", "C11"};
 }
 
@@ -261,16 +273,26 @@ void TestOverview::matchSearchText_data()
     QTest::addColumn<QString>("search");
     QTest::addColumn<QString>("row");
     QTest::addColumn<bool>("matches");
-    QTest::newRow("empty text matches all") << "" << "F01 Acceleration Time" << true;
-    QTest::newRow("case ignored") << "ACCEL" << "F01 Acceleration Time" << true;
-    QTest::newRow("both words needed") << "PID+gain" << "C40 PID Integral Time" << false;
-    QTest::newRow("both words present") << "PID+gain" << "C39 PID Proportional Gain" << true;
-    QTest::newRow("final plus") << "preset+" << "C20 Preset Speed 1" << true;
-    QTest::newRow("final plus, no match") << "preset+" << "C21 Jog Speed" << false;
-    QTest::newRow("double plus gives an empty term") << "jog++speed" << "C21 Jog Speed" << true;
-    QTest::newRow("term longer than row") << "Acceleration Time Long" << "Acc" << false;
-    QTest::newRow("eleventh term ignored") << "a+a+a+a+a+a+a+a+a+a+zzz" << "a" << true;
-    QTest::newRow("tenth term counts") << "a+a+a+a+a+a+a+a+a+zzz" << "a" << false;
+    QTest::newRow("empty text matches all") << ""
+                                            << "F01 Acceleration Time" << true;
+    QTest::newRow("case ignored") << "ACCEL"
+                                  << "F01 Acceleration Time" << true;
+    QTest::newRow("both words needed") << "PID+gain"
+                                       << "C40 PID Integral Time" << false;
+    QTest::newRow("both words present") << "PID+gain"
+                                        << "C39 PID Proportional Gain" << true;
+    QTest::newRow("final plus") << "preset+"
+                                << "C20 Preset Speed 1" << true;
+    QTest::newRow("final plus, no match") << "preset+"
+                                          << "C21 Jog Speed" << false;
+    QTest::newRow("double plus gives an empty term") << "jog++speed"
+                                                     << "C21 Jog Speed" << true;
+    QTest::newRow("term longer than row") << "Acceleration Time Long"
+                                          << "Acc" << false;
+    QTest::newRow("eleventh term ignored") << "a+a+a+a+a+a+a+a+a+a+zzz"
+                                           << "a" << true;
+    QTest::newRow("tenth term counts") << "a+a+a+a+a+a+a+a+a+zzz"
+                                       << "a" << false;
 }
 
 void TestOverview::matchSearchText()
@@ -347,13 +369,16 @@ void TestOverview::captionsAndLogLines_data()
     QTest::addColumn<int>("situation");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("line");
-    QTest::newRow("1") << 1 << "Active Parameters: Program Memory" << "Overview activated: Active Parameters Program Memory";
-    QTest::newRow("2") << 2 << "Active Parameters: Drive Memory" << "Overview activated: Active Parameters Drive Memory";
+    QTest::newRow("1") << 1 << "Active Parameters: Program Memory"
+                       << "Overview activated: Active Parameters Program Memory";
+    QTest::newRow("2") << 2 << "Active Parameters: Drive Memory"
+                       << "Overview activated: Active Parameters Drive Memory";
     QTest::newRow("3") << 3 << "Differences between QZ Parameters and Program Parameters"
                        << "Overview activated: Differences between QZ Parameters and Program Parameters";
     QTest::newRow("4") << 4 << "Modified Parameters: Program Memory"
                        << "Overview activated: Modified Parameters Program Memory";
-    QTest::newRow("9") << 9 << "Search results" << "Overview activated: Search results";
+    QTest::newRow("9") << 9 << "Search results"
+                       << "Overview activated: Search results";
 }
 
 void TestOverview::captionsAndLogLines()

@@ -23,11 +23,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
-#include <QSet>
 #include <QVBoxLayout>
 
 namespace {
@@ -215,8 +215,8 @@ QWidget *TPRMVIEW1::createMailPage()
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
-    layout->addWidget(
-        new QLabel(QStringLiteral("Click on create e-mail to send parameter overview as a PDF attachment to recipient.")));
+    layout->addWidget(new QLabel(
+        QStringLiteral("Click on create e-mail to send parameter overview as a PDF attachment to recipient.")));
     auto *form = new QFormLayout;
     m_to = new QLineEdit;
     m_to->setObjectName(QStringLiteral("Addr"));
@@ -295,7 +295,10 @@ void TPRMVIEW1::fillGrid()
         group->appendRow(items);
     }
     m_grid->setColumnHidden(kListNumberColumn, true);
-    m_grid->header()->resizeSection(0, 330);
+    // Titles are long, list texts longer, units short.
+    const int widths[] = {330, 100, 100, 50, 190, 190};
+    for (int c = 0; c < 6; ++c)
+        m_grid->header()->resizeSection(c, widths[c]);
 }
 
 void TPRMVIEW1::selectListNumber(int listNumber)
@@ -391,7 +394,8 @@ void TPRMVIEW1::showEvent(QShowEvent *event)
     m_pages->setCurrentIndex(0);
     if (parentWidget())
         resize(parentWidget()->window()->size());
-    const bool single = TReg(QString::fromLatin1(kSetupPath)).ReadBool(QStringLiteral("PRG"), QStringLiteral("OVERVIEW"), true);
+    const bool single =
+        TReg(QString::fromLatin1(kSetupPath)).ReadBool(QStringLiteral("PRG"), QStringLiteral("OVERVIEW"), true);
     m_single->setChecked(single);
     m_group->setChecked(!single);
     QDialog::showEvent(event);
@@ -400,7 +404,8 @@ void TPRMVIEW1::showEvent(QShowEvent *event)
 void TPRMVIEW1::saveSetting()
 {
     SelectedListNumber = -1;
-    TReg(QString::fromLatin1(kSetupPath)).WriteBool(QStringLiteral("PRG"), QStringLiteral("OVERVIEW"), m_single->isChecked());
+    TReg(QString::fromLatin1(kSetupPath))
+        .WriteBool(QStringLiteral("PRG"), QStringLiteral("OVERVIEW"), m_single->isChecked());
 }
 
 void TPRMVIEW1::closeEvent(QCloseEvent *event)
