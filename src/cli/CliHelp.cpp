@@ -331,6 +331,7 @@ OPTIONS
 
 SYNOPSIS
     qzctl report FILE -o OUT [--format pdf|html|rtf|xlsx|png|jpg|bmp|tiff|gif]
+                 [--kind program|modified|search] [--search TEXT]
 
 DESCRIPTION
     Opens the parameter file as the program does and writes the overview
@@ -347,6 +348,15 @@ OPTIONS
     --format NAME
         pdf, html, rtf, xlsx (a spreadsheet), or page images png, jpg, bmp,
         tiff, gif; by default the extension of OUT.
+    --kind KIND
+        program (default): every parameter; modified: the parameters whose
+        value differs from the default, titled "Modified Parameters";
+        search: the parameters whose row matches --search.
+    --search TEXT
+        Words joined by "+" that must all occur in a row's title, value,
+        unit or list text, in any case. Nothing written when no row matches
+        (the notice goes to standard error, status 0); likewise for a file
+        without modified parameters.
 
     Exit status 3 when the file cannot be read or OUT cannot be written.
 )",

@@ -9,6 +9,8 @@
 
 namespace {
 // The report formats by their command-line names (a .tif output names tiff).
+// The overview kinds a parameter file can be reported as.
+const QStringList kReportKinds{QStringLiteral("program"), QStringLiteral("modified"), QStringLiteral("search")};
 const QStringList kReportFormats{QStringLiteral("pdf"),  QStringLiteral("html"), QStringLiteral("rtf"),
                                  QStringLiteral("xlsx"), QStringLiteral("png"),  QStringLiteral("jpg"),
                                  QStringLiteral("bmp"),  QStringLiteral("tiff"), QStringLiteral("gif")};
@@ -61,6 +63,8 @@ const std::array<OptionSpec, 27> kOptions = {{
     {"class", true, bit(CliCommand::Params)},
     {"flash", true, bit(CliCommand::Params)},
     {"format", true, bit(CliCommand::Params) | bit(CliCommand::Report)},
+    {"kind", true, bit(CliCommand::Report)},
+    {"search", true, bit(CliCommand::Report)},
     {"signals", true, bit(CliCommand::Monitor)},
     {"interval", true, bit(CliCommand::Monitor)},
     {"count", true, bit(CliCommand::Monitor)},
@@ -279,6 +283,15 @@ bool Parser::take(const OptionSpec &o, const QString &value)
         r.format = value;
         return !value.isEmpty() || fail(QStringLiteral("--format takes a format name"));
     }
+    if (name == QLatin1String("kind")) {
+        r.reportKind = value;
+        return kReportKinds.contains(value)
+               || fail(QStringLiteral("--kind takes %1, not \"%2\"").arg(kReportKinds.join(QLatin1Char('|')), value));
+    }
+    if (name == QLatin1String("search")) {
+        r.searchText = value;
+        return true;
+    }
     if (name == QLatin1String("signals")) {
         r.signalCodes.clear();
         for (const QString &s : value.split(QLatin1Char(','), Qt::SkipEmptyParts))
@@ -434,6 +447,8 @@ bool Parser::validate()
             return fail(
                 QStringLiteral("--format takes %1, not \"%2\"").arg(kReportFormats.join(QLatin1Char('|')), r.format));
     }
+    if (!r.searchText.isNull() && r.reportKind != QLatin1String("search"))
+        return fail(QStringLiteral("--search TEXT goes with --kind search"));
     if (r.command == CliCommand::Monitor && r.signalCodes.isEmpty())
         return fail(QStringLiteral("monitor needs --signals LIST"));
     return true;

@@ -45,7 +45,9 @@ struct CliRequest
     int model = 0;
     int defaultClass = -1; // 50 or 60; -1: the L24 program option
     int flashNumber = 0;
-    QString format; // params: csv (default) or json; report: the file format
+    QString format;                                 // params: csv (default) or json; report: the file format
+    QString reportKind = QStringLiteral("program"); // report: program, modified or search
+    QString searchText;                             // report --kind search
     QStringList signalCodes;
     int intervalMs = 1000;
     int count = 0; // 0: until stopped
