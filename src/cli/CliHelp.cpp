@@ -102,6 +102,7 @@ COMMANDS
     check FILE                     check a parameter file without a drive
     monitor --signals LIST         poll signals and print CSV lines
     report FILE -o OUT             print the overview report of a parameter file
+    diff A B                       list the parameters that differ between two sets
 
     "qzctl help COMMAND" or "qzctl COMMAND --help" shows a command's page.
 
@@ -359,6 +360,26 @@ OPTIONS
         without modified parameters.
 
     Exit status 3 when the file cannot be read or OUT cannot be written.
+)",
+                    false);
+    case CliCommand::Diff:
+        return page(R"(NAME
+    qzctl diff - the parameters that differ between two parameter sets
+
+SYNOPSIS
+    qzctl diff A B [LINK [--address N]]
+
+DESCRIPTION
+    Each of A and B is a parameter file (.QZT or .QZB), "drive" for the
+    drive at --address (read whole, as the comparison reads it), or
+    "defaults" for the factory defaults of the file's model and class. At
+    least one side is a file: it names the model, class and firmware. Each
+    differing parameter is one line: code, title, the value of A and the
+    value of B, each with its unit or list text, separated by tabs. Values
+    are compared exactly, as the program's comparison compares.
+
+    Exit status 4 when the sets differ, 0 when they agree, 3 when a file
+    cannot be read, 2 when the drive cannot be reached.
 )",
                     false);
     case CliCommand::Monitor:

@@ -24,9 +24,9 @@ constexpr Mask bit(CliCommand c)
 
 constexpr Mask kDrive = bit(CliCommand::Scan) | bit(CliCommand::Identify) | bit(CliCommand::Read)
                         | bit(CliCommand::Write) | bit(CliCommand::Compare) | bit(CliCommand::BackupAll)
-                        | bit(CliCommand::Monitor);
+                        | bit(CliCommand::Monitor) | bit(CliCommand::Diff);
 constexpr Mask kOneDrive = bit(CliCommand::Identify) | bit(CliCommand::Read) | bit(CliCommand::Write)
-                           | bit(CliCommand::Compare) | bit(CliCommand::Monitor);
+                           | bit(CliCommand::Compare) | bit(CliCommand::Monitor) | bit(CliCommand::Diff);
 constexpr Mask kAll = kDrive | bit(CliCommand::Params) | bit(CliCommand::Check) | bit(CliCommand::Report);
 
 struct OptionSpec
@@ -80,9 +80,9 @@ const OptionSpec *findOption(const QString &name)
 
 std::optional<CliCommand> commandFromName(const QString &name)
 {
-    for (CliCommand c :
-         {CliCommand::Scan, CliCommand::Identify, CliCommand::Read, CliCommand::Write, CliCommand::Compare,
-          CliCommand::BackupAll, CliCommand::Params, CliCommand::Check, CliCommand::Monitor, CliCommand::Report})
+    for (CliCommand c : {CliCommand::Scan, CliCommand::Identify, CliCommand::Read, CliCommand::Write,
+                         CliCommand::Compare, CliCommand::BackupAll, CliCommand::Params, CliCommand::Check,
+                         CliCommand::Monitor, CliCommand::Report, CliCommand::Diff})
         if (CliCommandName(c) == name)
             return c;
     return std::nullopt;
@@ -421,6 +421,10 @@ bool Parser::validate()
         wanted = 1;
         what = QStringLiteral("a folder");
         break;
+    case CliCommand::Diff:
+        wanted = 2;
+        what = QStringLiteral("two parameter sets (a file, \"drive\" or \"defaults\")");
+        break;
     default:
         break;
     }
@@ -430,6 +434,17 @@ bool Parser::validate()
         return fail(QStringLiteral("%1 needs %2").arg(command, what));
     if (wanted)
         r.file = m_positional.first();
+    if (wanted == 2)
+        r.file2 = m_positional.at(1);
+    if (r.command == CliCommand::Diff) {
+        const auto isFile = [](const QString &side) {
+            return side != QLatin1String("drive") && side != QLatin1String("defaults");
+        };
+        if (!isFile(r.file) && !isFile(r.file2))
+            return fail(QStringLiteral("diff needs a parameter file on one side: it names the model and class"));
+        if ((r.file == QLatin1String("drive") || r.file2 == QLatin1String("drive")) && r.link.kind == CliLink::NoLink)
+            return fail(QStringLiteral("diff with \"drive\" needs a link option"));
+    }
     if (r.command == CliCommand::Read && r.outputFile.isEmpty())
         return fail(QStringLiteral("read needs -o FILE"));
     if (r.command == CliCommand::Params) {
@@ -485,6 +500,8 @@ QString CliCommandName(CliCommand command)
         return QStringLiteral("monitor");
     case CliCommand::Report:
         return QStringLiteral("report");
+    case CliCommand::Diff:
+        return QStringLiteral("diff");
     }
     return QString();
 }
@@ -492,5 +509,5 @@ QString CliCommandName(CliCommand command)
 bool CliCommandNeedsLink(CliCommand command)
 {
     return command != CliCommand::None && command != CliCommand::Params && command != CliCommand::Check
-           && command != CliCommand::Report;
+           && command != CliCommand::Report && command != CliCommand::Diff;
 }

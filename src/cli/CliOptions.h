@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-enum class CliCommand { None, Scan, Identify, Read, Write, Compare, BackupAll, Params, Check, Monitor, Report };
+enum class CliCommand { None, Scan, Identify, Read, Write, Compare, BackupAll, Params, Check, Monitor, Report, Diff };
 
 struct CliLink
 {
@@ -40,6 +40,7 @@ struct CliRequest
     bool strict = false; // check: warnings fail the check too
 
     QString file;        // write, compare, check: the parameter file; backup-all: the folder
+    QString file2;       // diff: the second side (file, "drive" or "defaults")
     QString outputFile;  // read, report
     int maxAddress = -1; // scan, backup-all; -1: the NSC program option
     int model = 0;
