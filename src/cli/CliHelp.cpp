@@ -381,7 +381,7 @@ DESCRIPTION
     Exit status 4 when the sets differ, 0 when they agree, 3 when a file
     cannot be read, 2 when the drive cannot be reached.
 )",
-                    false);
+                    true);
     case CliCommand::Monitor:
         return page(R"(NAME
     qzctl monitor - poll drive signals
