@@ -61,7 +61,7 @@ const char *const kExitStatus = R"(EXIT STATUS
     2   communication failure, or the drive was refused (unsupported model
         or firmware)
     3   file error: unreadable, faulty or unwritable file
-    4   compare found differences
+    4   compare or diff found differences
     130 stopped by a signal (Ctrl-C)
 )";
 
