@@ -1,6 +1,7 @@
 // The overview's rows for each kind against the built-in tables, the search
 // rule, and the list-text faults it once had.
 
+#include "../groups/GroupTestSupport.h"
 #include "ReportTestSupport.h"
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
@@ -14,14 +15,6 @@
 #include <QTest>
 
 namespace {
-ParameterRecord &record(const QString &code)
-{
-    for (ParameterRecord &r : parameterDatabase().ParameterTable)
-        if (r.code == code)
-            return r;
-    qFatal("no parameter %s", qPrintable(code));
-}
-
 OverviewArguments arguments(OverviewContent kind, const QString &search = QString())
 {
     OverviewArguments a;
@@ -92,6 +85,8 @@ private Q_SLOTS:
     void emptyTableSaysNotPresent();
     void reportPdfPerKind_data();
     void reportPdfPerKind();
+    void helpTopicPerKind_data();
+    void helpTopicPerKind();
     void captionsAndLogLines_data();
     void captionsAndLogLines();
 
@@ -362,6 +357,31 @@ void TestOverview::emptyTableSaysNotPresent()
     p.expect(QStringLiteral("Parameter List not present!"), Ok, PromptKind::Warning);
     QVERIFY(BuildOverview(arguments(OverviewContent::ProgramMemory)).nothingShown);
     VERIFY_PROMPTS_DONE(p);
+}
+
+void TestOverview::helpTopicPerKind_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("topic");
+    QTest::newRow("program") << 0 << "Parameter_Overview";
+    QTest::newRow("drive") << 1 << "Parameter_Overview";
+    QTest::newRow("comparison") << 2 << "Parameter_Overview";
+    QTest::newRow("modified") << 5 << "Modified_Parameters";
+    QTest::newRow("search") << 9 << "Search_for_Parameters";
+}
+
+void TestOverview::helpTopicPerKind()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, topic);
+    QCOMPARE(OverviewHelpTopic(kind), topic);
+    const OverviewContent content[] = {OverviewContent::ProgramMemory, OverviewContent::DriveMemory,
+                                       OverviewContent::Differences, OverviewContent::Modified,
+                                       OverviewContent::Search};
+    int matching = 0;
+    for (OverviewContent c : content)
+        matching += OverviewCallFor(c).reportKind == kind ? 1 : 0;
+    QCOMPARE(matching, 1); // each report kind comes from exactly one overview kind
 }
 
 void TestOverview::captionsAndLogLines_data()
