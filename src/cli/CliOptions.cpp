@@ -36,7 +36,7 @@ struct OptionSpec
     Mask commands;
 };
 
-const std::array<OptionSpec, 27> kOptions = {{
+const std::array<OptionSpec, 29> kOptions = {{
     {"tcp", true, kDrive},
     {"rtu-tcp", true, kDrive},
     {"serial", true, kDrive},
