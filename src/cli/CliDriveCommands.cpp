@@ -442,7 +442,6 @@ int RunDiff(CliSession &s)
     if (!ReadParameterFile(modelFile, false, &header)
         || !ActivateFile(header.flashNumber, header.modelCode, ActivationRules::Compare))
         return CliExit::File;
-    const std::size_t slot = std::size_t(currentModeSlot());
     auto &table = parameterDatabase().ParameterTable;
 
     std::array<std::vector<float>, 2> sides;
@@ -465,10 +464,11 @@ int RunDiff(CliSession &s)
                 sides[i].push_back(rec.defaultValue);
             continue;
         }
+        // The file reader fills drive memory; program memory takes it only on adoption.
         if (!ReadParameterFile(side, true))
             return CliExit::File;
         for (const ParameterRecord &rec : table)
-            sides[i].push_back(rec.values[slot]);
+            sides[i].push_back(rec.driveValue);
     }
 
     int count = 0;
