@@ -170,7 +170,7 @@ QWidget *TPRMVIEW1::createOverviewPage()
     auto *row = new QHBoxLayout;
     QPushButton *edit = button(QStringLiteral("Edit_Parameter"), QStringLiteral("&Edit Parameter"));
     QPushButton *print = button(QStringLiteral("PrintButton"), QStringLiteral("&Print"));
-    QPushButton *preview = button(QStringLiteral("PreviewButton"), QStringLiteral("&Preview"));
+    QPushButton *preview = button(QStringLiteral("PreviewButton"), QStringLiteral("Pre&view"));
     QPushButton *close = button(QStringLiteral("CloseButton"), QStringLiteral("Close"));
     QPushButton *help = button(QStringLiteral("HelpButton"), QStringLiteral("&Help"));
     connect(edit, &QPushButton::clicked, this, &TPRMVIEW1::Edit_ParameterClick);
