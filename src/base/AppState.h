@@ -15,7 +15,7 @@ enum class Connection : quint16 { Single = 0, Network = 1, NetworkOther = 2 };
 enum class WelcomeAction { Nothing = 0, GoOnline, NewFile, OpenFile, QuickSetup, VisualSetup, RecoverBackup };
 
 // Which values the parameter overview shows.
-enum class OverviewContent { ProgramMemory = 0, DriveMemory = 1, Differences = 4 };
+enum class OverviewContent { ProgramMemory = 0, DriveMemory = 1, Differences = 4, Modified = 5, Search = 9 };
 
 struct AppState
 {

@@ -416,3 +416,75 @@ int RunMonitor(CliSession &s)
     }
     return CliExit::Success;
 }
+
+namespace {
+bool isParameterFile(const QString &side)
+{
+    return side != QLatin1String("drive") && side != QLatin1String("defaults");
+}
+
+// A value with its unit, or with its list text for a list.
+QString diffValueText(const ParameterRecord &r, float value)
+{
+    const QString text = OverviewValueText(r, value);
+    if (r.editType == 1)
+        return (text + QLatin1Char(' ') + ListEntryText(r, value)).trimmed();
+    return r.editType == 0 && !r.unit.isEmpty() ? text + QLatin1Char(' ') + r.unit : text;
+}
+} // namespace
+
+int RunDiff(CliSession &s)
+{
+    const CliRequest &r = s.request();
+    // The first file names the model, class and firmware both sides are read with.
+    const QString modelFile = isParameterFile(r.file) ? r.file : r.file2;
+    ParameterFileHeader header;
+    if (!ReadParameterFile(modelFile, false, &header)
+        || !ActivateFile(header.flashNumber, header.modelCode, ActivationRules::Compare))
+        return CliExit::File;
+    auto &table = parameterDatabase().ParameterTable;
+
+    std::array<std::vector<float>, 2> sides;
+    const QStringList names{r.file, r.file2};
+    for (int i = 0; i < 2; ++i) {
+        const QString &side = names.at(i);
+        if (side == QLatin1String("drive")) {
+            // Program memory from the file side, so the comparison's checks see its model.
+            if (const int status = s.goOnline())
+                return status;
+            s.prompter().clearOutcome();
+            if (!CompareDriveWithMemory(s.hooks()))
+                return s.driveFailureStatus();
+            for (const ParameterRecord &rec : table)
+                sides[i].push_back(rec.driveValue);
+            continue;
+        }
+        if (side == QLatin1String("defaults")) {
+            for (const ParameterRecord &rec : table)
+                sides[i].push_back(rec.defaultValue);
+            continue;
+        }
+        // The file reader fills drive memory; program memory takes it only on adoption.
+        if (!ReadParameterFile(side, true))
+            return CliExit::File;
+        for (const ParameterRecord &rec : table)
+            sides[i].push_back(rec.driveValue);
+    }
+
+    int count = 0;
+    for (std::size_t n = 0; n < table.size(); ++n) {
+        const ParameterRecord &rec = table[n];
+        // Exact, as the comparison overview compares.
+        if (!OverviewShown(rec) || sides[0][n] == sides[1][n])
+            continue;
+        ++count;
+        s.print(QStringList{rec.code, rec.title, diffValueText(rec, sides[0][n]), diffValueText(rec, sides[1][n])}.join(
+            QLatin1Char('\t')));
+    }
+    if (count == 0) {
+        s.message(QStringLiteral("No differences between %1 and %2").arg(r.file, r.file2));
+        return CliExit::Success;
+    }
+    s.message(QStringLiteral("%1 parameter(s) differ between %2 and %3").arg(count).arg(r.file, r.file2));
+    return CliExit::Differences;
+}

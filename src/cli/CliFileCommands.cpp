@@ -5,6 +5,7 @@
 #include "CliSession.h"
 
 #include "base/AppState.h"
+#include "overview/Overview.h"
 #include "params/DriveModels.h"
 #include "params/ParameterDatabase.h"
 #include "report/OverviewReport.h"
@@ -440,9 +441,20 @@ int RunReport(CliSession &s)
         return CliExit::File;
     AdoptDriveValues();
 
-    ReportDocument doc = OverviewReportTemplate();
-    FillOverviewReportFields(doc, OverviewReportKind::ProgramMemory);
-    doc.rows = OverviewMemoryRows(false);
+    OverviewArguments args;
+    args.controlMode = appState().ControlMode;
+    args.driveModelCode = appState().DriveTypeCode;
+    args.searchText = r.searchText;
+    args.kind = r.reportKind == QLatin1String("modified") ? OverviewContent::Modified
+                : r.reportKind == QLatin1String("search") ? OverviewContent::Search
+                                                          : OverviewContent::ProgramMemory;
+    const OverviewResult rows = BuildOverview(args);
+    if (rows.nothingShown) {
+        if (!rows.notice.isEmpty())
+            s.message(rows.notice);
+        return CliExit::Success;
+    }
+    const ReportDocument doc = OverviewReportDocument(rows, OverviewCallFor(args.kind).reportKind);
     const ReportFormat format = *ReportFormatFromName(r.format);
     if (!WriteReportFile(doc, format, r.outputFile)) {
         s.message(QStringLiteral("%1: FILE ERROR!").arg(r.outputFile));

@@ -61,7 +61,7 @@ const char *const kExitStatus = R"(EXIT STATUS
     2   communication failure, or the drive was refused (unsupported model
         or firmware)
     3   file error: unreadable, faulty or unwritable file
-    4   compare found differences
+    4   compare or diff found differences
     130 stopped by a signal (Ctrl-C)
 )";
 
@@ -102,6 +102,7 @@ COMMANDS
     check FILE                     check a parameter file without a drive
     monitor --signals LIST         poll signals and print CSV lines
     report FILE -o OUT             print the overview report of a parameter file
+    diff A B                       list the parameters that differ between two sets
 
     "qzctl help COMMAND" or "qzctl COMMAND --help" shows a command's page.
 
@@ -331,6 +332,7 @@ OPTIONS
 
 SYNOPSIS
     qzctl report FILE -o OUT [--format pdf|html|rtf|xlsx|png|jpg|bmp|tiff|gif]
+                 [--kind program|modified|search] [--search TEXT]
 
 DESCRIPTION
     Opens the parameter file as the program does and writes the overview
@@ -347,10 +349,39 @@ OPTIONS
     --format NAME
         pdf, html, rtf, xlsx (a spreadsheet), or page images png, jpg, bmp,
         tiff, gif; by default the extension of OUT.
+    --kind KIND
+        program (default): every parameter; modified: the parameters whose
+        value differs from the default, titled "Modified Parameters";
+        search: the parameters whose row matches --search.
+    --search TEXT
+        Words joined by "+" that must all occur in a row's title, value,
+        unit or list text, in any case. Nothing written when no row matches
+        (the notice goes to standard error, status 0); likewise for a file
+        without modified parameters.
 
     Exit status 3 when the file cannot be read or OUT cannot be written.
 )",
                     false);
+    case CliCommand::Diff:
+        return page(R"(NAME
+    qzctl diff - the parameters that differ between two parameter sets
+
+SYNOPSIS
+    qzctl diff A B [LINK [--address N]]
+
+DESCRIPTION
+    Each of A and B is a parameter file (.QZT or .QZB), "drive" for the
+    drive at --address (read whole, as the comparison reads it), or
+    "defaults" for the factory defaults of the file's model and class. At
+    least one side is a file: it names the model, class and firmware. Each
+    differing parameter is one line: code, title, the value of A and the
+    value of B, each with its unit or list text, separated by tabs. Values
+    are compared exactly, as the program's comparison compares.
+
+    Exit status 4 when the sets differ, 0 when they agree, 3 when a file
+    cannot be read, 2 when the drive cannot be reached.
+)",
+                    true);
     case CliCommand::Monitor:
         return page(R"(NAME
     qzctl monitor - poll drive signals

@@ -9,6 +9,8 @@
 
 namespace {
 // The report formats by their command-line names (a .tif output names tiff).
+// The overview kinds a parameter file can be reported as.
+const QStringList kReportKinds{QStringLiteral("program"), QStringLiteral("modified"), QStringLiteral("search")};
 const QStringList kReportFormats{QStringLiteral("pdf"),  QStringLiteral("html"), QStringLiteral("rtf"),
                                  QStringLiteral("xlsx"), QStringLiteral("png"),  QStringLiteral("jpg"),
                                  QStringLiteral("bmp"),  QStringLiteral("tiff"), QStringLiteral("gif")};
@@ -22,9 +24,9 @@ constexpr Mask bit(CliCommand c)
 
 constexpr Mask kDrive = bit(CliCommand::Scan) | bit(CliCommand::Identify) | bit(CliCommand::Read)
                         | bit(CliCommand::Write) | bit(CliCommand::Compare) | bit(CliCommand::BackupAll)
-                        | bit(CliCommand::Monitor);
+                        | bit(CliCommand::Monitor) | bit(CliCommand::Diff);
 constexpr Mask kOneDrive = bit(CliCommand::Identify) | bit(CliCommand::Read) | bit(CliCommand::Write)
-                           | bit(CliCommand::Compare) | bit(CliCommand::Monitor);
+                           | bit(CliCommand::Compare) | bit(CliCommand::Monitor) | bit(CliCommand::Diff);
 constexpr Mask kAll = kDrive | bit(CliCommand::Params) | bit(CliCommand::Check) | bit(CliCommand::Report);
 
 struct OptionSpec
@@ -34,7 +36,7 @@ struct OptionSpec
     Mask commands;
 };
 
-const std::array<OptionSpec, 27> kOptions = {{
+const std::array<OptionSpec, 29> kOptions = {{
     {"tcp", true, kDrive},
     {"rtu-tcp", true, kDrive},
     {"serial", true, kDrive},
@@ -61,6 +63,8 @@ const std::array<OptionSpec, 27> kOptions = {{
     {"class", true, bit(CliCommand::Params)},
     {"flash", true, bit(CliCommand::Params)},
     {"format", true, bit(CliCommand::Params) | bit(CliCommand::Report)},
+    {"kind", true, bit(CliCommand::Report)},
+    {"search", true, bit(CliCommand::Report)},
     {"signals", true, bit(CliCommand::Monitor)},
     {"interval", true, bit(CliCommand::Monitor)},
     {"count", true, bit(CliCommand::Monitor)},
@@ -76,9 +80,9 @@ const OptionSpec *findOption(const QString &name)
 
 std::optional<CliCommand> commandFromName(const QString &name)
 {
-    for (CliCommand c :
-         {CliCommand::Scan, CliCommand::Identify, CliCommand::Read, CliCommand::Write, CliCommand::Compare,
-          CliCommand::BackupAll, CliCommand::Params, CliCommand::Check, CliCommand::Monitor, CliCommand::Report})
+    for (CliCommand c : {CliCommand::Scan, CliCommand::Identify, CliCommand::Read, CliCommand::Write,
+                         CliCommand::Compare, CliCommand::BackupAll, CliCommand::Params, CliCommand::Check,
+                         CliCommand::Monitor, CliCommand::Report, CliCommand::Diff})
         if (CliCommandName(c) == name)
             return c;
     return std::nullopt;
@@ -279,6 +283,15 @@ bool Parser::take(const OptionSpec &o, const QString &value)
         r.format = value;
         return !value.isEmpty() || fail(QStringLiteral("--format takes a format name"));
     }
+    if (name == QLatin1String("kind")) {
+        r.reportKind = value;
+        return kReportKinds.contains(value)
+               || fail(QStringLiteral("--kind takes %1, not \"%2\"").arg(kReportKinds.join(QLatin1Char('|')), value));
+    }
+    if (name == QLatin1String("search")) {
+        r.searchText = value;
+        return true;
+    }
     if (name == QLatin1String("signals")) {
         r.signalCodes.clear();
         for (const QString &s : value.split(QLatin1Char(','), Qt::SkipEmptyParts))
@@ -408,6 +421,10 @@ bool Parser::validate()
         wanted = 1;
         what = QStringLiteral("a folder");
         break;
+    case CliCommand::Diff:
+        wanted = 2;
+        what = QStringLiteral("two parameter sets (a file, \"drive\" or \"defaults\")");
+        break;
     default:
         break;
     }
@@ -417,6 +434,17 @@ bool Parser::validate()
         return fail(QStringLiteral("%1 needs %2").arg(command, what));
     if (wanted)
         r.file = m_positional.first();
+    if (wanted == 2)
+        r.file2 = m_positional.at(1);
+    if (r.command == CliCommand::Diff) {
+        const auto isFile = [](const QString &side) {
+            return side != QLatin1String("drive") && side != QLatin1String("defaults");
+        };
+        if (!isFile(r.file) && !isFile(r.file2))
+            return fail(QStringLiteral("diff needs a parameter file on one side: it names the model and class"));
+        if ((r.file == QLatin1String("drive") || r.file2 == QLatin1String("drive")) && r.link.kind == CliLink::NoLink)
+            return fail(QStringLiteral("diff with \"drive\" needs a link option"));
+    }
     if (r.command == CliCommand::Read && r.outputFile.isEmpty())
         return fail(QStringLiteral("read needs -o FILE"));
     if (r.command == CliCommand::Params) {
@@ -434,6 +462,8 @@ bool Parser::validate()
             return fail(
                 QStringLiteral("--format takes %1, not \"%2\"").arg(kReportFormats.join(QLatin1Char('|')), r.format));
     }
+    if (!r.searchText.isNull() && r.reportKind != QLatin1String("search"))
+        return fail(QStringLiteral("--search TEXT goes with --kind search"));
     if (r.command == CliCommand::Monitor && r.signalCodes.isEmpty())
         return fail(QStringLiteral("monitor needs --signals LIST"));
     return true;
@@ -470,6 +500,8 @@ QString CliCommandName(CliCommand command)
         return QStringLiteral("monitor");
     case CliCommand::Report:
         return QStringLiteral("report");
+    case CliCommand::Diff:
+        return QStringLiteral("diff");
     }
     return QString();
 }
@@ -477,5 +509,5 @@ QString CliCommandName(CliCommand command)
 bool CliCommandNeedsLink(CliCommand command)
 {
     return command != CliCommand::None && command != CliCommand::Params && command != CliCommand::Check
-           && command != CliCommand::Report;
+           && command != CliCommand::Report && command != CliCommand::Diff;
 }

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-enum class CliCommand { None, Scan, Identify, Read, Write, Compare, BackupAll, Params, Check, Monitor, Report };
+enum class CliCommand { None, Scan, Identify, Read, Write, Compare, BackupAll, Params, Check, Monitor, Report, Diff };
 
 struct CliLink
 {
@@ -40,12 +40,15 @@ struct CliRequest
     bool strict = false; // check: warnings fail the check too
 
     QString file;        // write, compare, check: the parameter file; backup-all: the folder
+    QString file2;       // diff: the second side (file, "drive" or "defaults")
     QString outputFile;  // read, report
     int maxAddress = -1; // scan, backup-all; -1: the NSC program option
     int model = 0;
     int defaultClass = -1; // 50 or 60; -1: the L24 program option
     int flashNumber = 0;
-    QString format; // params: csv (default) or json; report: the file format
+    QString format;                                 // params: csv (default) or json; report: the file format
+    QString reportKind = QStringLiteral("program"); // report: program, modified or search
+    QString searchText;                             // report --kind search
     QStringList signalCodes;
     int intervalMs = 1000;
     int count = 0; // 0: until stopped

@@ -343,6 +343,8 @@ int RunQzCtl(const QStringList &arguments, const CliStreams &io)
         return RunMonitor(session);
     case CliCommand::Report:
         return RunReport(session);
+    case CliCommand::Diff:
+        return RunDiff(session);
     case CliCommand::None:
         break;
     }

@@ -113,3 +113,4 @@ int RunMonitor(CliSession &s);
 int RunParams(CliSession &s);
 int RunCheck(CliSession &s);
 int RunReport(CliSession &s);
+int RunDiff(CliSession &s);

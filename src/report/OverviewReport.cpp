@@ -166,32 +166,3 @@ void FillOverviewReportFields(ReportDocument &doc, OverviewReportKind kind)
     for (const QString &name : kComparisonObjects)
         doc.setVisible(name, comparison);
 }
-
-QList<QStringList> OverviewMemoryRows(bool driveMemory)
-{
-    QList<QStringList> rows;
-    const std::size_t slot = std::size_t(currentModeSlot());
-    char group = 'X';
-    for (const ParameterRecord &r : parameterDatabase().ParameterTable) {
-        if (!OverviewShown(r))
-            continue;
-        if (r.groupLetter != group) {
-            group = r.groupLetter;
-            rows << QStringList{QStringLiteral("[ ") + GroupName(group) + QStringLiteral(" ]"),
-                                QStringLiteral("*** GROUP ***"),
-                                QString(),
-                                QString(),
-                                QString(),
-                                QString()};
-        }
-        const float first = driveMemory ? r.driveValue : r.values[slot];
-        const QString code = r.code + QLatin1Char(' ');
-        rows << QStringList{code + r.title.leftJustified(55),
-                            OverviewValueText(r, first),
-                            driveMemory ? QStringLiteral("N/A") : OverviewValueText(r, r.driveValue),
-                            OverviewUnit(r),
-                            ListEntryText(r, first),
-                            ListEntryText(r, r.driveValue)};
-    }
-    return rows;
-}

@@ -1,7 +1,7 @@
 #pragma once
 // The parameter overview's texts and its report: values as the overview
-// shows them, the rows of program memory with their group headings, and the
-// report document with its fields filled.
+// shows them and the report document with its fields filled (the rows of
+// each overview kind are built in overview/).
 
 #include "report/ReportDocument.h"
 
@@ -42,9 +42,6 @@ ReportDocument OverviewReportTemplate();
 // and firmware, project information; hides the comparison objects except
 // for a comparison.
 void FillOverviewReportFields(ReportDocument &doc, OverviewReportKind kind);
-// Every shown parameter of program memory (or drive memory) with a group
-// heading before each change of group letter.
-QList<QStringList> OverviewMemoryRows(bool driveMemory);
 
 // "1.7" for flash number 17, "Standard" for 0.
 QString FirmwareText(int flashNumber);

@@ -1,3 +1,4 @@
+#include "OverviewCloser.h"
 #include "ScriptedFileChooser.h"
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
@@ -591,8 +592,11 @@ private Q_SLOTS:
         QCOMPARE(reopen->text(), name);
 
         appState().CurrentFileName.clear();
+        // The loaded file is shown in the overview (option L13).
+        OverviewCloser overview(form);
         reopen->trigger();
         VERIFY_PROMPTS_DONE(prompts);
+        QCOMPARE(overview.shown(), 1);
         QCOMPARE(appState().CurrentFileName, name);
         QCOMPARE(form.windowTitle(), QStringLiteral("QZ Link Software: plant one.QZT"));
 

@@ -1,6 +1,7 @@
 // The main window on line to simulated drives, driven as a technician does:
 // through the menus, bars, tiles, shortcuts and the network drop-down.
 
+#include "OverviewCloser.h"
 #include "ScriptedPrompter.h"
 #include "SimLinkFixture.h"
 #include "TestEnvironment.h"
@@ -196,8 +197,11 @@ private Q_SLOTS:
         auto *go =
             qobject_cast<QToolButton *>(form.networkBar()->widgetForAction(form.command(QStringLiteral("NetworkGo"))));
         QVERIFY(go);
+        // The read opens the program memory overview (option L7); closed as shown.
+        OverviewCloser overview(form);
         QTest::mouseClick(go, Qt::LeftButton);
         VERIFY_PROMPTS_DONE(prompts);
+        QCOMPARE(overview.shown(), 1);
         QCOMPARE(int(appState().NodeAddress), 2);
         QCOMPARE(appState().DriveTypeCode, 7); // drive 2's model, not drive 1's
         QCOMPARE(appState().OverviewKind, OverviewContent::ProgramMemory);

@@ -55,6 +55,7 @@ private Q_SLOTS:
     void writeStoppedByTheDriveNamesWhatItWrote();
     void compareReportsExactlyTheDifferences();
     void compareWithAnotherModelNeedsYes();
+    void diffFilesDriveAndDefaults();
     void compareWithADriveThatFallsSilent();
     void backupAll();
     void backupAllGoesOnPastAFailedDrive();
@@ -309,6 +310,48 @@ void TestCliDrives::compareReportsExactlyTheDifferences()
     QCOMPARE(direction.value("fileText").toString(), QStringLiteral("00-Forward"));
     QCOMPARE(direction.value("driveText").toString(), QStringLiteral("01-Reverse"));
     QCOMPARE(rows.at(2).toObject().value("driveValue").toDouble(), 50.0);
+}
+
+// What a technician changed: file against file, against the drive, against
+// the factory defaults; values with units and list texts on both sides.
+void TestCliDrives::diffFilesDriveAndDefaults()
+{
+    CliDrives d(twoDrives());
+    QVERIFY(d.started);
+    const QString before = d.path("before.QZT");
+    const QString after = d.path("after.QZT");
+    QCOMPARE(runQzCtl(d.link() + QStringList{"read", "-o", before}).status, 0);
+    d.setRegister(1, 8, 5000); // F07 60.00 -> 50.00 Hz
+    d.setRegister(1, 1, 123);  // F01 5.0 -> 12.3 s
+    d.setRegister(1, 3, 1);    // F03 forward -> reverse
+    QCOMPARE(runQzCtl(d.link() + QStringList{"read", "-o", after}).status, 0);
+    const QStringList changed{"F01\tAcceleration Time\t5.0 sec.\t12.3 sec.",
+                              "F03\tMotor Rotation Direction\t0 00-Forward\t1 01-Reverse",
+                              "F07\tFrequency Upper Limit\t60.00 Hz\t50.00 Hz"};
+
+    const CliRun files = runQzCtl({"diff", before, after});
+    QCOMPARE(files.status, 4);
+    QCOMPARE(files.outLines(), changed);
+
+    const CliRun same = runQzCtl({"diff", after, after});
+    QCOMPARE(same.status, 0);
+    QVERIFY(same.out.isEmpty());
+
+    const CliRun drive = runQzCtl(d.link() + QStringList{"diff", before, "drive"});
+    QCOMPARE(drive.status, 4);
+    QCOMPARE(drive.outLines(), changed);
+
+    const CliRun defaults = runQzCtl({"diff", after, "defaults"});
+    QCOMPARE(defaults.status, 4);
+    const QStringList fromDefaults = defaults.outLines();
+    QVERIFY2(fromDefaults.contains("F01\tAcceleration Time\t12.3 sec.\t5.0 sec."), qPrintable(defaults.out));
+    QVERIFY(fromDefaults.contains("F07\tFrequency Upper Limit\t50.00 Hz\t60.00 Hz"));
+    const CliRun untouched = runQzCtl({"diff", before, "defaults"});
+    QVERIFY(!untouched.out.contains("F01\t"));
+    QVERIFY(!untouched.out.contains("F07\t"));
+
+    QCOMPARE(runQzCtl({"diff", before, "drive"}).status, 1); // no link
+    QCOMPARE(runQzCtl({"diff", "drive", "defaults"}).status, 1);
 }
 
 void TestCliDrives::compareWithAnotherModelNeedsYes()

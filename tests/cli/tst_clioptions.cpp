@@ -156,6 +156,7 @@ void TestCliOptions::help_data()
         QTest::newRow(c) << c << true;
     QTest::newRow("params") << "params" << false;
     QTest::newRow("check") << "check" << false;
+    QTest::newRow("diff") << "diff" << true;
 }
 
 void TestCliOptions::help()

@@ -41,6 +41,9 @@ private Q_SLOTS:
     void documentFormatsCarryTheRows();
     void pageImagesOnePerPage_data();
     void pageImagesOnePerPage();
+    void kindsSelectRows_data();
+    void kindsSelectRows();
+    void searchWithoutMatchWritesNothing();
     void usageAndFileErrors_data();
     void usageAndFileErrors();
 
@@ -119,6 +122,48 @@ void TestCliReport::pageImagesOnePerPage()
     }
 }
 
+void TestCliReport::kindsSelectRows_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QStringList>("absent");
+    QTest::newRow("program") << QStringList{} << "Parameter Settings (Program)"
+                             << QStringList{"F01 Acceleration Time", "F07 Frequency Upper Limit"} << QStringList{};
+    QTest::newRow("search") << QStringList{"--kind", "search", "--search", "upper+FREQUENCY"}
+                            << "Parameter Settings (Program)" << QStringList{"F07 Frequency Upper Limit"}
+                            << QStringList{"F01 Acceleration Time", "F08 Frequency Lower Limit"};
+}
+
+void TestCliReport::kindsSelectRows()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, title);
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, absent);
+    const QString out = m_dir.filePath(QStringLiteral("kind.pdf"));
+    const CliRun run =
+        runQzCtl(QStringList{QStringLiteral("report"), reportFile(), QStringLiteral("-o"), out} + options);
+    QCOMPARE(run.status, 0);
+    const QString text = pdfPageTexts(out).join(QLatin1Char('\f'));
+    QVERIFY(text.contains(title));
+    for (const QString &row : present)
+        QVERIFY2(text.contains(row), qPrintable(row));
+    for (const QString &row : absent)
+        QVERIFY2(!text.contains(row), qPrintable(row));
+}
+
+void TestCliReport::searchWithoutMatchWritesNothing()
+{
+    const QString out = m_dir.filePath(QStringLiteral("none.pdf"));
+    const CliRun run =
+        runQzCtl({QStringLiteral("report"), reportFile(), QStringLiteral("--kind"), QStringLiteral("search"),
+                  QStringLiteral("--search"), QStringLiteral("xyzzy"), QStringLiteral("-o"), out});
+    QCOMPARE(run.status, 0);
+    QVERIFY(run.err.contains(QStringLiteral("No parameters found that match the entered search criteria!")));
+    QVERIFY(!QFile::exists(out));
+}
+
 void TestCliReport::usageAndFileErrors_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -129,6 +174,9 @@ void TestCliReport::usageAndFileErrors_data()
     QTest::newRow("no file") << QStringList{"report", "-o", out} << 1;
     QTest::newRow("unreadable parameter file")
         << QStringList{"report", fixtureFile(QStringLiteral("files/bad-control-mode.QZT")), "-o", out} << 3;
+    QTest::newRow("unknown kind") << QStringList{"report", reportFile(), "--kind", "all", "-o", out} << 1;
+    QTest::newRow("search text without the search kind")
+        << QStringList{"report", reportFile(), "--search", "PID", "-o", out} << 1;
     QTest::newRow("missing folder") << QStringList{"report", reportFile(), "-o", "/nonexistent/dir/out.pdf"} << 3;
 }
 

@@ -22,6 +22,7 @@
 #include "comm/ui/CommunicationSetupWindow.h"
 #include "comm/ui/NetworkScanWindow.h"
 #include "groups/ui/GroupWindow.h"
+#include "overview/ui/OverviewWindow.h"
 #include "transfer/FileCommands.h"
 #include "transfer/ui/CommErrorPrompt.h"
 #include "transfer/ui/DriveSelectionWindow.h"
@@ -367,6 +368,8 @@ void TMainForm::createWindows()
     installCommunicationErrorPrompt(m_errForm);
     m_groupB0 = new TGroupB0(this);
     m_groupA0 = new TGroupA0(this);
+    m_overview = new TPRMVIEW1(this);
+    m_overview->setGroupWindows(m_groupB0, m_groupA0);
     for (TGroupWindow *group : {static_cast<TGroupWindow *>(m_groupB0), static_cast<TGroupWindow *>(m_groupA0)})
         group->openCommunicationSetup = [this] {
             m_serialSetup->exec();

@@ -26,6 +26,7 @@ class TUserInformation2;
 class TSerialSetup;
 class TGroupA0;
 class TGroupB0;
+class TPRMVIEW1;
 class TStatusWin;
 class QTimer;
 class QToolBar;
@@ -61,6 +62,7 @@ public:
     TCTRLMETH *driveSelectionWindow() const { return m_ctrlMeth; }
     TGroupB0 *basicGroupWindow() const { return m_groupB0; }
     TGroupA0 *advancedGroupWindow() const { return m_groupA0; }
+    TPRMVIEW1 *overviewWindow() const { return m_overview; }
     QStandardItemModel *networkTreeModel() const { return m_networkTree; }
     // Picks a network tree item as the user would in the bar's drop-down.
     void selectNetworkItem(const QString &text);
@@ -185,6 +187,7 @@ private:
     TUserInformation2 *m_userInfo2 = nullptr;
     TGroupB0 *m_groupB0 = nullptr;
     TGroupA0 *m_groupA0 = nullptr;
+    TPRMVIEW1 *m_overview = nullptr;
 
     QTimer *m_timer1 = nullptr;
     QTimer *m_welcomeTimer = nullptr;

@@ -25,6 +25,8 @@
 #include "groups/ui/GroupWindow.h"
 #include "groups/ui/QuickSetupWindow.h"
 #include "monitor/ui/MonitorWindow.h"
+#include "overview/ui/OverviewWindow.h"
+#include "overview/ui/SearchWindow.h"
 #include "transfer/FileCommands.h"
 #include "transfer/ParameterFile.h"
 #include "transfer/TransferCommands.h"
@@ -221,9 +223,6 @@ void TMainForm::WebClick()
 
 // Commands whose windows come with later parts of the program. Their actions
 // stay disabled until then.
-void TMainForm::OverviewMemoryClick() {}
-void TMainForm::ModifiedListClick() {}
-void TMainForm::SearchClick() {}
 void TMainForm::VisualSetupClick() {}
 void TMainForm::KeypadClick() {}
 void TMainForm::MonitorClick()
@@ -330,7 +329,7 @@ MainWindowHooks TMainForm::hooks()
     };
     h.showDriveSelection = [this] { m_ctrlMeth->exec(); };
     h.showInitialiseDrive = [this] { return m_initMode->ExecuteDriveMode(); };
-    h.showOverview = [](OverviewContent kind) { appState().OverviewKind = kind; }; // the overview window comes later
+    h.showOverview = [this](OverviewContent kind) { ShowOverview(m_overview, kind); };
     h.refreshStatusPanels = [this] { RefreshStatusPanels(); };
     h.offerBackup = [this] {
         TBackupView offer(this);
@@ -412,6 +411,24 @@ void TMainForm::WriteAllClick()
 void TMainForm::CompareMemoryClick()
 {
     CompareDriveToMemoryCommand(hooks());
+}
+
+void TMainForm::OverviewMemoryClick()
+{
+    ShowOverview(m_overview, OverviewContent::ProgramMemory);
+}
+
+void TMainForm::ModifiedListClick()
+{
+    ShowOverview(m_overview, OverviewContent::Modified);
+}
+
+void TMainForm::SearchClick()
+{
+    TSearchIt search(this);
+    search.exec();
+    if (search.SearchRequested)
+        SearchForText(m_overview, appState().LastSearchText);
 }
 
 void TMainForm::OverviewDriveClick()
