@@ -113,3 +113,5 @@ int RunMonitor(CliSession &s);
 int RunParams(CliSession &s);
 int RunCheck(CliSession &s);
 int RunReport(CliSession &s);
+// Runs without a session: no drive tables, no settings file.
+int RunUpdateCheck(const CliRequest &r, QTextStream &out, QTextStream &err);
