@@ -7,7 +7,20 @@
 #include <QString>
 #include <QStringList>
 
-enum class CliCommand { None, Scan, Identify, Read, Write, Compare, BackupAll, Params, Check, Monitor, Report, UpdateCheck };
+enum class CliCommand {
+    None,
+    Scan,
+    Identify,
+    Read,
+    Write,
+    Compare,
+    BackupAll,
+    Params,
+    Check,
+    Monitor,
+    Report,
+    UpdateCheck
+};
 
 struct CliLink
 {
