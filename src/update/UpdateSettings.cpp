@@ -99,7 +99,9 @@ ProxySettings LoadProxySettings(const TReg &reg, SecretStore &secrets)
     p.address = reg.ReadString(kUpdateProxySection, QStringLiteral("ADDR"), QString());
     p.port = QString::number(reg.ReadInteger(kUpdateProxySection, QStringLiteral("PORT"), kDefaultProxyPort));
     p.user = reg.ReadString(kUpdateProxySection, QStringLiteral("UN"), QString());
-    p.password = secrets.read(kProxyPasswordKey);
+    // The keychain is asked only when the proxy is in use.
+    if (p.use)
+        p.password = secrets.read(kProxyPasswordKey);
     return p;
 }
 

@@ -228,7 +228,10 @@ void TMainForm::KeypadClick() {}
 void TMainForm::MonitorClick() {}
 void TMainForm::DiagnosticsClick() {}
 void TMainForm::TrendingClick() {}
-void TMainForm::CheckUpdatesClick() {}
+void TMainForm::CheckUpdatesClick()
+{
+    findChild<QWidget *>(QStringLiteral("STATUSPANEL4"))->setVisible(RunManualUpdateCheck());
+}
 
 void TMainForm::afterCommunicationSetup(bool withAutoScan)
 {
