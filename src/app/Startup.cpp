@@ -1,9 +1,13 @@
 #include "Startup.h"
 
 #include "base/AppState.h"
+#include "base/ProgramOptions.h"
+#include "base/SettingsStore.h"
 #include "comm/CommSettings.h"
 #include "comm/DriveAccess.h"
 #include "params/BuiltInTables.h"
+#include "update/UpdateCheck.h"
+#include "update/UpdateSettings.h"
 
 #include <QFileInfo>
 
@@ -53,6 +57,16 @@ void CloseDriveLinkAtExit()
 
 bool RunAutomaticUpdateCheck()
 {
-    // Filled by the update check.
-    return false;
+    UpdateCheck &check = programUpdateCheck();
+    check.InitUpdateCheck(kUpdateSettingsPath, kUpdateProgramTitle, kFirstStartMarker,
+                          ControlFileUrl(TReg(kUpdateSettingsPath)));
+    return check.CheckForUpdateAuto();
+}
+
+bool RunManualUpdateCheck()
+{
+    UpdateCheck &check = programUpdateCheck();
+    const bool found = check.CheckNow();
+    programOptions().L50 = check.UpdateNotification;
+    return found;
 }

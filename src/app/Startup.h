@@ -30,5 +30,6 @@ void SaveCommunicationSettings();
 void CloseDriveLinkAtExit();
 
 // The automatic update check at start-up; true when an update is available.
-// Filled by the update check.
 bool RunAutomaticUpdateCheck();
+// "Check for updates": the check with its messages; true when an update is available.
+bool RunManualUpdateCheck();

@@ -62,6 +62,8 @@ const char *const kExitStatus = R"(EXIT STATUS
         or firmware)
     3   file error: unreadable, faulty or unwritable file
     4   compare or diff found differences
+    6   update-check: a verified newer release is available
+    7   update-check: the control file or a file failed verification
     130 stopped by a signal (Ctrl-C)
 )";
 
@@ -103,6 +105,7 @@ COMMANDS
     monitor --signals LIST         poll signals and print CSV lines
     report FILE -o OUT             print the overview report of a parameter file
     diff A B                       list the parameters that differ between two sets
+    update-check [--server URL]    look for a verified newer release of QZ Link
 
     "qzctl help COMMAND" or "qzctl COMMAND --help" shows a command's page.
 
@@ -382,6 +385,42 @@ DESCRIPTION
     cannot be read, 2 when the drive cannot be reached.
 )",
                     true);
+    case CliCommand::UpdateCheck:
+        return page(R"(NAME
+    qzctl update-check - look for a newer release of QZ Link
+
+SYNOPSIS
+    qzctl update-check [--server URL] [--public-key FILE] [--download DIR]
+                       [--ca-file FILE]
+
+DESCRIPTION
+    Runs the program's update check without windows: fetches the signed
+    control file over HTTPS, checks its Ed25519 signature and compares the
+    release with this version (an older or equal release is never offered).
+    With --download the release's files are downloaded and each is checked
+    against its size and SHA-256; only when all pass are they moved into
+    DIR/qzlink-VERSION. Nothing is installed. The release, its files and the
+    folder are printed on standard output; the reason of a failure goes to
+    standard error.
+
+OPTIONS
+    --server URL
+        The update server (https only), or the control file's whole URL.
+    --public-key FILE
+        Trust this Ed25519 public key (32 raw bytes or 64 hex digits) instead
+        of the one built into the program, to test a server before release.
+    --download DIR
+        Download and verify the newer release into DIR.
+    --ca-file FILE
+        Also trust the PEM certificates in FILE (a server with a private
+        certificate authority).
+
+    Exit status 6 when a verified newer release is available (and was
+    downloaded with --download), 7 when the control file or a file fails
+    verification, or the server is not HTTPS or its certificate is not
+    trusted; 2 when the server cannot be reached.
+)",
+                    false);
     case CliCommand::Monitor:
         return page(R"(NAME
     qzctl monitor - poll drive signals

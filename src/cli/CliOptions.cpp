@@ -36,7 +36,7 @@ struct OptionSpec
     Mask commands;
 };
 
-const std::array<OptionSpec, 29> kOptions = {{
+const std::array<OptionSpec, 33> kOptions = {{
     {"tcp", true, kDrive},
     {"rtu-tcp", true, kDrive},
     {"serial", true, kDrive},
@@ -68,6 +68,10 @@ const std::array<OptionSpec, 29> kOptions = {{
     {"signals", true, bit(CliCommand::Monitor)},
     {"interval", true, bit(CliCommand::Monitor)},
     {"count", true, bit(CliCommand::Monitor)},
+    {"server", true, bit(CliCommand::UpdateCheck)},
+    {"public-key", true, bit(CliCommand::UpdateCheck)},
+    {"download", true, bit(CliCommand::UpdateCheck)},
+    {"ca-file", true, bit(CliCommand::UpdateCheck)},
 }};
 
 const OptionSpec *findOption(const QString &name)
@@ -82,7 +86,7 @@ std::optional<CliCommand> commandFromName(const QString &name)
 {
     for (CliCommand c : {CliCommand::Scan, CliCommand::Identify, CliCommand::Read, CliCommand::Write,
                          CliCommand::Compare, CliCommand::BackupAll, CliCommand::Params, CliCommand::Check,
-                         CliCommand::Monitor, CliCommand::Report, CliCommand::Diff})
+                         CliCommand::Monitor, CliCommand::Report, CliCommand::Diff, CliCommand::UpdateCheck})
         if (CliCommandName(c) == name)
             return c;
     return std::nullopt;
@@ -260,6 +264,17 @@ bool Parser::take(const OptionSpec &o, const QString &value)
     }
     if (name == QLatin1String("strict")) {
         r.strict = true;
+        return true;
+    }
+    if (name == QLatin1String("server") || name == QLatin1String("public-key") || name == QLatin1String("download")
+        || name == QLatin1String("ca-file")) {
+        if (value.isEmpty())
+            return fail(QStringLiteral("--%1 takes a value").arg(name));
+        QString &into = name == QLatin1String("server")       ? r.updateServer
+                        : name == QLatin1String("public-key") ? r.publicKeyFile
+                        : name == QLatin1String("download")   ? r.downloadFolder
+                                                              : r.caFile;
+        into = value;
         return true;
     }
     if (name == QLatin1String("output")) {
@@ -502,6 +517,8 @@ QString CliCommandName(CliCommand command)
         return QStringLiteral("report");
     case CliCommand::Diff:
         return QStringLiteral("diff");
+    case CliCommand::UpdateCheck:
+        return QStringLiteral("update-check");
     }
     return QString();
 }
@@ -509,5 +526,5 @@ QString CliCommandName(CliCommand command)
 bool CliCommandNeedsLink(CliCommand command)
 {
     return command != CliCommand::None && command != CliCommand::Params && command != CliCommand::Check
-           && command != CliCommand::Report && command != CliCommand::Diff;
+           && command != CliCommand::Report && command != CliCommand::Diff && command != CliCommand::UpdateCheck;
 }

@@ -7,7 +7,21 @@
 #include <QString>
 #include <QStringList>
 
-enum class CliCommand { None, Scan, Identify, Read, Write, Compare, BackupAll, Params, Check, Monitor, Report, Diff };
+enum class CliCommand {
+    None,
+    Scan,
+    Identify,
+    Read,
+    Write,
+    Compare,
+    BackupAll,
+    Params,
+    Check,
+    Monitor,
+    Report,
+    Diff,
+    UpdateCheck
+};
 
 struct CliLink
 {
@@ -52,6 +66,11 @@ struct CliRequest
     QStringList signalCodes;
     int intervalMs = 1000;
     int count = 0; // 0: until stopped
+
+    QString updateServer;  // update-check: server address or control file URL
+    QString publicKeyFile; // update-check: trusted key instead of the built-in one
+    QString downloadFolder;
+    QString caFile; // update-check: extra trusted certificates (a private server)
 };
 
 struct CliParseResult
@@ -78,5 +97,7 @@ inline constexpr int Usage = 1; // also: a question stopped what --yes would con
 inline constexpr int Communication = 2;
 inline constexpr int File = 3;
 inline constexpr int Differences = 4;
+inline constexpr int UpdateAvailable = 6;    // a verified newer release
+inline constexpr int UpdateVerification = 7; // a control file or a file failed verification
 inline constexpr int Interrupted = 130;
 } // namespace CliExit

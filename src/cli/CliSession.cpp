@@ -317,6 +317,10 @@ int RunQzCtl(const QStringList &arguments, const CliStreams &io)
         out << CliHelpText(r.command);
         return CliExit::Success;
     }
+    if (r.command == CliCommand::UpdateCheck) {
+        QTextStream out(io.out);
+        return RunUpdateCheck(r, out, err);
+    }
     err.flush();
 
     CliSession session(r, io);
@@ -345,6 +349,7 @@ int RunQzCtl(const QStringList &arguments, const CliStreams &io)
         return RunReport(session);
     case CliCommand::Diff:
         return RunDiff(session);
+    case CliCommand::UpdateCheck:
     case CliCommand::None:
         break;
     }

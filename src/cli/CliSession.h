@@ -114,3 +114,5 @@ int RunParams(CliSession &s);
 int RunCheck(CliSession &s);
 int RunReport(CliSession &s);
 int RunDiff(CliSession &s);
+// Runs without a session: no drive tables, no settings file.
+int RunUpdateCheck(const CliRequest &r, QTextStream &out, QTextStream &err);

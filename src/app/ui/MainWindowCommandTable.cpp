@@ -232,7 +232,6 @@ const CommandRow kCommands[] = {
      .text = "Check for updates",
      .icon = "update",
      .slot = &F::CheckUpdatesClick,
-     .available = false,
      .menu = {Help, Sep}},
     {.name = "About", .text = "About", .icon = "about", .slot = &F::AboutClick, .menu = {Help, Sep}},
 

@@ -243,7 +243,10 @@ void TMainForm::MonitorClick()
 }
 void TMainForm::DiagnosticsClick() {}
 void TMainForm::TrendingClick() {}
-void TMainForm::CheckUpdatesClick() {}
+void TMainForm::CheckUpdatesClick()
+{
+    findChild<QWidget *>(QStringLiteral("STATUSPANEL4"))->setVisible(RunManualUpdateCheck());
+}
 
 void TMainForm::afterCommunicationSetup(bool withAutoScan)
 {
