@@ -116,8 +116,13 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
 
 TMainForm::~TMainForm()
 {
-    if (g_mainForm == this)
-        g_mainForm = nullptr;
+    if (g_mainForm != this)
+        return;
+    g_mainForm = nullptr;
+    // The link outlives the window (it goes off line on the way out): leave
+    // it no callbacks into the windows destroyed with this one.
+    driveAccessViews() = DriveAccessViews{};
+    installCommunicationErrorPrompt(nullptr);
 }
 
 QAction *TMainForm::addCommand(const CommandRow &row)
