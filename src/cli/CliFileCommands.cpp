@@ -15,6 +15,7 @@
 #include "transfer/FileCommands.h"
 #include "transfer/ParameterFile.h"
 #include "transfer/ParameterFileAudit.h"
+#include "transfer/TransferCommands.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -445,9 +446,22 @@ int RunReport(CliSession &s)
     args.controlMode = appState().ControlMode;
     args.driveModelCode = appState().DriveTypeCode;
     args.searchText = r.searchText;
-    args.kind = r.reportKind == QLatin1String("modified") ? OverviewContent::Modified
-                : r.reportKind == QLatin1String("search") ? OverviewContent::Search
-                                                          : OverviewContent::ProgramMemory;
+    args.kind = r.reportKind == QLatin1String("modified")      ? OverviewContent::Modified
+                : r.reportKind == QLatin1String("search")      ? OverviewContent::Search
+                : r.reportKind == QLatin1String("drive")       ? OverviewContent::DriveMemory
+                : r.reportKind == QLatin1String("differences") ? OverviewContent::Differences
+                                                               : OverviewContent::ProgramMemory;
+    if (args.kind == OverviewContent::DriveMemory || args.kind == OverviewContent::Differences) {
+        // The file is program memory; the drive's whole read is drive memory,
+        // with the same identity checks as the program's comparison.
+        if (const int status = s.goOnline())
+            return status;
+        s.prompter().clearOutcome();
+        if (!CompareDriveWithMemory(s.hooks()))
+            return s.driveFailureStatus();
+        args.secondModelCode = appState().DriveTypeRead;
+        args.secondFlashNumber = std::max(appState().DriveFirmwareRead, 0);
+    }
     const OverviewResult rows = BuildOverview(args);
     if (rows.nothingShown) {
         if (!rows.notice.isEmpty())

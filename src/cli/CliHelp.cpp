@@ -336,6 +336,7 @@ OPTIONS
 SYNOPSIS
     qzctl report FILE -o OUT [--format pdf|html|rtf|xlsx|png|jpg|bmp|tiff|gif]
                  [--kind program|modified|search] [--search TEXT]
+    qzctl report FILE -o OUT --kind drive|differences LINK [--address N]
 
 DESCRIPTION
     Opens the parameter file as the program does and writes the overview
@@ -355,16 +356,22 @@ OPTIONS
     --kind KIND
         program (default): every parameter; modified: the parameters whose
         value differs from the default, titled "Modified Parameters";
-        search: the parameters whose row matches --search.
+        search: the parameters whose row matches --search; drive: the
+        values read from the drive at --address (the file names the model);
+        differences: the parameters whose value in the file differs from
+        the drive's, with the drive's model and firmware under "Compare
+        to:". Both read the whole drive after the identity checks of the
+        program's comparison, and need a link option.
     --search TEXT
         Words joined by "+" that must all occur in a row's title, value,
         unit or list text, in any case. Nothing written when no row matches
         (the notice goes to standard error, status 0); likewise for a file
         without modified parameters.
 
-    Exit status 3 when the file cannot be read or OUT cannot be written.
+    Exit status 3 when the file cannot be read or OUT cannot be written, 2
+    when the drive cannot be reached.
 )",
-                    false);
+                    true);
     case CliCommand::Diff:
         return page(R"(NAME
     qzctl diff - the parameters that differ between two parameter sets

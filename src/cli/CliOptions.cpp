@@ -10,7 +10,8 @@
 namespace {
 // The report formats by their command-line names (a .tif output names tiff).
 // The overview kinds a parameter file can be reported as.
-const QStringList kReportKinds{QStringLiteral("program"), QStringLiteral("modified"), QStringLiteral("search")};
+const QStringList kReportKinds{QStringLiteral("program"), QStringLiteral("drive"), QStringLiteral("differences"),
+                               QStringLiteral("modified"), QStringLiteral("search")};
 const QStringList kReportFormats{QStringLiteral("pdf"),  QStringLiteral("html"), QStringLiteral("rtf"),
                                  QStringLiteral("xlsx"), QStringLiteral("png"),  QStringLiteral("jpg"),
                                  QStringLiteral("bmp"),  QStringLiteral("tiff"), QStringLiteral("gif")};
@@ -24,10 +25,11 @@ constexpr Mask bit(CliCommand c)
 
 constexpr Mask kDrive = bit(CliCommand::Scan) | bit(CliCommand::Identify) | bit(CliCommand::Read)
                         | bit(CliCommand::Write) | bit(CliCommand::Compare) | bit(CliCommand::BackupAll)
-                        | bit(CliCommand::Monitor) | bit(CliCommand::Diff);
+                        | bit(CliCommand::Monitor) | bit(CliCommand::Diff) | bit(CliCommand::Report);
 constexpr Mask kOneDrive = bit(CliCommand::Identify) | bit(CliCommand::Read) | bit(CliCommand::Write)
-                           | bit(CliCommand::Compare) | bit(CliCommand::Monitor) | bit(CliCommand::Diff);
-constexpr Mask kAll = kDrive | bit(CliCommand::Params) | bit(CliCommand::Check) | bit(CliCommand::Report);
+                           | bit(CliCommand::Compare) | bit(CliCommand::Monitor) | bit(CliCommand::Diff)
+                           | bit(CliCommand::Report);
+constexpr Mask kAll = kDrive | bit(CliCommand::Params) | bit(CliCommand::Check);
 
 struct OptionSpec
 {
@@ -476,6 +478,13 @@ bool Parser::validate()
         if (!ReportFormatFromName(r.format))
             return fail(
                 QStringLiteral("--format takes %1, not \"%2\"").arg(kReportFormats.join(QLatin1Char('|')), r.format));
+    }
+    if (r.command == CliCommand::Report) {
+        const bool fromDrive = r.reportKind == QLatin1String("drive") || r.reportKind == QLatin1String("differences");
+        if (fromDrive && r.link.kind == CliLink::NoLink)
+            return fail(QStringLiteral("report --kind %1 needs a link option").arg(r.reportKind));
+        if (!fromDrive && r.link.kind != CliLink::NoLink)
+            return fail(QStringLiteral("report reads a drive only with --kind drive or differences"));
     }
     if (!r.searchText.isNull() && r.reportKind != QLatin1String("search"))
         return fail(QStringLiteral("--search TEXT goes with --kind search"));

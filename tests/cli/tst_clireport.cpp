@@ -6,6 +6,7 @@
 #include "../report/ReportTestSupport.h"
 
 #include <QImageReader>
+#include <QRegularExpression>
 
 namespace {
 // The file's values as the report prints them: code and title, value, unit.
@@ -46,6 +47,7 @@ private Q_SLOTS:
     void searchWithoutMatchWritesNothing();
     void usageAndFileErrors_data();
     void usageAndFileErrors();
+    void reportOfDriveAndDifferences();
 
 private:
     QTemporaryDir m_dir;
@@ -188,6 +190,43 @@ void TestCliReport::usageAndFileErrors()
     QCOMPARE(run.status, status);
     QVERIFY(!run.err.isEmpty());
     QVERIFY(!QFile::exists(QStringLiteral("/tmp/qz-never-written.pdf")));
+}
+
+// The comparison report without windows: the file against the drive, only
+// the changed rows, each with both values; the drive's own values likewise.
+void TestCliReport::reportOfDriveAndDifferences()
+{
+    CliDrives d({simDrive(1, 5, 17)});
+    QVERIFY(d.started);
+    const QString before = d.path("before.QZT");
+    QCOMPARE(runQzCtl(d.link() + QStringList{"read", "-o", before}).status, 0);
+    d.setRegister(1, 8, 5000); // F07 60.00 -> 50.00 Hz
+    d.setRegister(1, 1, 123);  // F01 5.0 -> 12.3 s
+
+    const QString differences = d.path("differences.xlsx");
+    const CliRun diff = runQzCtl(d.link() + QStringList{"report", before, "-o", differences, "--kind", "differences"});
+    QVERIFY2(diff.status == 0, qPrintable(diff.err));
+    QStringList parameterRows;
+    for (const QStringList &row : readTableRows(QStringLiteral("xlsx"), differences))
+        if (QRegularExpression(QStringLiteral("^[A-Z]\\d\\d ")).match(row.value(0)).hasMatch())
+            parameterRows << row.mid(0, 4).join(QLatin1Char('|'));
+    QCOMPARE(parameterRows,
+             (QStringList{"F01 Acceleration Time|5.0|12.3|sec.", "F07 Frequency Upper Limit|60.00|50.00|Hz"}));
+
+    const QString drive = d.path("drive.xlsx");
+    QCOMPARE(runQzCtl(d.link() + QStringList{"report", before, "-o", drive, "--kind", "drive"}).status, 0);
+    bool f01 = false, f02 = false;
+    for (const QStringList &row : readTableRows(QStringLiteral("xlsx"), drive)) {
+        f01 = f01 || (row.value(0) == QLatin1String("F01 Acceleration Time") && row.value(1) == QLatin1String("12.3"));
+        f02 = f02 || row.value(0).startsWith(QLatin1String("F02 "));
+    }
+    QVERIFY(f01);
+    QVERIFY(f02); // every parameter, not only the changed ones
+
+    // A drive kind needs a link; the file kinds take none.
+    QCOMPARE(runQzCtl({"report", before, "-o", d.path("x.pdf"), "--kind", "differences"}).status, 1);
+    QCOMPARE(runQzCtl(d.link() + QStringList{"report", before, "-o", d.path("x.pdf")}).status, 1);
+    QVERIFY(!QFileInfo::exists(d.path("x.pdf")));
 }
 
 QTEST_MAIN(TestCliReport)
