@@ -301,10 +301,23 @@ void ReportRenderer::paintRow(QPainter &p, int row, double y) const
     p.setFont(reportFont(FontRole::Table));
     p.setPen(kInk);
     double x = page.marginMm;
-    for (const ReportColumn &c : m_columns) {
+    for (qsizetype i = 0; i < m_columns.size(); ++i) {
+        const ReportColumn &c = m_columns.at(i);
         const double cw = w * c.width / total;
-        drawText(p, mm(x + 1, y, cw - 2, h), (c.alignRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
-                 m_doc.cell(row, c.field));
+        const QString text = m_doc.cell(row, c.field);
+        // Like a spreadsheet cell, a text too wide for its column runs on
+        // over the empty cells to its right instead of being cut
+        // ("*** GROUP ***" in a heading row's narrow value column).
+        double room = cw;
+        for (qsizetype j = i + 1; j < m_columns.size() && m_doc.cell(row, m_columns.at(j).field).trimmed().isEmpty();
+             ++j)
+            room += w * m_columns.at(j).width / total;
+        const double needed = p.fontMetrics().horizontalAdvance(withoutTrailingBlanks(text)) / m_m.px + 2;
+        if (needed > cw && room > cw)
+            drawText(p, mm(x + 1, y, room - 2, h), Qt::AlignLeft | Qt::AlignVCenter, text);
+        else
+            drawText(p, mm(x + 1, y, cw - 2, h), (c.alignRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+                     text);
         x += cw;
     }
 }

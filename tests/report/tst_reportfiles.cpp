@@ -39,6 +39,8 @@ class TestReportFiles : public QObject
 private Q_SLOTS:
     void pdfCarriesTitleRowsAndPageNumbers_data();
     void pdfCarriesTitleRowsAndPageNumbers();
+    void wideTextRunsOverEmptyCells_data();
+    void wideTextRunsOverEmptyCells();
     void htmlTableHoldsEveryRowEscaped();
     void rtfIsBalancedAndReadable();
     void xlsxCellsEqualRowTexts();
@@ -106,6 +108,43 @@ void TestReportFiles::pdfCarriesTitleRowsAndPageNumbers()
         QVERIFY(all.contains(QStringLiteral("F000 <b>&amp; {x} \\y Ω °C")));
         QVERIFY(all.contains(QStringLiteral("5.0")));
     }
+}
+
+void TestReportFiles::wideTextRunsOverEmptyCells_data()
+{
+    QTest::addColumn<QString>("info");
+    QTest::addColumn<QString>("units");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("empty cells to the right") << QString() << QString() << true;
+    QTest::newRow("blank cells to the right") << QStringLiteral("  ") << QString() << true;
+    QTest::newRow("room before a taken cell") << QString() << QStringLiteral("Hz") << true;
+    QTest::newRow("next cell taken") << QStringLiteral("x") << QString() << false;
+}
+
+// A heading row's "*** GROUP ***" in the narrow value column: shown whole
+// over the empty cells beside it, cut only when the next cell has text.
+void TestReportFiles::wideTextRunsOverEmptyCells()
+{
+    QFETCH(QString, info);
+    QFETCH(QString, units);
+    QFETCH(bool, whole);
+    ReportDocument doc;
+    doc.setField(QStringLiteral("ReportTitle"), QStringLiteral("Overflow"));
+    doc.columns = {{QStringLiteral("Parameter"), QString(), QStringLiteral("title"), QString(), 14, false},
+                   {QStringLiteral("Setting"), QString(), QStringLiteral("value"), QString(), 1, true},
+                   {QStringLiteral("Info"), QString(), QStringLiteral("info"), QString(), 3, false},
+                   {QStringLiteral("Units"), QString(), QStringLiteral("units"), QString(), 1, false}};
+    doc.rowFields = {QStringLiteral("title"), QStringLiteral("value"), QStringLiteral("info"), QStringLiteral("units")};
+    doc.rows << QStringList{QStringLiteral("[ Basic Parameters ]"), QStringLiteral("*** GROUP ***"), info, units}
+             << QStringList{QStringLiteral("F01 Acceleration Time"), QStringLiteral("5.0"), QString(), QString()};
+    const QString name = m_env.path(QStringLiteral("overflow.pdf"));
+    QVERIFY(WriteReportFile(doc, ReportFormat::Pdf, name));
+    const QString text = pdfPageTexts(name).join(QLatin1Char('\f'));
+    QVERIFY2(text.contains(QStringLiteral("[ Basic Parameters ]")), qPrintable(text));
+    QCOMPARE(text.contains(QStringLiteral("*** GROUP ***")), whole);
+    QVERIFY(text.contains(QStringLiteral("***")));
+    // The short value beside it keeps its own column.
+    QVERIFY(QRegularExpression(QStringLiteral("F01 Acceleration Time\\s+5\\.0")).match(text).hasMatch());
 }
 
 void TestReportFiles::htmlTableHoldsEveryRowEscaped()
