@@ -16,8 +16,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -114,6 +119,7 @@ private Q_SLOTS:
     void nothingToShowGivesNoticeAndNoWindow_data();
     void nothingToShowGivesNoticeAndNoWindow();
     void pagesAndHeights();
+    void printAndPreviewFromButtons();
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
@@ -310,6 +316,65 @@ void TestOverviewWindow::pagesAndHeights()
     QCOMPARE(pages->maximumHeight(), 289);
     pages->setCurrentIndex(0);
     QCOMPARE(pages->maximumHeight(), 121);
+}
+
+// Runs `act` on the first modal window of type T that comes up; polls, so a
+// window that never shows leaves nothing waiting behind.
+template<typename T>
+void whenModalOfType(QObject *owner, std::function<void(T *)> act)
+{
+    auto *timer = new QTimer(owner);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        auto *w = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (!w || !w->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(w);
+    });
+    timer->start();
+}
+
+// Preview shows the report's pages; Print goes through the print dialog, here
+// to a PDF file since the machine has no printer.
+void TestOverviewWindow::printAndPreviewFromButtons()
+{
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        QSKIP("a system printer is installed");
+    TMainForm form;
+    TPRMVIEW1 *view = form.overviewWindow();
+    const QString pdf = m_env->path(QStringLiteral("printed-overview.pdf"));
+    int previewPages = 0;
+    QString previewTitle;
+    whenModal([&](QWidget *) {
+        whenModalOfType<QPrintPreviewDialog>(view, [&](QPrintPreviewDialog *preview) {
+            previewTitle = preview->windowTitle();
+            auto *widget = preview->findChild<QPrintPreviewWidget *>();
+            widget->updatePreview();
+            previewPages = widget->pageCount();
+            preview->reject();
+        });
+        QTest::mouseClick(view->findChild<QPushButton *>(QStringLiteral("PreviewButton")), Qt::LeftButton);
+        whenModalOfType<QPrintDialog>(view, [&](QPrintDialog *dialog) {
+            if (auto *file = dialog->findChild<QLineEdit *>(QStringLiteral("filename")))
+                file->setText(pdf);
+            dialog->accept();
+        });
+        QTest::mouseClick(view->findChild<QPushButton *>(QStringLiteral("PrintButton")), Qt::LeftButton);
+        view->reject();
+    });
+    ScriptedPrompter prompts;
+    form.command(QStringLiteral("OverviewMemory"))->trigger();
+    VERIFY_PROMPTS_DONE(prompts);
+    // 101 parameters under their headings fill more than one page.
+    QVERIFY2(previewPages > 1, qPrintable(QString::number(previewPages)));
+    QCOMPARE(previewTitle, QStringLiteral("Parameter Settings (Program)"));
+    QFile printed(pdf);
+    QVERIFY2(printed.open(QIODevice::ReadOnly), qPrintable(pdf));
+    const QByteArray data = printed.readAll();
+    QVERIFY(data.startsWith("%PDF"));
+    QVERIFY(data.contains(QByteArray("/Count ") + QByteArray::number(previewPages)));
 }
 
 QTEST_MAIN(TestOverviewWindow)
