@@ -376,9 +376,15 @@ private Q_SLOTS:
         AppendEventLog(QStringLiteral("line for the printer"));
         const QString pdf = env.path(QStringLiteral("printed-log.pdf"));
         bool dialogSeen = false;
-        QTimer::singleShot(0, &form, [&] {
-            QTRY_VERIFY(qobject_cast<QPrintDialog *>(QApplication::activeModalWidget()));
+        // Polled, not waited for in place: a dialog that comes late (a busy
+        // machine) must still be answered, or the test would hang on it.
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, &form, [&] {
             auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            poll.stop();
             dialogSeen = true;
             // With no printer the dialog starts on a PDF file with a name.
             auto *file = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
@@ -388,6 +394,7 @@ private Q_SLOTS:
             dialog->accept();
             QVERIFY2(named, qPrintable(file ? file->text() : QStringLiteral("no file name field")));
         });
+        poll.start();
         ScriptedPrompter prompts;
         prompts.expect(QStringLiteral("The printer you are trying to use is currently not available.\rSelect "
                                       "available printer in next the window and press \"Print\" button again."),
