@@ -46,12 +46,15 @@ int loggedCount(const QString &text)
     return n;
 }
 
+// Owns the pending waits of one test: they end with it.
+QObject *g_scope = nullptr;
+
 // Runs `inside` once a modal window of type T is up; gives up after a while
 // (a search without results shows a notice instead of the overview).
 template<typename T>
 void whenModal(std::function<void(T *)> inside, int tries = 100)
 {
-    QTimer::singleShot(10, [inside, tries] {
+    QTimer::singleShot(10, g_scope, [inside, tries] {
         if (auto *w = qobject_cast<T *>(QApplication::activeModalWidget()))
             inside(w);
         else if (tries > 0)
@@ -126,8 +129,14 @@ private Q_SLOTS:
         m_env = std::make_unique<TestEnvironment>(TestEnvironment::BuiltTables);
         QVERIFY(activateModel());
         g_notices.clear();
+        g_scope = new QObject;
     }
-    void cleanup() { m_env.reset(); }
+    void cleanup()
+    {
+        delete g_scope;
+        g_scope = nullptr;
+        m_env.reset();
+    }
 
     void openedFromDriveMenu();
     void hoverClickChangeAndEditF11();
@@ -401,8 +410,8 @@ void TestVisualWindow::menuCommandRefreshesHints()
     QCOMPARE(s1->toolTip(), QStringLiteral("Terminal S1 function: 09-Reset"));
     ScriptedPrompter prompts;
     prompts.expect(QStringLiteral("Restore program parameters to factory default values, are you sure?"), Yes);
-    auto *fileMenu = visu.findChild<QMenu *>(QStringLiteral("DriveMenu"));
-    QVERIFY(fileMenu->actions().contains(visu.command(QStringLiteral("RestoreDefaults"))));
+    auto *driveMenu = visu.findChild<QMenu *>(QStringLiteral("DriveMenu"));
+    QVERIFY(driveMenu->actions().contains(visu.command(QStringLiteral("RestoreDefaults"))));
     visu.command(QStringLiteral("RestoreDefaults"))->trigger();
     VERIFY_PROMPTS_DONE(prompts);
     QCOMPARE(s1->toolTip(), QStringLiteral("Terminal S1 function: 00-Foward"));
@@ -485,6 +494,8 @@ void TestVisualWindow::nodeList()
     QFETCH(bool, askedToScan);
     QFETCH(QStringList, items);
     QFETCH(bool, enabled);
+    // The main window's creation reads the communication settings first.
+    TMainForm form;
     AppState &st = appState();
     st.ConnectionKind = network ? Connection::Network : Connection::Single;
     st.Online = online;
@@ -493,7 +504,6 @@ void TestVisualWindow::nodeList()
     networkState().Nodes[2].Found = true;
     networkState().Nodes[11].Found = true;
 
-    TMainForm form;
     TVisu visu(hooksOf(form));
     ScriptedPrompter prompts;
     if (askedToScan)

@@ -89,12 +89,6 @@ QSize TerminalPicture::minimumSizeHint() const
     return sizeHint() / 2;
 }
 
-int TerminalPicture::heightForWidth(int width) const
-{
-    const QSizeF picture = m_renderer->viewBoxF().size();
-    return picture.isEmpty() ? width / 2 : int(width * picture.height() / picture.width());
-}
-
 void TerminalPicture::paintEvent(QPaintEvent *)
 {
     // Drawn as vectors at the device's own resolution: sharp on dense screens.

@@ -380,9 +380,22 @@ void TVisu::afterCommand()
     refreshLinkButton();
     const AppState &st = appState();
     setNetworkBarVisible(st.ConnectionKind != Connection::Single);
+    // The command may have gone on or off line or changed the connection.
+    if (!enableNetworkControls())
+        setNoNetwork();
     // Same texts, same selection: refilling shows a scan made meanwhile.
-    if (st.ConnectionKind != Connection::Single && st.Online && st.NetworkScanned)
+    else if (st.NetworkScanned)
         fillNodeList();
+}
+
+bool TVisu::enableNetworkControls()
+{
+    const AppState &st = appState();
+    const bool network = st.ConnectionKind != Connection::Single && st.Online;
+    m_node->setEnabled(network);
+    command(QStringLiteral("ScanNetw"))->setEnabled(network);
+    command(QStringLiteral("ShowNw"))->setEnabled(network);
+    return network;
 }
 
 void TVisu::refreshLinkButton()
@@ -415,14 +428,9 @@ void TVisu::fillNodeList()
 void TVisu::prepareNodeList()
 {
     setNoNetwork();
-    const AppState &st = appState();
-    const bool network = st.ConnectionKind != Connection::Single && st.Online;
-    m_node->setEnabled(network);
-    command(QStringLiteral("ScanNetw"))->setEnabled(network);
-    command(QStringLiteral("ShowNw"))->setEnabled(network);
-    if (!network)
+    if (!enableNetworkControls())
         return;
-    if (st.NetworkScanned) {
+    if (appState().NetworkScanned) {
         fillNodeList();
     } else if (AskYesNo(QStringLiteral("Network has not been scanned!, would you like to scan it now?"))) {
         runMainCommand(QStringLiteral("ScanNetwork"));

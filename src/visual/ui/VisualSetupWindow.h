@@ -69,6 +69,8 @@ private:
     void afterCommand();
     void refreshLinkButton();
     void prepareNodeList();
+    // On a network connection that is online; false (and disabled) otherwise.
+    bool enableNetworkControls();
     void setNoNetwork();
     void fillNodeList();
     void runSearch(const QString &text);
