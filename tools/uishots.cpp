@@ -32,6 +32,9 @@
 #include "transfer/ui/InitialiseDriveWindow.h"
 #include "transfer/ui/ProjectInformationWindow.h"
 #include "transfer/ui/TransferProgressWindow.h"
+#include "visual/ui/TerminalDialog.h"
+#include "visual/ui/TerminalPicture.h"
+#include "visual/ui/VisualSetupWindow.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -145,6 +148,30 @@ int main(int argc, char *argv[])
     TSCALE scale;
     scale.setChannel(2, 100, true);
     save(&scale, out, QStringLiteral("scale"));
+    {
+        TVisu::Hooks hooks;
+        hooks.mainCommand = [&form](const QString &name) { return form.command(name); };
+        TVisu visual(hooks, &form);
+        visual.resize(1000, 700);
+        save(&visual, out, QStringLiteral("visual-setup"));
+        // The hover highlight and the hint as the user sees them.
+        visual.show();
+        QApplication::processEvents();
+        if (TerminalButton *s1 = visual.picture()->terminal(QStringLiteral("S1"))) {
+            s1->setAttribute(Qt::WA_UnderMouse);
+            s1->update();
+            QApplication::processEvents();
+            visual.grab().save(out + QStringLiteral("/visual-setup-hover.png"));
+            s1->setAttribute(Qt::WA_UnderMouse, false);
+        }
+        visual.resize(1400, 900);
+        save(&visual, out, QStringLiteral("visual-setup-large"));
+        TDlg1 *dialog = visual.terminalDialog();
+        const TerminalDefinition &s1 = terminalDefinition(TerminalId::S1);
+        dialog->setTerminal(QString::fromLatin1(s1.title), QString::fromLatin1(s1.description),
+                            TerminalProgrammedFor(TerminalId::S1), true);
+        save(dialog, out, QStringLiteral("visual-terminal-dialog"));
+    }
     appState().PanelOffline = true;
     TMoni demoPanel({});
     demoPanel.show();

@@ -179,7 +179,6 @@ const CommandRow kCommands[] = {
      .icon = "visual-setup",
      .shortcut = "Ctrl+U",
      .slot = &F::VisualSetupClick,
-     .available = false,
      .menu = {Drive},
      .bar = {MainBar, 5, Sep}},
 

@@ -33,6 +33,7 @@
 #include "transfer/ui/BackupQuestionWindow.h"
 #include "transfer/ui/DriveSelectionWindow.h"
 #include "transfer/ui/InitialiseDriveWindow.h"
+#include "visual/ui/VisualSetupWindow.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -221,9 +222,23 @@ void TMainForm::WebClick()
     QDesktopServices::openUrl(QUrl(QString::fromLatin1(kMakerWebSite)));
 }
 
+void TMainForm::VisualSetupClick()
+{
+    AppendEventLog(QStringLiteral("Visual setup activated"));
+    // One window for the whole run: it keeps its node choice and bar layout.
+    auto *visual = findChild<TVisu *>();
+    if (!visual) {
+        TVisu::Hooks h;
+        h.mainCommand = [this](const QString &name) { return command(name); };
+        h.search = [this](const QString &text) { SearchForText(m_overview, text); };
+        visual = new TVisu(h, this);
+    }
+    visual->setNetworkBarVisible(appState().ConnectionKind != Connection::Single);
+    visual->exec();
+}
+
 // Commands whose windows come with later parts of the program. Their actions
 // stay disabled until then.
-void TMainForm::VisualSetupClick() {}
 void TMainForm::KeypadClick() {}
 void TMainForm::MonitorClick()
 {
