@@ -24,9 +24,10 @@ constexpr Mask bit(CliCommand c)
 
 constexpr Mask kDrive = bit(CliCommand::Scan) | bit(CliCommand::Identify) | bit(CliCommand::Read)
                         | bit(CliCommand::Write) | bit(CliCommand::Compare) | bit(CliCommand::BackupAll)
-                        | bit(CliCommand::Monitor) | bit(CliCommand::Diff);
+                        | bit(CliCommand::Monitor) | bit(CliCommand::Diff) | bit(CliCommand::Status);
 constexpr Mask kOneDrive = bit(CliCommand::Identify) | bit(CliCommand::Read) | bit(CliCommand::Write)
-                           | bit(CliCommand::Compare) | bit(CliCommand::Monitor) | bit(CliCommand::Diff);
+                           | bit(CliCommand::Compare) | bit(CliCommand::Monitor) | bit(CliCommand::Diff)
+                           | bit(CliCommand::Status);
 constexpr Mask kAll = kDrive | bit(CliCommand::Params) | bit(CliCommand::Check) | bit(CliCommand::Report);
 
 struct OptionSpec
@@ -55,7 +56,8 @@ const std::array<OptionSpec, 33> kOptions = {{
     {"ignore-read-errors", false,
      bit(CliCommand::Read) | bit(CliCommand::Compare) | bit(CliCommand::BackupAll) | bit(CliCommand::Monitor)},
     {"json", false,
-     bit(CliCommand::Scan) | bit(CliCommand::Identify) | bit(CliCommand::Compare) | bit(CliCommand::Check)},
+     bit(CliCommand::Scan) | bit(CliCommand::Identify) | bit(CliCommand::Compare) | bit(CliCommand::Check)
+         | bit(CliCommand::Status)},
     {"strict", false, bit(CliCommand::Check)},
     {"output", true, bit(CliCommand::Read) | bit(CliCommand::Report)},
     {"max", true, bit(CliCommand::Scan) | bit(CliCommand::BackupAll)},
@@ -86,7 +88,8 @@ std::optional<CliCommand> commandFromName(const QString &name)
 {
     for (CliCommand c : {CliCommand::Scan, CliCommand::Identify, CliCommand::Read, CliCommand::Write,
                          CliCommand::Compare, CliCommand::BackupAll, CliCommand::Params, CliCommand::Check,
-                         CliCommand::Monitor, CliCommand::Report, CliCommand::Diff, CliCommand::UpdateCheck})
+                         CliCommand::Monitor, CliCommand::Report, CliCommand::Diff, CliCommand::UpdateCheck,
+                         CliCommand::Status})
         if (CliCommandName(c) == name)
             return c;
     return std::nullopt;
@@ -519,6 +522,8 @@ QString CliCommandName(CliCommand command)
         return QStringLiteral("diff");
     case CliCommand::UpdateCheck:
         return QStringLiteral("update-check");
+    case CliCommand::Status:
+        return QStringLiteral("status");
     }
     return QString();
 }
