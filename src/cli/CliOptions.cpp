@@ -86,10 +86,10 @@ const OptionSpec *findOption(const QString &name)
 
 std::optional<CliCommand> commandFromName(const QString &name)
 {
-    for (CliCommand c : {CliCommand::Scan, CliCommand::Identify, CliCommand::Read, CliCommand::Write,
-                         CliCommand::Compare, CliCommand::BackupAll, CliCommand::Params, CliCommand::Check,
-                         CliCommand::Monitor, CliCommand::Report, CliCommand::Diff, CliCommand::UpdateCheck,
-                         CliCommand::Status})
+    for (CliCommand c :
+         {CliCommand::Scan, CliCommand::Identify, CliCommand::Read, CliCommand::Write, CliCommand::Compare,
+          CliCommand::BackupAll, CliCommand::Params, CliCommand::Check, CliCommand::Monitor, CliCommand::Report,
+          CliCommand::Diff, CliCommand::UpdateCheck, CliCommand::Status})
         if (CliCommandName(c) == name)
             return c;
     return std::nullopt;

@@ -94,7 +94,8 @@ int RunStatus(CliSession &s)
     } else {
         auto line = [&s](const QString &name, const QString &value) { s.print(name + QLatin1Char('\t') + value); };
         line(QStringLiteral("Address"), QString::number(address));
-        line(QStringLiteral("Status word"), QStringLiteral("0x") + QStringLiteral("%1").arg(w.status, 4, 16, QLatin1Char('0')).toUpper());
+        line(QStringLiteral("Status word"),
+             QStringLiteral("0x") + QStringLiteral("%1").arg(w.status, 4, 16, QLatin1Char('0')).toUpper());
         line(QStringLiteral("Run"), runText(d));
         line(QStringLiteral("Ready"), onOff(d.ready));
         line(QStringLiteral("Fault"), onOff(d.fault));
@@ -106,8 +107,8 @@ int RunStatus(CliSession &s)
         line(QStringLiteral("Keypad Potentiometer"), d.potentiometerPercent + QStringLiteral(" %"));
         for (int t = 0; t < kTerminals; ++t)
             line(key(TerminalName(Terminal(t))), onOff(d.terminals[std::size_t(t)]));
-        line(QStringLiteral("Active Fault"), QString::number(d.faultCode) + QLatin1Char('\t') + d.faultShort
-                                                 + QLatin1Char('\t') + d.faultDescription);
+        line(QStringLiteral("Active Fault"),
+             QString::number(d.faultCode) + QLatin1Char('\t') + d.faultShort + QLatin1Char('\t') + d.faultDescription);
     }
     return faultActive ? CliExit::FaultActive : CliExit::Success;
 }

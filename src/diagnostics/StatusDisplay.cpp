@@ -14,40 +14,24 @@ QString fixed(double value, int decimals)
 // Bits of the terminal register, in Terminal order. Bit 5 is not used: the
 // AIN lamp follows bit 6.
 constexpr std::array<quint16, kTerminals> kTerminalBits = {0x01, 0x02, 0x04, 0x08, 0x40, 0x80};
+
+// The words in reading order.
+constexpr std::array<quint16 StatusWords::*, kStatusSteps> kStepWords = {
+    &StatusWords::status,        &StatusWords::frequencyReference, &StatusWords::outputFrequency,
+    &StatusWords::outputCurrent, &StatusWords::outputVoltage,      &StatusWords::dcBusVoltage,
+    &StatusWords::analogInput,   &StatusWords::potentiometer,      &StatusWords::terminals,
+    &StatusWords::faultCode};
 } // namespace
 
 void StatusWords::set(int step, quint16 word)
 {
-    switch (step) {
-    case 1: status = word; break;
-    case 2: frequencyReference = word; break;
-    case 3: outputFrequency = word; break;
-    case 4: outputCurrent = word; break;
-    case 5: outputVoltage = word; break;
-    case 6: dcBusVoltage = word; break;
-    case 7: analogInput = word; break;
-    case 8: potentiometer = word; break;
-    case 9: terminals = word; break;
-    case 10: faultCode = word; break;
-    default: break;
-    }
+    if (step >= 1 && step <= kStatusSteps)
+        this->*kStepWords[std::size_t(step - 1)] = word;
 }
 
 quint16 StatusWords::get(int step) const
 {
-    switch (step) {
-    case 1: return status;
-    case 2: return frequencyReference;
-    case 3: return outputFrequency;
-    case 4: return outputCurrent;
-    case 5: return outputVoltage;
-    case 6: return dcBusVoltage;
-    case 7: return analogInput;
-    case 8: return potentiometer;
-    case 9: return terminals;
-    case 10: return faultCode;
-    default: return 0;
-    }
+    return step >= 1 && step <= kStatusSteps ? this->*kStepWords[std::size_t(step - 1)] : quint16(0);
 }
 
 StatusDisplay DecodeStatus(const StatusWords &w)
@@ -55,7 +39,7 @@ StatusDisplay DecodeStatus(const StatusWords &w)
     StatusDisplay d;
     const quint16 run = w.status & (DriveStatus::Running | DriveStatus::Reverse);
     // Stopped means bit 0 clear: a stopped drive with reverse selected (2)
-    // must not show neither Stop nor Run.
+    // would otherwise show neither Stop nor Run.
     d.stop = (w.status & DriveStatus::Running) == 0;
     d.runForward = run == DriveStatus::Running;
     d.runReverse = run == (DriveStatus::Running | DriveStatus::Reverse);
@@ -88,11 +72,16 @@ StatusDisplay DecodeStatus(const StatusWords &w)
 QString MainSignalName(MainSignal s)
 {
     switch (s) {
-    case MainSignal::FrequencyReference: return QStringLiteral("Frequency reference:");
-    case MainSignal::OutputFrequency: return QStringLiteral("Output frequency:");
-    case MainSignal::OutputCurrent: return QStringLiteral("Output current:");
-    case MainSignal::OutputVoltage: return QStringLiteral("Output voltage:");
-    case MainSignal::DcBusVoltage: return QStringLiteral("DC-Link voltage:");
+    case MainSignal::FrequencyReference:
+        return QStringLiteral("Frequency reference:");
+    case MainSignal::OutputFrequency:
+        return QStringLiteral("Output frequency:");
+    case MainSignal::OutputCurrent:
+        return QStringLiteral("Output current:");
+    case MainSignal::OutputVoltage:
+        return QStringLiteral("Output voltage:");
+    case MainSignal::DcBusVoltage:
+        return QStringLiteral("DC-Link voltage:");
     }
     return QString();
 }
@@ -101,10 +90,13 @@ QString MainSignalUnit(MainSignal s)
 {
     switch (s) {
     case MainSignal::FrequencyReference:
-    case MainSignal::OutputFrequency: return QStringLiteral("Hz");
-    case MainSignal::OutputCurrent: return QStringLiteral("A.");
+    case MainSignal::OutputFrequency:
+        return QStringLiteral("Hz");
+    case MainSignal::OutputCurrent:
+        return QStringLiteral("A.");
     case MainSignal::OutputVoltage:
-    case MainSignal::DcBusVoltage: return QStringLiteral("Volt(s)");
+    case MainSignal::DcBusVoltage:
+        return QStringLiteral("Volt(s)");
     }
     return QString();
 }
@@ -112,12 +104,18 @@ QString MainSignalUnit(MainSignal s)
 QString TerminalName(Terminal t)
 {
     switch (t) {
-    case Terminal::S1: return QStringLiteral("S1:");
-    case Terminal::S2: return QStringLiteral("S2:");
-    case Terminal::S3: return QStringLiteral("S3:");
-    case Terminal::S4: return QStringLiteral("S4:");
-    case Terminal::Ain: return QStringLiteral("AIN:");
-    case Terminal::Relay: return QStringLiteral("RA/RB:");
+    case Terminal::S1:
+        return QStringLiteral("S1:");
+    case Terminal::S2:
+        return QStringLiteral("S2:");
+    case Terminal::S3:
+        return QStringLiteral("S3:");
+    case Terminal::S4:
+        return QStringLiteral("S4:");
+    case Terminal::Ain:
+        return QStringLiteral("AIN:");
+    case Terminal::Relay:
+        return QStringLiteral("RA/RB:");
     }
     return QString();
 }

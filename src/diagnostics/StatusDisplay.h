@@ -12,9 +12,9 @@
 // The registers of one read cycle, in the order they are read.
 inline constexpr int kStatusSteps = 10;
 inline constexpr std::array<quint16, kStatusSteps> kStatusRegisters = {
-    DriveRegister::StatusWord,     DriveRegister::ReferenceFeedback,   DriveRegister::OutputFrequency,
-    DriveRegister::OutputCurrent,  DriveRegister::OutputVoltage,       DriveRegister::DcBusVoltage,
-    DriveRegister::AnalogInput,    DriveRegister::KeypadPotentiometer, DriveRegister::TerminalStatus,
+    DriveRegister::StatusWord,    DriveRegister::ReferenceFeedback,   DriveRegister::OutputFrequency,
+    DriveRegister::OutputCurrent, DriveRegister::OutputVoltage,       DriveRegister::DcBusVoltage,
+    DriveRegister::AnalogInput,   DriveRegister::KeypadPotentiometer, DriveRegister::TerminalStatus,
     DriveRegister::FaultCode};
 
 struct StatusWords
@@ -49,8 +49,8 @@ struct StatusDisplay
     bool runForward = false;
     bool runReverse = false;
     bool ready = false;
-    bool fault = false;            // status word bit 3
-    bool activeFaultLamp = false;  // a fault code other than 0
+    bool fault = false;                             // status word bit 3
+    bool activeFaultLamp = false;                   // a fault code other than 0
     std::array<QString, kMainSignals> signalValues; // "50.00"
     std::array<bool, kTerminals> terminals{};
     QString ainPercent; // "40.1"

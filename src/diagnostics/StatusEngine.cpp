@@ -99,8 +99,8 @@ bool StatusEngine::step()
         if (view.progress)
             view.progress(m_counter);
         quint16 word = 0;
-        const bool ok = !m_stopRequest
-                        && ReadDriveRegister(m_address, kStatusRegisters[std::size_t(m_counter - 1)], word);
+        const bool ok =
+            !m_stopRequest && ReadDriveRegister(m_address, kStatusRegisters[std::size_t(m_counter - 1)], word);
         if (!ok) {
             const bool stopped = m_stopRequest;
             // Half a cycle must never pass for the drive's state.

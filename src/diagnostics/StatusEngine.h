@@ -12,11 +12,11 @@ class LinkArbiter;
 
 struct StatusView
 {
-    std::function<void(int counter)> progress;          // the bar, 0..10
-    std::function<void(const StatusDisplay &)> show;    // after a full cycle
-    std::function<void()> cleared;                      // nothing valid to show
-    std::function<void()> failed;                       // before the failure message (the beep)
-    std::function<void()> stopped;                      // the loop ended, whatever the reason
+    std::function<void(int counter)> progress;       // the bar, 0..10
+    std::function<void(const StatusDisplay &)> show; // after a full cycle
+    std::function<void()> cleared;                   // nothing valid to show
+    std::function<void()> failed;                    // before the failure message (the beep)
+    std::function<void()> stopped;                   // the loop ended, whatever the reason
 };
 
 class StatusEngine

@@ -26,6 +26,9 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+
+#include <memory>
 
 namespace {
 template<typename T>

@@ -98,9 +98,8 @@ TStatFault::TStatFault(Hooks hooks, QWidget *parent)
     bar->setObjectName(QStringLiteral("DiagnosticsBar"));
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     bar->setIconSize(QSize(18, 18));
-    for (const char *n :
-         {"StartStat", "STOPB", "", "PrintB", "DemoMode", "DigitalOperator1", "", "ScanNetw", "SHOWNW", "", "HELP",
-          "CloseB"}) {
+    for (const char *n : {"StartStat", "STOPB", "", "PrintB", "DemoMode", "DigitalOperator1", "", "ScanNetw", "SHOWNW",
+                          "", "HELP", "CloseB"}) {
         if (*n)
             bar->addAction(command(QString::fromLatin1(n)));
         else
@@ -261,8 +260,8 @@ QWidget *TStatFault::buildInputsPage()
     auto *grid = new QGridLayout(box);
     const char *const names[] = {"S1", "S2", "S3", "S4", "AIN", "RARB"};
     for (int t = 0; t < kTerminals; ++t) {
-        m_terminals[std::size_t(t)] = lamp(TerminalName(Terminal(t)), t == int(Terminal::Relay) ? kAmber : kGreen,
-                                           box, QString::fromLatin1(names[t]) + QStringLiteral("Lamp"));
+        m_terminals[std::size_t(t)] = lamp(TerminalName(Terminal(t)), t == int(Terminal::Relay) ? kAmber : kGreen, box,
+                                           QString::fromLatin1(names[t]) + QStringLiteral("Lamp"));
         grid->addWidget(m_terminals[std::size_t(t)], t % 4, t / 4);
     }
     auto *layout = new QVBoxLayout(page);
