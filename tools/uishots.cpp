@@ -18,6 +18,7 @@
 #include "comm/ui/CommunicationSetupWindow.h"
 #include "comm/ui/NetworkScanWindow.h"
 #include "comm/ui/NetworkTreeWindow.h"
+#include "diagnostics/ui/StatusWindow.h"
 #include "groups/ui/GroupWindow.h"
 #include "groups/ui/QuickSetupWindow.h"
 #include "monitor/MonitorSettings.h"
@@ -180,6 +181,13 @@ int main(int argc, char *argv[])
     save(&demoPanel, out, QStringLiteral("monitor-demo"));
     demoPanel.DemoModeClick();
     demoPanel.close();
+    TStatFault status({});
+    status.show();
+    status.DemoModeClick();
+    save(&status, out, QStringLiteral("status-demo"));
+    status.BitBtn3Click();
+    save(&status, out, QStringLiteral("status-demo-analog"));
+    status.close();
     appState().PanelOffline = false;
 
     // On line to the simulated drives, then a scan.

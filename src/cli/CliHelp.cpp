@@ -62,6 +62,7 @@ const char *const kExitStatus = R"(EXIT STATUS
         or firmware)
     3   file error: unreadable, faulty or unwritable file
     4   compare or diff found differences
+    5   status: the drive reports an active fault
     6   update-check: a verified newer release is available
     7   update-check: the control file or a file failed verification
     130 stopped by a signal (Ctrl-C)
@@ -103,6 +104,7 @@ COMMANDS
     params [--model N] ...         the parameter and signal definitions of a model
     check FILE                     check a parameter file without a drive
     monitor --signals LIST         poll signals and print CSV lines
+    status [--json]                run state, terminals, signals and active fault
     report FILE -o OUT             print the overview report of a parameter file
     diff A B                       list the parameters that differ between two sets
     update-check [--server URL]    look for a verified newer release of QZ Link
@@ -428,6 +430,32 @@ OPTIONS
     trusted; 2 when the server cannot be reached.
 )",
                     false);
+    case CliCommand::Status:
+        return page(R"(NAME
+    qzctl status - status and active fault of one drive
+
+SYNOPSIS
+    qzctl status LINK [--address N] [--json]
+
+DESCRIPTION
+    Reads the drive's status as the diagnostics window does, one register
+    after the other (status word, the five main signals, the analog input,
+    the keypad potentiometer, the terminals and the fault code), and prints
+    one line per item, the name and its value separated by a tab: the
+    status word in hex, the run state (STOP, RUN FORWARD, RUN REVERSE),
+    Ready and Fault, the signals with their units, the analog values, the
+    terminals S1 to S4, AIN and RA/RB (ON or OFF) and the active fault as
+    code, short name and description ("-" when there is none).
+
+    The exit status tells a script whether the drive is healthy: 0 when no
+    fault is active, 5 when the fault bit of the status word is set or the
+    fault code is not 0, 2 when the drive does not answer.
+
+OPTIONS
+    --json
+        One JSON object with the same content.
+)",
+                    true);
     case CliCommand::Monitor:
         return page(R"(NAME
     qzctl monitor - poll drive signals

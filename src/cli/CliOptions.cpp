@@ -25,10 +25,11 @@ constexpr Mask bit(CliCommand c)
 
 constexpr Mask kDrive = bit(CliCommand::Scan) | bit(CliCommand::Identify) | bit(CliCommand::Read)
                         | bit(CliCommand::Write) | bit(CliCommand::Compare) | bit(CliCommand::BackupAll)
-                        | bit(CliCommand::Monitor) | bit(CliCommand::Diff) | bit(CliCommand::Report);
+                        | bit(CliCommand::Monitor) | bit(CliCommand::Diff) | bit(CliCommand::Report)
+                        | bit(CliCommand::Status);
 constexpr Mask kOneDrive = bit(CliCommand::Identify) | bit(CliCommand::Read) | bit(CliCommand::Write)
                            | bit(CliCommand::Compare) | bit(CliCommand::Monitor) | bit(CliCommand::Diff)
-                           | bit(CliCommand::Report);
+                           | bit(CliCommand::Report) | bit(CliCommand::Status);
 constexpr Mask kAll = kDrive | bit(CliCommand::Params) | bit(CliCommand::Check);
 
 struct OptionSpec
@@ -57,7 +58,8 @@ const std::array<OptionSpec, 33> kOptions = {{
     {"ignore-read-errors", false,
      bit(CliCommand::Read) | bit(CliCommand::Compare) | bit(CliCommand::BackupAll) | bit(CliCommand::Monitor)},
     {"json", false,
-     bit(CliCommand::Scan) | bit(CliCommand::Identify) | bit(CliCommand::Compare) | bit(CliCommand::Check)},
+     bit(CliCommand::Scan) | bit(CliCommand::Identify) | bit(CliCommand::Compare) | bit(CliCommand::Check)
+         | bit(CliCommand::Status)},
     {"strict", false, bit(CliCommand::Check)},
     {"output", true, bit(CliCommand::Read) | bit(CliCommand::Report)},
     {"max", true, bit(CliCommand::Scan) | bit(CliCommand::BackupAll)},
@@ -86,9 +88,10 @@ const OptionSpec *findOption(const QString &name)
 
 std::optional<CliCommand> commandFromName(const QString &name)
 {
-    for (CliCommand c : {CliCommand::Scan, CliCommand::Identify, CliCommand::Read, CliCommand::Write,
-                         CliCommand::Compare, CliCommand::BackupAll, CliCommand::Params, CliCommand::Check,
-                         CliCommand::Monitor, CliCommand::Report, CliCommand::Diff, CliCommand::UpdateCheck})
+    for (CliCommand c :
+         {CliCommand::Scan, CliCommand::Identify, CliCommand::Read, CliCommand::Write, CliCommand::Compare,
+          CliCommand::BackupAll, CliCommand::Params, CliCommand::Check, CliCommand::Monitor, CliCommand::Report,
+          CliCommand::Diff, CliCommand::UpdateCheck, CliCommand::Status})
         if (CliCommandName(c) == name)
             return c;
     return std::nullopt;
@@ -528,6 +531,8 @@ QString CliCommandName(CliCommand command)
         return QStringLiteral("diff");
     case CliCommand::UpdateCheck:
         return QStringLiteral("update-check");
+    case CliCommand::Status:
+        return QStringLiteral("status");
     }
     return QString();
 }

@@ -20,7 +20,8 @@ enum class CliCommand {
     Monitor,
     Report,
     Diff,
-    UpdateCheck
+    UpdateCheck,
+    Status
 };
 
 struct CliLink
@@ -97,6 +98,7 @@ inline constexpr int Usage = 1; // also: a question stopped what --yes would con
 inline constexpr int Communication = 2;
 inline constexpr int File = 3;
 inline constexpr int Differences = 4;
+inline constexpr int FaultActive = 5;        // status: the drive reports a fault
 inline constexpr int UpdateAvailable = 6;    // a verified newer release
 inline constexpr int UpdateVerification = 7; // a control file or a file failed verification
 inline constexpr int Interrupted = 130;

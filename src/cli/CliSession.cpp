@@ -349,6 +349,8 @@ int RunQzCtl(const QStringList &arguments, const CliStreams &io)
         return RunReport(session);
     case CliCommand::Diff:
         return RunDiff(session);
+    case CliCommand::Status:
+        return RunStatus(session);
     case CliCommand::UpdateCheck:
     case CliCommand::None:
         break;

@@ -114,5 +114,6 @@ int RunParams(CliSession &s);
 int RunCheck(CliSession &s);
 int RunReport(CliSession &s);
 int RunDiff(CliSession &s);
+int RunStatus(CliSession &s);
 // Runs without a session: no drive tables, no settings file.
 int RunUpdateCheck(const CliRequest &r, QTextStream &out, QTextStream &err);

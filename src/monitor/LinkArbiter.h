@@ -48,10 +48,14 @@ public:
     // The trend recorder's running flag, read by the other pollers.
     bool recorderRunning() const;
     void setRecorderRunning(bool running);
+    // The status window's read loop runs: the keypad waits for its turn.
+    bool statusRunning() const { return m_statusRunning; }
+    void setStatusRunning(bool running) { m_statusRunning = running; }
 
 private:
     AppState &m_state;
     KeypadHook m_keypad;
+    bool m_statusRunning = false;
 };
 
 // The program's arbiter over appState().

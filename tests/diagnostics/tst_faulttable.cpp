@@ -30,6 +30,17 @@ void TestFaultTable::texts_data()
                                    << "Over current at constant speed" << true;
     QTest::newRow("ER4 follows ER2") << 25 << "ER4"
                                      << "Analog converting error" << true;
+    // Codes the keypad leaves off its fault panel still have their texts here.
+    QTest::newRow("SP0") << 20 << "SP0"
+                         << "Stop at 0 Hz" << true;
+    QTest::newRow("SP1") << 21 << "SP1"
+                         << "Direct start disable" << true;
+    QTest::newRow("ER5") << 26 << "ER5"
+                         << "Modifying prm in comm." << true;
+    QTest::newRow("CPY") << 30 << "CPY"
+                         << "Copy" << true;
+    QTest::newRow("CPR") << 31 << "CPR"
+                         << "Compare" << true;
     QTest::newRow("last") << 35 << "OCL"
                           << "Over current limit" << true;
     QTest::newRow("beyond") << 36 << "---"

@@ -204,7 +204,6 @@ const CommandRow kCommands[] = {
      .icon = "diagnostics",
      .shortcut = "Alt+D",
      .slot = &F::DiagnosticsClick,
-     .available = false,
      .menu = {Startup},
      .bar = {ParametersBar, 7}},
     {.name = "Trending",

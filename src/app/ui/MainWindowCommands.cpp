@@ -21,6 +21,7 @@
 #include "comm/ui/CommunicationSetupWindow.h"
 #include "comm/ui/NetworkScanWindow.h"
 #include "comm/ui/NetworkTreeWindow.h"
+#include "diagnostics/ui/StatusWindow.h"
 #include "groups/QuickSetup.h"
 #include "groups/ui/GroupWindow.h"
 #include "groups/ui/QuickSetupWindow.h"
@@ -256,7 +257,19 @@ void TMainForm::MonitorClick()
     }
     panel->exec();
 }
-void TMainForm::DiagnosticsClick() {}
+void TMainForm::DiagnosticsClick()
+{
+    appState().PanelOffline = !appState().Online;
+    // A new window for every opening: it starts from an empty display.
+    TStatFault::Hooks hooks;
+    hooks.scanNetwork = [this] { ScanNetworkClick(); };
+    hooks.showNetwork = [this] {
+        TNWT tree(TNWT::ViewOnly, findChild<TStatFault *>());
+        tree.exec();
+    };
+    TStatFault window(hooks, this);
+    window.exec();
+}
 void TMainForm::TrendingClick() {}
 void TMainForm::CheckUpdatesClick()
 {

@@ -1,0 +1,591 @@
+#include "StatusWindow.h"
+
+#include "base/AppState.h"
+#include "base/EventLog.h"
+#include "base/Prompter.h"
+#include "base/SettingsStore.h"
+#include "base/ui/Help.h"
+#include "comm/NetworkScan.h"
+#include "diagnostics/StatusReport.h"
+#include "monitor/LinkArbiter.h"
+#include "monitor/MonitorSignals.h"
+#include "report/ui/ReportPrinting.h"
+#include "widgets/Lamp.h"
+#include "widgets/LedBar.h"
+#include "widgets/SevenSegment.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+QIcon icon(const char *name)
+{
+    return QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name)));
+}
+
+const QColor kGreen(0x22, 0xc5, 0x5e);
+const QColor kRed(0xdc, 0x26, 0x26);
+const QColor kAmber(0xf5, 0x9e, 0x0b);
+
+SevenSegment *display(int digits, QWidget *parent, const QString &name)
+{
+    auto *d = new SevenSegment(digits, parent);
+    d->setObjectName(name);
+    d->setMinimumSize(150, 44);
+    d->setText(QString());
+    return d;
+}
+
+Lamp *lamp(const QString &text, const QColor &color, QWidget *parent, const QString &name)
+{
+    auto *l = new Lamp(color, parent);
+    l->setObjectName(name);
+    l->setText(text);
+    return l;
+}
+} // namespace
+
+TStatFault::TStatFault(Hooks hooks, QWidget *parent)
+    : QDialog(parent), m_hooks(std::move(hooks)), m_engine(linkArbiter()), m_random(std::random_device{}())
+{
+    setObjectName(QStringLiteral("TStatFault"));
+    setWindowTitle(QStringLiteral("Status and Fault Diagnoses"));
+    setModal(true);
+    resize(1000, 700);
+    m_randomSource = [this] { return std::uniform_int_distribution<int>(0, 254)(m_random); };
+
+    buildCommands();
+    // The bars live in a main window of their own so that their layout can
+    // be moved and is kept between openings.
+    m_bars = new QMainWindow(this, Qt::Widget);
+    m_bars->setObjectName(QStringLiteral("StatusBars"));
+    auto *menuBar = new QMenuBar(m_bars);
+    menuBar->setObjectName(QStringLiteral("MenuBar"));
+    auto addMenu = [&](const QString &title, const QStringList &names) {
+        QMenu *menu = menuBar->addMenu(title);
+        for (const QString &n : names) {
+            if (n.isEmpty())
+                menu->addSeparator();
+            else
+                menu->addAction(command(n));
+        }
+    };
+    addMenu(QStringLiteral("&Diagnostics"),
+            {"StartStat", "STOPB", "", "PrintB", "dxBarButton38", "", "DemoMode", "", "CloseB"});
+    addMenu(QStringLiteral("&Control"), {"DigitalOperator1"});
+    addMenu(QStringLiteral("&Network"), {"ScanNetw", "SHOWNW"});
+    addMenu(QStringLiteral("&Help"), {"HELP"});
+    m_bars->setMenuBar(menuBar);
+
+    auto *bar = new QToolBar(QStringLiteral("Diagnostics"), m_bars);
+    bar->setObjectName(QStringLiteral("DiagnosticsBar"));
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    bar->setIconSize(QSize(18, 18));
+    for (const char *n : {"StartStat", "STOPB", "", "PrintB", "DemoMode", "DigitalOperator1", "", "ScanNetw", "SHOWNW",
+                          "", "HELP", "CloseB"}) {
+        if (*n)
+            bar->addAction(command(QString::fromLatin1(n)));
+        else
+            bar->addSeparator();
+    }
+    m_bars->addToolBar(bar);
+    auto *nodeBar = new QToolBar(QStringLiteral("Network Node"), m_bars);
+    nodeBar->setObjectName(QStringLiteral("NodeBar"));
+    m_node = new QComboBox(nodeBar);
+    m_node->setObjectName(QStringLiteral("NODE1"));
+    m_node->setToolTip(QStringLiteral("Network Node"));
+    m_node->setMinimumContentsLength(10);
+    nodeBar->addWidget(m_node);
+    m_bars->addToolBar(nodeBar);
+    connect(m_node, &QComboBox::activated, this, &TStatFault::Node1Change);
+
+    auto *central = new QWidget(m_bars);
+    m_continuous = new QCheckBox(QStringLiteral("Continuous scan"), central);
+    m_continuous->setObjectName(QStringLiteral("ContinuousScan"));
+    m_continuous->setToolTip(QStringLiteral("Check for continuous status readout"));
+    connect(m_continuous, &QCheckBox::toggled, this, [this](bool on) { m_engine.continuous = on; });
+    m_bar = new QProgressBar(central);
+    m_bar->setObjectName(QStringLiteral("ProgressBar"));
+    m_bar->setRange(0, kStatusSteps);
+    m_bar->setTextVisible(false);
+    m_pages = new QTabWidget(central);
+    m_pages->setObjectName(QStringLiteral("PageControl"));
+    m_pages->addTab(buildStatusPage(), QStringLiteral("Drive Status"));
+    m_pages->addTab(buildInputsPage(), QStringLiteral("Digital Inputs/Outputs"));
+    m_pages->addTab(buildAnalogPage(), QStringLiteral(" Analog Inputs"));
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(m_continuous);
+    top->addWidget(m_bar, 1);
+    auto *inner = new QVBoxLayout(central);
+    inner->addLayout(top);
+    inner->addWidget(m_pages, 1);
+    m_bars->setCentralWidget(central);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_bars);
+
+    StatusView &view = m_engine.view;
+    view.progress = [this](int counter) { m_bar->setValue(counter); };
+    view.show = [this](const StatusDisplay &d) { ShowStatus(d); };
+    view.cleared = [this] { clearDisplay(); };
+    view.failed = [] { QApplication::beep(); };
+    view.stopped = [this] { setIdleControls(true); };
+    clearDisplay();
+}
+
+TStatFault::~TStatFault() = default;
+
+QAction *TStatFault::command(const QString &name) const
+{
+    for (QAction *a : m_actions) {
+        if (a->objectName() == name)
+            return a;
+    }
+    return nullptr;
+}
+
+void TStatFault::buildCommands()
+{
+    auto add = [this](const char *name, const QString &text, const char *iconName, auto slot) {
+        auto *a = new QAction(text, this);
+        a->setObjectName(QString::fromLatin1(name));
+        if (*iconName)
+            a->setIcon(icon(iconName));
+        connect(a, &QAction::triggered, this, slot);
+        m_actions << a;
+        return a;
+    };
+    add("StartStat", QStringLiteral("Start"), "go", &TStatFault::StartStatClick);
+    add("STOPB", QStringLiteral("Stop"), "offline", &TStatFault::STOPBClick);
+    add("PrintB", QStringLiteral("Print report"), "log-print", &TStatFault::PrintBClick);
+    add("dxBarButton38", QStringLiteral("Printer setup"), "", &TStatFault::dxBarButton38Click);
+    add("DemoMode", QStringLiteral("Demo mode"), "diagnostics", &TStatFault::DemoModeClick);
+    add("CloseB", QStringLiteral("Exit "), "exit", &TStatFault::CloseBClick);
+    add("DigitalOperator1", QStringLiteral("Keypad"), "keypad", &TStatFault::DigitalOperator1Click);
+    add("ScanNetw", QStringLiteral("Scan Network"), "scan", &TStatFault::ScanNetwClick);
+    add("SHOWNW", QStringLiteral("Show Network"), "network", &TStatFault::SHOWNWClick);
+    add("HELP", QStringLiteral("Help"), "help", &TStatFault::HELPClick);
+}
+
+QWidget *TStatFault::buildStatusPage()
+{
+    auto *page = new QWidget(this);
+    page->setObjectName(QStringLiteral("DriveStatusPage"));
+    auto *status = new QGroupBox(QStringLiteral("QZ Main Drive Status"), page);
+    auto *statusLayout = new QVBoxLayout(status);
+    const char *const names[] = {"Ready", "Fault", "Stop", "RunForward", "RunReverse"};
+    const char *const texts[] = {"Ready", "Fault", "Stop", "Run Forward", "Run Reverse"};
+    const QColor colours[] = {kGreen, kRed, kAmber, kGreen, kGreen};
+    for (int i = 0; i < 5; ++i) {
+        m_statusLamps[std::size_t(i)] = lamp(QString::fromLatin1(texts[i]), colours[i], status,
+                                             QString::fromLatin1(names[i]) + QStringLiteral("Lamp"));
+        statusLayout->addWidget(m_statusLamps[std::size_t(i)]);
+    }
+    statusLayout->addStretch();
+
+    auto *signalBox = new QGroupBox(QStringLiteral("QZ Main Drive Signals"), page);
+    auto *grid = new QGridLayout(signalBox);
+    for (int i = 0; i < kMainSignals; ++i) {
+        grid->addWidget(new QLabel(MainSignalName(MainSignal(i)), signalBox), i, 0);
+        m_signals[std::size_t(i)] = display(6, signalBox, QStringLiteral("Signal%1").arg(i + 1));
+        grid->addWidget(m_signals[std::size_t(i)], i, 1);
+        auto *unit = new QLabel(MainSignalUnit(MainSignal(i)), signalBox);
+        unit->setObjectName(QStringLiteral("Unit%1").arg(i + 1));
+        grid->addWidget(unit, i, 2);
+    }
+    grid->setColumnStretch(1, 1);
+
+    auto *faultBox = new QGroupBox(QStringLiteral("QZ Active Fault"), page);
+    auto *faultLayout = new QGridLayout(faultBox);
+    m_faultLamp = lamp(QString(), kRed, faultBox, QStringLiteral("ActiveFaultLamp"));
+    m_faultShort = new QLabel(faultBox);
+    m_faultShort->setObjectName(QStringLiteral("ActiveFault"));
+    QFont big = m_faultShort->font();
+    big.setBold(true);
+    big.setPointSizeF(big.pointSizeF() * 1.4);
+    m_faultShort->setFont(big);
+    m_faultDescription = new QLabel(faultBox);
+    m_faultDescription->setObjectName(QStringLiteral("DriveErrorContent"));
+    faultLayout->addWidget(m_faultLamp, 0, 0);
+    faultLayout->addWidget(new QLabel(QStringLiteral("Active Fault:"), faultBox), 0, 1);
+    faultLayout->addWidget(m_faultShort, 0, 2);
+    faultLayout->addWidget(m_faultDescription, 0, 3);
+    faultLayout->setColumnStretch(3, 1);
+
+    auto *toInputs = new QPushButton(QStringLiteral("Digital Inputs/Outputs"), page);
+    toInputs->setObjectName(QStringLiteral("BitBtn2"));
+    connect(toInputs, &QPushButton::clicked, this, &TStatFault::BitBtn2Click);
+    auto *toAnalog = new QPushButton(QStringLiteral("Analog Inputs"), page);
+    toAnalog->setObjectName(QStringLiteral("BitBtn3"));
+    connect(toAnalog, &QPushButton::clicked, this, &TStatFault::BitBtn3Click);
+
+    auto *upper = new QHBoxLayout;
+    upper->addWidget(status, 1);
+    upper->addWidget(signalBox, 3);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(toInputs);
+    buttons->addWidget(toAnalog);
+    auto *layout = new QVBoxLayout(page);
+    layout->addLayout(upper, 1);
+    layout->addWidget(faultBox);
+    layout->addLayout(buttons);
+    return page;
+}
+
+QWidget *TStatFault::buildInputsPage()
+{
+    auto *page = new QWidget(this);
+    page->setObjectName(QStringLiteral("InputsPage"));
+    auto *box = new QGroupBox(QStringLiteral("QZ Digital Inputs/Outputs"), page);
+    auto *grid = new QGridLayout(box);
+    const char *const names[] = {"S1", "S2", "S3", "S4", "AIN", "RARB"};
+    for (int t = 0; t < kTerminals; ++t) {
+        m_terminals[std::size_t(t)] = lamp(TerminalName(Terminal(t)), t == int(Terminal::Relay) ? kAmber : kGreen, box,
+                                           QString::fromLatin1(names[t]) + QStringLiteral("Lamp"));
+        grid->addWidget(m_terminals[std::size_t(t)], t % 4, t / 4);
+    }
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(box);
+    layout->addStretch();
+    return page;
+}
+
+QWidget *TStatFault::buildAnalogPage()
+{
+    auto *page = new QWidget(this);
+    page->setObjectName(QStringLiteral("AnalogPage"));
+    auto *box = new QGroupBox(QStringLiteral("QZ Analog Inputs"), page);
+    auto *grid = new QGridLayout(box);
+    m_ainPercent = display(5, box, QStringLiteral("AinPercent"));
+    m_ainVolts = display(5, box, QStringLiteral("AinVolts"));
+    m_ainMilliamps = display(5, box, QStringLiteral("AinMilliamps"));
+    m_potPercent = display(5, box, QStringLiteral("PotPercent"));
+    m_ainBar = new LedBar(Qt::Horizontal, box);
+    m_ainBar->setObjectName(QStringLiteral("AinBar"));
+    m_potBar = new LedBar(Qt::Horizontal, box);
+    m_potBar->setObjectName(QStringLiteral("PotBar"));
+    grid->addWidget(new QLabel(QStringLiteral("Terminal AIN:"), box), 0, 0);
+    grid->addWidget(m_ainPercent, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("%"), box), 0, 2);
+    grid->addWidget(m_ainVolts, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("V"), box), 1, 2);
+    grid->addWidget(m_ainMilliamps, 2, 1);
+    grid->addWidget(new QLabel(QStringLiteral("mA"), box), 2, 2);
+    grid->addWidget(m_ainBar, 3, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Keypad Potentiometer:"), box), 4, 0);
+    grid->addWidget(m_potPercent, 4, 1);
+    grid->addWidget(new QLabel(QStringLiteral("%"), box), 4, 2);
+    grid->addWidget(m_potBar, 5, 1, 1, 2);
+    grid->setColumnStretch(1, 1);
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(box);
+    layout->addStretch();
+    return page;
+}
+
+void TStatFault::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TStatFault::FormShow()
+{
+    AppState &st = appState();
+    AppendEventLog(QStringLiteral("Status and Fault Diagnostics: ACTIVATED"));
+    restoreBarLayout();
+    m_bar->setMaximum(kStatusSteps);
+    m_bar->setValue(0);
+    m_node->clear();
+    m_node->addItem(QString::fromLatin1(kNoNetworkText));
+    linkArbiter().keypadTurnDone(); // read mode 1
+    m_demo = st.PanelOffline || !st.Online;
+    setWindowTitle(st.Online ? QStringLiteral("QZ Status and Fault Diagnostics: ONLINE")
+                             : QStringLiteral("QZ Status and Fault Diagnostics: OFFLINE"));
+    const bool network = st.Online && st.ConnectionKind != Connection::Single;
+    setIdleControls(true);
+    if (network) {
+        if (!st.NetworkScanned
+            && AskYesNo(QStringLiteral("Network has not been scanned !, would you like to scan it now ?"))
+            && m_hooks.scanNetwork)
+            m_hooks.scanNetwork();
+        if (appState().NetworkScanned)
+            fillNodeList();
+    }
+    m_engine.setAddress(readAddress());
+    raise();
+    activateWindow();
+}
+
+void TStatFault::fillNodeList()
+{
+    const QStringList items = NodeListItems();
+    if (items.isEmpty())
+        return;
+    m_node->clear();
+    m_node->addItems(items);
+    const int selected = int(items.indexOf(QStringLiteral("Node ") + NodeNumber(appState().NodeAddress)));
+    m_node->setCurrentIndex(qMax(0, selected));
+}
+
+int TStatFault::readAddress() const
+{
+    const AppState &st = appState();
+    if (!st.Online || st.ConnectionKind == Connection::Single)
+        return st.NodeAddress;
+    return ScannedNodeAddress(m_node->currentText());
+}
+
+void TStatFault::setIdleControls(bool idle)
+{
+    const AppState &st = appState();
+    const bool network = !m_demo && st.Online && st.ConnectionKind != Connection::Single;
+    command(QStringLiteral("StartStat"))->setEnabled(idle && !m_demo);
+    command(QStringLiteral("STOPB"))->setEnabled(!idle && !m_demo);
+    command(QStringLiteral("DemoMode"))->setEnabled(idle && m_demo);
+    command(QStringLiteral("ScanNetw"))->setEnabled(network && m_hooks.scanNetwork != nullptr);
+    command(QStringLiteral("SHOWNW"))->setEnabled(network && m_hooks.showNetwork != nullptr);
+    // The keypad is a hook of the link arbiter until a keypad window exists.
+    command(QStringLiteral("DigitalOperator1"))->setEnabled(!idle && linkArbiter().keypadHook().show != nullptr);
+    // Only a whole cycle of the drive now selected makes a report.
+    command(QStringLiteral("PrintB"))->setEnabled(m_engine.hasStatus());
+    m_node->setEnabled(network);
+}
+
+void TStatFault::ShowStatus(const StatusDisplay &d)
+{
+    const bool lamps[] = {d.ready, d.fault, d.stop, d.runForward, d.runReverse};
+    for (int i = 0; i < 5; ++i)
+        m_statusLamps[std::size_t(i)]->setOn(lamps[i]);
+    for (int i = 0; i < kMainSignals; ++i)
+        m_signals[std::size_t(i)]->setText(d.signalValues[std::size_t(i)]);
+    for (int t = 0; t < kTerminals; ++t)
+        m_terminals[std::size_t(t)]->setOn(d.terminals[std::size_t(t)]);
+    m_faultLamp->setOn(d.activeFaultLamp);
+    m_faultShort->setText(d.faultShort);
+    m_faultDescription->setText(d.faultDescription);
+    m_ainPercent->setText(d.ainPercent);
+    m_ainVolts->setText(d.ainVolts);
+    m_ainMilliamps->setText(d.ainMilliamps);
+    m_potPercent->setText(d.potentiometerPercent);
+    m_ainBar->setPercent(d.ainPercent.toDouble());
+    m_potBar->setPercent(d.potentiometerPercent.toDouble());
+    command(QStringLiteral("PrintB"))->setEnabled(true);
+}
+
+void TStatFault::clearDisplay()
+{
+    for (Lamp *l : m_statusLamps)
+        l->setOn(false);
+    for (SevenSegment *s : m_signals)
+        s->setText(QString());
+    for (Lamp *l : m_terminals)
+        l->setOn(false);
+    m_faultLamp->setOn(false);
+    m_faultShort->clear();
+    m_faultDescription->clear();
+    for (SevenSegment *s : {m_ainPercent, m_ainVolts, m_ainMilliamps, m_potPercent})
+        s->setText(QString());
+    m_ainBar->setPercent(0);
+    m_potBar->setPercent(0);
+    if (QAction *print = command(QStringLiteral("PrintB")))
+        print->setEnabled(false);
+}
+
+void TStatFault::afterPolling(std::function<void()> action)
+{
+    if (m_engine.running()) {
+        m_afterLoop = std::move(action);
+        STOPBClick();
+    } else {
+        action();
+    }
+}
+
+void TStatFault::StartStatClick()
+{
+    if (m_engine.running() || m_demo)
+        return;
+    m_engine.setAddress(readAddress());
+    m_engine.continuous = m_continuous->isChecked();
+    const StatusEngine::StartResult result = m_engine.start();
+    if (result != StatusEngine::StartResult::Reading)
+        return;
+    setIdleControls(false);
+    // The loop runs inside this command, pumping events, until it ends.
+    while (m_engine.step()) {
+    }
+    setIdleControls(true);
+    if (m_afterLoop) {
+        const std::function<void()> action = std::move(m_afterLoop);
+        m_afterLoop = nullptr;
+        action();
+    }
+}
+
+void TStatFault::STOPBClick()
+{
+    m_engine.requestStop();
+    command(QStringLiteral("STOPB"))->setEnabled(false);
+}
+
+void TStatFault::CloseBClick()
+{
+    m_engine.keypadRequest = false;
+    reject();
+}
+
+void TStatFault::reject()
+{
+    if (m_engine.running()) {
+        // The loop still runs inside Start: close once it has unwound.
+        afterPolling([this] { reject(); });
+        return;
+    }
+    linkArbiter().closeKeypad();
+    saveBarLayout();
+    QDialog::reject();
+}
+
+void TStatFault::closeEvent(QCloseEvent *event)
+{
+    if (m_engine.running()) {
+        event->ignore();
+        afterPolling([this] { reject(); });
+        return;
+    }
+    QDialog::closeEvent(event); // goes through reject()
+}
+
+ReportDocument TStatFault::reportDocument() const
+{
+    return BuildStatusReport(m_engine.display(), appState().Online && !m_demo);
+}
+
+void TStatFault::PrintBClick()
+{
+    afterPolling([this] {
+        if (!m_engine.hasStatus())
+            return;
+        const ReportDocument doc = reportDocument();
+        QPrinter printer(QPrinter::HighResolution);
+        QPrintPreviewDialog *preview = CreateReportPreview(doc, &printer, this);
+        preview->setObjectName(QStringLiteral("StatusReportPreview"));
+        // Export from the preview, as from the report engine's own.
+        if (auto *tools = preview->findChild<QToolBar *>()) {
+            tools->addSeparator();
+            QAction *pdf = tools->addAction(QStringLiteral("PDF"));
+            pdf->setObjectName(QStringLiteral("ExportPdf"));
+            pdf->setToolTip(QStringLiteral("Export to PDF"));
+            connect(pdf, &QAction::triggered, preview, [doc, preview] {
+                ExportReportWithProgress(doc, ReportFormat::Pdf, QStringLiteral("Status Report"), preview);
+            });
+        }
+        preview->exec();
+        delete preview;
+    });
+}
+
+void TStatFault::dxBarButton38Click()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    dialog.exec();
+}
+
+void TStatFault::DemoModeClick()
+{
+    if (!m_demo)
+        return;
+    command(QStringLiteral("DemoMode"))->setEnabled(false);
+    m_engine.demoCycle(m_randomSource);
+    command(QStringLiteral("DemoMode"))->setEnabled(true);
+}
+
+void TStatFault::DigitalOperator1Click()
+{
+    m_engine.requestKeypad();
+}
+
+void TStatFault::ScanNetwClick()
+{
+    afterPolling([this] {
+        if (!m_hooks.scanNetwork)
+            return;
+        m_node->setEnabled(false);
+        m_hooks.scanNetwork();
+        if (appState().NetworkScanned)
+            fillNodeList();
+        m_engine.setAddress(readAddress());
+        setIdleControls(true);
+    });
+}
+
+void TStatFault::SHOWNWClick()
+{
+    afterPolling([this] {
+        if (m_hooks.showNetwork)
+            m_hooks.showNetwork();
+    });
+}
+
+void TStatFault::Node1Change(int)
+{
+    AppState &st = appState();
+    if (st.Online && st.ConnectionKind != Connection::Single) {
+        const int address = m_node->currentText().mid(5, 3).toInt();
+        if (address >= 1 && address <= 254)
+            st.NodeAddress = quint16(address);
+    }
+    m_engine.setAddress(readAddress());
+}
+
+void TStatFault::HELPClick()
+{
+    Get_Help(QStringLiteral("StatusandDiagnosticsPanel"));
+}
+
+void TStatFault::BitBtn2Click()
+{
+    m_pages->setCurrentIndex(1);
+}
+
+void TStatFault::BitBtn3Click()
+{
+    m_pages->setCurrentIndex(2);
+}
+
+void TStatFault::saveBarLayout()
+{
+    TReg reg(QString::fromLatin1(kStatusMenuPath));
+    reg.WriteString(QStringLiteral("Layout"), QStringLiteral("State"),
+                    QString::fromLatin1(m_bars->saveState().toBase64()));
+}
+
+void TStatFault::restoreBarLayout()
+{
+    TReg reg(QString::fromLatin1(kStatusMenuPath));
+    const QString state = reg.ReadString(QStringLiteral("Layout"), QStringLiteral("State"), QString());
+    if (!state.isEmpty())
+        m_bars->restoreState(QByteArray::fromBase64(state.toLatin1()));
+}
