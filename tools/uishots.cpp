@@ -181,13 +181,13 @@ int main(int argc, char *argv[])
     save(&demoPanel, out, QStringLiteral("monitor-demo"));
     demoPanel.DemoModeClick();
     demoPanel.close();
-    TStatFault status({});
-    status.show();
-    status.DemoModeClick();
-    save(&status, out, QStringLiteral("status-demo"));
-    status.BitBtn3Click();
-    save(&status, out, QStringLiteral("status-demo-analog"));
-    status.close();
+    TStatFault statusPage({});
+    statusPage.show();
+    statusPage.DemoModeClick();
+    save(&statusPage, out, QStringLiteral("status-demo"));
+    statusPage.BitBtn3Click();
+    save(&statusPage, out, QStringLiteral("status-demo-analog"));
+    statusPage.close();
     appState().PanelOffline = false;
 
     // On line to the simulated drives, then a scan.
