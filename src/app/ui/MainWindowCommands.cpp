@@ -33,6 +33,7 @@
 #include "transfer/ui/BackupQuestionWindow.h"
 #include "transfer/ui/DriveSelectionWindow.h"
 #include "transfer/ui/InitialiseDriveWindow.h"
+#include "trend/ui/TrendWindow.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -242,7 +243,15 @@ void TMainForm::MonitorClick()
     panel->exec();
 }
 void TMainForm::DiagnosticsClick() {}
-void TMainForm::TrendingClick() {}
+void TMainForm::TrendingClick()
+{
+    appState().TrendPlaybackOnly = !appState().Online;
+    // One recorder for the whole run: it keeps its channels between openings.
+    auto *recorder = findChild<TOscilloscope *>();
+    if (!recorder)
+        recorder = new TOscilloscope(this);
+    recorder->exec();
+}
 void TMainForm::CheckUpdatesClick()
 {
     findChild<QWidget *>(QStringLiteral("STATUSPANEL4"))->setVisible(RunManualUpdateCheck());
