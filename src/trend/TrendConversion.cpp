@@ -75,15 +75,7 @@ TrendValue ConvertTrendValue(ParameterDatabase &db, int row, quint16 raw, const 
     monitorBases.frequencyBase = bases.frequencyBase;
     monitorBases.voltageBase = bases.voltageBase;
     double stored = 0;
-    switch (type) {
-    case 0:
-    case 3:
-    case 4:
-    case 6:
-    case 7:
-    case 8:
-    case 9:
-    case 10: {
+    if (MonitorConversionKind(type)) {
         // A base or rated current of 0 leaves the value at 0 instead of dividing by it.
         const MonitorReading r = ConvertMonitorValue(s, raw, monitorBases, db.constants.OutputCurrentMax);
         v.value = r.text == QLatin1String(kUnknownValueText) ? 0.0 : r.value;
@@ -104,32 +96,33 @@ TrendValue ConvertTrendValue(ParameterDatabase &db, int row, quint16 raw, const 
             v.spanMin = 0;
         }
         stored = v.value;
-        break;
-    }
-    case 1:
-        v.value = s.values[std::size_t(currentModeSlot())];
-        stored = v.value;
-        break;
-    case 5:
-        v.value = signedRaw / step;
-        v.spanMin = 0;
-        stored = v.value;
-        break;
-    default:
-        if (type >= 20 && type <= 32) {
-            stored = signedRaw / step;
-            v.value = (qint64(std::llround(stored)) >> (type - 20)) & 1;
-            v.digital = true;
-            v.spanMax = 1;
+    } else {
+        switch (type) {
+        case 1:
+            v.value = s.values[std::size_t(currentModeSlot())];
+            stored = v.value;
+            break;
+        case 5:
+            v.value = signedRaw / step;
             v.spanMin = 0;
-        } else if (type >= 33 && type <= 35) {
-            v.digital = true;
-            v.spanMax = 1;
-            v.spanMin = 0;
-        } else if (type != 2) {
-            v.plotted = false; // 11 to 19 and beyond
+            stored = v.value;
+            break;
+        default:
+            if (type >= 20 && type <= 32) {
+                stored = signedRaw / step;
+                v.value = (qint64(std::llround(stored)) >> (type - 20)) & 1;
+                v.digital = true;
+                v.spanMax = 1;
+                v.spanMin = 0;
+            } else if (type >= 33 && type <= 35) {
+                v.digital = true;
+                v.spanMax = 1;
+                v.spanMin = 0;
+            } else if (type != 2) {
+                v.plotted = false; // 11 to 19 and beyond
+            }
+            break;
         }
-        break;
     }
     s.values[std::size_t(currentModeSlot())] = float(stored);
     return v;

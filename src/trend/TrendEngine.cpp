@@ -328,13 +328,3 @@ bool TrendEngine::step()
     }
     return true;
 }
-
-TrendEngine::StartResult TrendEngine::run()
-{
-    const StartResult result = start();
-    if (result == StartResult::Running) {
-        while (step()) {
-        }
-    }
-    return result;
-}

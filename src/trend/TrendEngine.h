@@ -89,7 +89,6 @@ public:
     StartResult start();
     // One step of the loop; false once it has ended.
     bool step();
-    StartResult run();
     // Stop: the loop ends at its next test.
     void requestStop() { m_stopRequest = true; }
     void stop();

@@ -99,8 +99,8 @@ private Q_SLOTS:
         QTEST(v.decimals, "decimals");
         QTEST(v.plotted, "plotted");
         if (editType < 20) // the real value lands in the slot of the current control mode
-            QCOMPARE(double(parameterDatabase().SignalTable[std::size_t(row)].values[std::size_t(currentModeSlot())]),
-                     v.value);
+            QCOMPARE(parameterDatabase().SignalTable[std::size_t(row)].values[std::size_t(currentModeSlot())],
+                     float(v.value));
     }
 
     void zeroBasesNeverDivide_data()

@@ -207,7 +207,8 @@ private Q_SLOTS:
                                              << QStringList{" Signal Information must be before osc.data!"};
         QTest::newRow("signals before flash")
             << 4 << "[TREND RECORDER SIGNALS QZ]" << false << 20 << 5
-            << QStringList{"Flash number Information must be set before parameter section!, file transfer aborted!"};
+            << QStringList{"Flash number Information must be set before parameter section!, file transfer aborted!",
+                           " Signal Information must be before osc.data!"};
         QTest::newRow("short minimum field")
             << 9 << "M1=0.00;M2=0.00;M3=0.00;M4=0.00;M5=0.00;M6=0;" << false << 24 << 10
             << QStringList{"Error Trend Recorder Minimum Scaling Value line : 10!"};

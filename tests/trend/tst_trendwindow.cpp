@@ -5,6 +5,7 @@
 #include "app/ui/MainWindow.h"
 #include "base/AppState.h"
 #include "base/SettingsStore.h"
+#include "comm/DriveAccess.h"
 #include "monitor/LinkArbiter.h"
 #include "trend/TrendSettings.h"
 #include "trend/ui/TrendDialogs.h"
@@ -52,30 +53,48 @@ private Q_SLOTS:
         TestEnvironment env(TestEnvironment::BuiltTables);
         setTrendRecordingFolder(env.folder());
         ScriptedPrompter prompts;
+        // The main window leaves its link hooks behind when it goes.
+        struct ClearViews
+        {
+            ~ClearViews() { driveAccessViews() = {}; }
+        } clearViews;
         TMainForm form;
         form.show();
         QAction *trending = form.command(QStringLiteral("Trending"));
         QVERIFY(trending->isEnabled());
-        bool seen = false;
+        // What the window shows while it is open; checked once it closed.
+        QString title;
+        bool startEnabled = true, recorderEnabled = true, openEnabled = false, demoEnabled = false;
+        QStringList signalItems;
         QTimer::singleShot(0, &form, [&] {
             auto *w = qobject_cast<TOscilloscope *>(QApplication::activeModalWidget());
-            QVERIFY(w);
-            seen = true;
-            QCOMPARE(w->windowTitle(), QString::fromLatin1(kTrendCaption));
-            // Off line: playback only, nothing that would talk to a drive.
-            QVERIFY(appState().TrendPlaybackOnly);
-            QVERIFY(!w->command(QStringLiteral("StartB"))->isEnabled());
-            QVERIFY(!w->command(QStringLiteral("Recording"))->isEnabled());
-            QVERIFY(w->command(QStringLiteral("Playback"))->isEnabled());
-            QVERIFY(w->command(QStringLiteral("DemoMode"))->isEnabled());
-            QVERIFY(signalBox(*w, 1)->count() > 1);
-            QCOMPARE(signalBox(*w, 1)->itemText(0), QStringLiteral("NOT USED"));
-            w->findChild<QLineEdit *>(QStringLiteral("MINL2"))->setText(QStringLiteral("-5"));
-            w->findChild<QLineEdit *>(QStringLiteral("MINL2"))->editingFinished();
+            if (!w) {
+                if (QApplication::activeModalWidget())
+                    QApplication::activeModalWidget()->close();
+                return;
+            }
+            title = w->windowTitle();
+            startEnabled = w->command(QStringLiteral("StartB"))->isEnabled();
+            recorderEnabled = w->command(QStringLiteral("Recording"))->isEnabled();
+            openEnabled = w->command(QStringLiteral("Playback"))->isEnabled();
+            demoEnabled = w->command(QStringLiteral("DemoMode"))->isEnabled();
+            for (int i = 0; i < signalBox(*w, 1)->count(); ++i)
+                signalItems << signalBox(*w, 1)->itemText(i);
+            auto *minimum = w->findChild<QLineEdit *>(QStringLiteral("MINL2"));
+            minimum->setText(QStringLiteral("-5"));
+            Q_EMIT minimum->editingFinished();
             w->command(QStringLiteral("CloseB"))->trigger();
         });
         trending->trigger();
-        QVERIFY(seen);
+        QCOMPARE(title, QString::fromLatin1(kTrendCaption));
+        // Off line: playback only, nothing that would talk to a drive.
+        QVERIFY(appState().TrendPlaybackOnly);
+        QVERIFY(!startEnabled);
+        QVERIFY(!recorderEnabled);
+        QVERIFY(openEnabled);
+        QVERIFY(demoEnabled);
+        QVERIFY(signalItems.size() > 1);
+        QCOMPARE(signalItems.first(), QStringLiteral("NOT USED"));
         QVERIFY(form.findChild<TOscilloscope *>());
         QCOMPARE(TReg(QString::fromLatin1(kTrendSettingsPath)).ReadString("SCALE", "OSCALE2MIN", QString()),
                  QStringLiteral("-5.00"));

@@ -15,8 +15,8 @@ TSMP::TSMP(quint16 rate, QWidget *parent) : QDialog(parent), m_rate(rate)
     m_edit = new QLineEdit(QString::number(rate), this);
     m_edit->setObjectName(QStringLiteral("SAMPLER"));
     m_edit->setToolTip(QStringLiteral("1 out of n Samples is stored"));
-    m_edit->setMaxLength(4);
-    m_edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-0-9]*")), m_edit));
+    // Four characters typed at most; the stored 65535 of "-1" is still shown whole.
+    m_edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-0-9]{0,4}")), m_edit));
     auto *accept = new QPushButton(QStringLiteral("&Accept"), this);
     accept->setObjectName(QStringLiteral("Accept"));
     accept->setAutoDefault(false);
