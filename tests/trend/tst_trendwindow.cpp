@@ -66,13 +66,14 @@ private Q_SLOTS:
         QString title;
         bool startEnabled = true, recorderEnabled = true, openEnabled = false, demoEnabled = false;
         QStringList signalItems;
-        QTimer::singleShot(0, &form, [&] {
-            auto *w = qobject_cast<TOscilloscope *>(QApplication::activeModalWidget());
-            if (!w) {
-                if (QApplication::activeModalWidget())
-                    QApplication::activeModalWidget()->close();
+        // Acts once the recorder window is up in its modal loop.
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, &form, [&] {
+            auto *w = form.findChild<TOscilloscope *>();
+            if (!w || !w->isVisible() || QApplication::activeModalWidget() != w)
                 return;
-            }
+            poll.stop();
             title = w->windowTitle();
             startEnabled = w->command(QStringLiteral("StartB"))->isEnabled();
             recorderEnabled = w->command(QStringLiteral("Recording"))->isEnabled();
@@ -85,6 +86,7 @@ private Q_SLOTS:
             Q_EMIT minimum->editingFinished();
             w->command(QStringLiteral("CloseB"))->trigger();
         });
+        poll.start();
         trending->trigger();
         QCOMPARE(title, QString::fromLatin1(kTrendCaption));
         // Off line: playback only, nothing that would talk to a drive.

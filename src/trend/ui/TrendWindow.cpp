@@ -221,21 +221,27 @@ QWidget *TOscilloscope::buildSignalsPage()
         r.shown->setToolTip(QStringLiteral("Check box to enable signal ") + n);
         r.readout = new QLabel(n + QStringLiteral(": "), page);
         r.readout->setObjectName(QStringLiteral("S%1C").arg(n));
-        r.readout->setMinimumWidth(140);
+        r.readout->setMinimumWidth(160);
         r.scale = new QLabel(QStringLiteral("-"), page);
         r.scale->setObjectName(QStringLiteral("SIG%1SCALE").arg(n));
         r.node = new QComboBox(page);
         r.node->setObjectName(QStringLiteral("NODE") + n);
-        const int row = k % 3;
-        const int col = (k / 3) * 6;
-        grid->addWidget(new QLabel(QStringLiteral("Signal %1:").arg(n), page), row, col);
-        grid->addWidget(r.signal, row, col + 1);
-        grid->addWidget(r.shown, row, col + 2);
-        grid->addWidget(r.readout, row, col + 3);
-        grid->addWidget(r.scale, row, col + 4);
-        grid->addWidget(r.node, row, col + 5);
+        // One row a channel: the signal names and read-outs need the width.
+        r.signal->setMinimumContentsLength(22);
+        r.signal->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        r.node->setMinimumContentsLength(8);
+        r.node->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        r.scale->setMinimumWidth(100);
+        grid->addWidget(new QLabel(QStringLiteral("Signal %1:").arg(n), page), k, 0);
+        grid->addWidget(r.signal, k, 1);
+        grid->addWidget(r.shown, k, 2);
+        grid->addWidget(r.readout, k, 3);
+        grid->addWidget(r.scale, k, 4);
+        grid->addWidget(r.node, k, 5);
         connect(r.shown, &QCheckBox::toggled, this, [this, k](bool on) { m_chart->setTraceVisible(k, on); });
     }
+    grid->setColumnStretch(3, 1);
+    grid->setVerticalSpacing(2);
     return page;
 }
 
