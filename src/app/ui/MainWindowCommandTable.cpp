@@ -211,7 +211,6 @@ const CommandRow kCommands[] = {
      .icon = "trending",
      .shortcut = "Alt+T",
      .slot = &F::TrendingClick,
-     .available = false,
      .menu = {Startup},
      .bar = {ParametersBar, 8},
      .tile = {7, "Trending"}},

@@ -35,6 +35,7 @@
 #include "transfer/ui/DriveSelectionWindow.h"
 #include "transfer/ui/InitialiseDriveWindow.h"
 #include "visual/ui/VisualSetupWindow.h"
+#include "trend/ui/TrendWindow.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -270,7 +271,15 @@ void TMainForm::DiagnosticsClick()
     TStatFault window(hooks, this);
     window.exec();
 }
-void TMainForm::TrendingClick() {}
+void TMainForm::TrendingClick()
+{
+    appState().TrendPlaybackOnly = !appState().Online;
+    // One recorder for the whole run: it keeps its channels between openings.
+    auto *recorder = findChild<TOscilloscope *>();
+    if (!recorder)
+        recorder = new TOscilloscope(this);
+    recorder->exec();
+}
 void TMainForm::CheckUpdatesClick()
 {
     findChild<QWidget *>(QStringLiteral("STATUSPANEL4"))->setVisible(RunManualUpdateCheck());

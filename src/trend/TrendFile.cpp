@@ -1,0 +1,438 @@
+#include "TrendFile.h"
+
+#include "params/DriveModels.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+
+const char *const kTrendFileError = "TREND RECORDER DATA FILE ERROR!";
+const char *const kTrendSpecialScaling =
+    "This trend file contains special scaling, would you like to activate the special scaling?";
+
+namespace {
+bool readReal(const QString &text, double *value)
+{
+    bool ok = false;
+    const double v = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    *value = v;
+    return true;
+}
+
+QString twoDecimals(double value)
+{
+    if (!std::isfinite(value))
+        value = 0;
+    QString text = QLocale::c().toString(value, 'f', 2);
+    if (text == QLatin1String("-0.00"))
+        text = QStringLiteral("0.00");
+    return text;
+}
+
+// Checks "S1=...;S2=..." style layout: letter and digit at each start, ';'
+// at each end.
+bool layoutMatches(const QString &line, int width)
+{
+    for (int n = 0; n < kTrendFileChannels; ++n) {
+        const int at = n * width;
+        if (line.at(at) != QLatin1Char('S') || line.at(at + 1) != QChar(char16_t(u'1' + n))
+            || line.at(at + width - 1) != QLatin1Char(';'))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+QString TrendValueField(double value)
+{
+    if (!std::isfinite(value))
+        value = 0;
+    value = std::clamp(value, kTrendFieldMinimum, kTrendFieldMaximum);
+    return twoDecimals(value).rightJustified(8, QLatin1Char(' '));
+}
+
+QString TrendDataLine(const TrendSix<double> &values, const QTime &time)
+{
+    QString line;
+    line.reserve(kTrendDataLineLength);
+    for (int n = 0; n < kTrendFileChannels; ++n)
+        line += QStringLiteral("S%1=").arg(n + 1) + TrendValueField(values[std::size_t(n)]) + QLatin1Char(';');
+    line += QStringLiteral("TM=") + time.toString(QStringLiteral("HH:mm:ss:zzz")) + QLatin1Char(';');
+    return line;
+}
+
+QStringList TrendHeaderLines(const TrendFileHeader &h)
+{
+    QStringList l;
+    l << QStringLiteral("[FILE INFO]") << QString() << QStringLiteral("FILE TYPE  : ZAVO QZ FILE 1.5.0.0")
+      << QStringLiteral("DATE       : ") + QLocale::system().toString(h.date, QLocale::ShortFormat) << QString();
+    for (int n = 0; n < kTrendFileChannels; ++n) {
+        QString name = h.signalNames[std::size_t(n)];
+        name.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+        l << QStringLiteral("Signal %1 : ").arg(n + 1) + name;
+    }
+    l << QString() << QStringLiteral("[DRIVE TYPE]") << QString() << ModelCode(h.modelCode) << QString()
+      << QStringLiteral("[FLASH NO.]") << QString() << QString::number(h.flashNumber) << QString() << QString()
+      << QStringLiteral("[TREND RECORDER SIGNALS QZ]") << QString();
+    QString signalLine;
+    for (int n = 0; n < kTrendFileChannels; ++n)
+        signalLine += QStringLiteral("S%1=%2;").arg(n + 1).arg(std::clamp(h.signalIndexes[std::size_t(n)], 0, 99), 2);
+    l << signalLine << QString();
+    auto fields = [&h](QChar letter, const TrendSix<QString> &texts) {
+        QString line;
+        for (int n = 0; n < kTrendFileChannels; ++n)
+            line += letter + QString::number(n + 1) + QLatin1Char('=') + texts[std::size_t(n)] + QLatin1Char(';');
+        Q_UNUSED(h);
+        return line;
+    };
+    TrendSix<QString> mins, maxs, units, active;
+    for (std::size_t n = 0; n < kTrendFileChannels; ++n) {
+        mins[n] = twoDecimals(h.minimums[n]);
+        maxs[n] = twoDecimals(h.maximums[n]);
+        // A ';' would end the field early; the reader keeps three characters.
+        QString unit = h.units[n];
+        unit.remove(QLatin1Char(';')).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+        units[n] = unit.left(3);
+        active[n] = h.active[n] ? QStringLiteral("1") : QStringLiteral("0");
+    }
+    l << QStringLiteral("[TREND RECORDER MIN VALUES]") << QString() << fields(u'M', mins) << QString();
+    l << QStringLiteral("[TREND RECORDER MAX VALUES]") << QString() << fields(u'A', maxs) << QString();
+    l << QStringLiteral("[TREND RECORDER UNITS]") << QString() << fields(u'U', units) << QString();
+    l << QStringLiteral("[TREND RECORDER SCALE ACTIVE]") << QString() << fields(u'C', active) << QString();
+    l << QStringLiteral("[TREND RECORDER DATA]");
+    return l;
+}
+
+bool TrendFileReader::readFields(const QString &line, QChar letter, int minimumAfter, bool stopAtBadLetter,
+                                 const std::function<bool(int field, const QString &text)> &take) const
+{
+    int fields = 0;
+    bool good = true;
+    int i = 0;
+    const int size = int(line.size());
+    while (i < size) {
+        if (line.at(i) != letter) {
+            ++i;
+            continue;
+        }
+        const bool starts = i + 2 < size && line.at(i + 1) >= QLatin1Char('1') && line.at(i + 1) <= QLatin1Char('6')
+                            && line.at(i + 2) == QLatin1Char('=') && size - i - 1 >= minimumAfter;
+        if (!starts) {
+            good = false;
+            if (stopAtBadLetter)
+                break;
+            ++i;
+            continue;
+        }
+        int end = int(line.indexOf(QLatin1Char(';'), i + 1));
+        if (end < 0)
+            end = size;
+        const QString text = line.mid(i + 3, end - i - 3);
+        if (fields < kTrendFileChannels && !take(fields, text))
+            good = false;
+        ++fields;
+        i = end + 1;
+    }
+    return good && fields >= kTrendFileChannels;
+}
+
+int TrendFileReader::classify(const QString &rawLine)
+{
+    using namespace TrendLine;
+    const QString line = rawLine.trimmed().toUpper();
+    struct Header
+    {
+        const char *text;
+        Section section;
+    };
+    if (line == QLatin1String("[FILE INFO]")) {
+        section = FileInfo;
+        return FileInfoHeader;
+    }
+    if (line == QLatin1String("[INFO]")) {
+        section = Info;
+        return InfoHeader;
+    }
+    if (line == QLatin1String("[DRIVE TYPE]")) {
+        section = DriveTypeSection;
+        return SectionHeader;
+    }
+    if (line == QLatin1String("[FLASH NO.]")) {
+        section = FlashSection;
+        return FlashHeader;
+    }
+    if (line == QLatin1String("[CONTROL MODE]")) {
+        section = ControlModeSection;
+        return ControlModeHeader;
+    }
+    if (line == QLatin1String("[TREND RECORDER SIGNALS QZ]")
+        || line == QLatin1String("[TREND RECORDER SIGNALS 5200ZK]")) {
+        section = SignalsSection;
+        return flashSeen && driveTypeSeen ? HeaderAccepted : OutOfOrder;
+    }
+    const Header valueHeaders[] = {{"[TREND RECORDER MIN VALUES]", MinimumSection},
+                                   {"[TREND RECORDER MAX VALUES]", MaximumSection},
+                                   {"[TREND RECORDER UNITS]", UnitsSection},
+                                   {"[TREND RECORDER SCALE ACTIVE]", ActiveSection}};
+    for (const Header &h : valueHeaders) {
+        if (line == QLatin1String(h.text)) {
+            section = h.section;
+            return SectionHeader;
+        }
+    }
+    if (line == QLatin1String("[TREND RECORDER DATA]")) {
+        section = DataSection;
+        return flashSeen && driveTypeSeen && signalsSeen ? HeaderAccepted : OutOfOrder;
+    }
+    if (line.isEmpty())
+        return Nothing;
+
+    switch (section) {
+    case DriveTypeSection: {
+        const int code = ModelFromCode(line);
+        if (code < 0 || code > 10)
+            return BadDriveType;
+        driveType = code;
+        driveTypeSeen = true;
+        return DriveType;
+    }
+    case FlashSection: {
+        QString digits = line;
+        digits.remove(QLatin1Char(' '));
+        if (digits.size() >= 7)
+            return BadFlash;
+        bool ok = false;
+        const int number = digits.toInt(&ok, 10);
+        if (!ok || number < 0)
+            return BadFlash;
+        flashNumber = number;
+        flashSeen = true;
+        return Flash;
+    }
+    case SignalsSection: {
+        if (line.size() < 36)
+            return Ignored;
+        TrendSix<int> read{};
+        for (int n = 0; n < kTrendFileChannels; ++n) {
+            const int at = n * 6;
+            if (line.at(at) != QLatin1Char('S') || line.at(at + 1) != QChar(char16_t(u'1' + n))
+                || line.at(at + 5) != QLatin1Char(';'))
+                return BadSignals;
+            bool ok = false;
+            const int index = line.mid(at + 3, 2).trimmed().toInt(&ok, 10);
+            if (!ok)
+                return BadSignals;
+            // A signal this program does not list is left unused.
+            read[std::size_t(n)] = index >= 0 && index < m_signalCount ? index : 0;
+        }
+        signalIndexes = read;
+        signalsSeen = true;
+        return Signals;
+    }
+    case MinimumSection:
+    case MaximumSection: {
+        TrendSix<double> &target = section == MinimumSection ? minimums : maximums;
+        TrendSix<double> read = target;
+        const bool ok =
+            readFields(line, section == MinimumSection ? u'M' : u'A', 7, false,
+                       [&read](int n, const QString &text) { return readReal(text, &read[std::size_t(n)]); });
+        if (!ok)
+            return section == MinimumSection ? BadMinimum : BadMaximum;
+        target = read;
+        (section == MinimumSection ? minimumComplete : maximumComplete) = true;
+        return section == MinimumSection ? Minimum : Maximum;
+    }
+    case UnitsSection: {
+        TrendSix<QString> read;
+        const bool ok = readFields(line, u'U', 3, true, [&read](int n, const QString &text) {
+            read[std::size_t(n)] = text.left(3);
+            return true;
+        });
+        if (!ok)
+            return BadUnits;
+        units = read;
+        unitsComplete = true;
+        return Units;
+    }
+    case ActiveSection: {
+        TrendSix<bool> read{};
+        const bool ok = readFields(line, u'C', 4, false, [&read](int n, const QString &text) {
+            double v = 0;
+            if (!readReal(text, &v))
+                return false;
+            read[std::size_t(n)] = v > 0;
+            return true;
+        });
+        if (!ok)
+            return BadActive;
+        active = read;
+        activeComplete = true;
+        return Active;
+    }
+    case DataSection: {
+        if (line.size() < 72)
+            return Ignored;
+        if (!layoutMatches(line, 12))
+            return BadData;
+        TrendDataRow row;
+        for (int n = 0; n < kTrendFileChannels; ++n) {
+            if (!readReal(line.mid(n * 12 + 3, 8), &row.values[std::size_t(n)]))
+                return BadData;
+        }
+        if (line.size() == 88 && line.endsWith(QLatin1Char(';'))) {
+            row.time = line.mid(75, 12);
+            row.hasMilliseconds = true;
+            anyMilliseconds = true;
+        } else if (line.size() == 84 && line.endsWith(QLatin1Char(';'))) {
+            row.time = line.mid(75, 8);
+        }
+        lastRow = row;
+        return Data;
+    }
+    case Info:
+        if (projectInfo.size() >= 20)
+            return Nothing;
+        projectInfo << rawLine.left(200).left(80);
+        return ProjectInfo;
+    case FileInfo:
+    case ControlModeSection:
+    case None:
+        return Nothing;
+    }
+    return Nothing;
+}
+
+namespace {
+QString lineMessage(int code, int line)
+{
+    const QString n = QString::number(line);
+    switch (code) {
+    case TrendLine::BadData:
+        return QStringLiteral("Error Trend Recorder data , line : ") + n + QLatin1Char('!');
+    case TrendLine::BadSignals:
+        return QStringLiteral("Error Trend Recorder signal data , line : ") + n + QLatin1Char('!');
+    case TrendLine::BadMinimum:
+        return QStringLiteral("Error Trend Recorder Minimum Scaling Value line : ") + n + QLatin1Char('!');
+    case TrendLine::BadMaximum:
+        return QStringLiteral("Error Trend Recorder Maximum Scaling Value line : ") + n + QLatin1Char('!');
+    case TrendLine::BadUnits:
+        return QStringLiteral("Error Trend Recorder Unit Value line : ") + n + QLatin1Char('!');
+    case TrendLine::BadActive:
+        return QStringLiteral("Error Trend Recorder Active Scaling line : ") + n + QLatin1Char('!');
+    default:
+        return QString();
+    }
+}
+} // namespace
+
+TrendFileCheck CheckTrendFileContents(const QString &path, int signalCount,
+                                      const std::function<void(int line, double progress)> &onLine, const bool *abort)
+{
+    TrendFileCheck check;
+    check.reader = TrendFileReader(signalCount);
+    TrendFileReader &r = check.reader;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        check.kind = TrendFileCheck::IoError;
+        check.messages << QString::fromLatin1(kTrendFileError);
+        return check;
+    }
+    const double size = qMax<qint64>(1, file.size());
+    int number = 0;
+    while (!file.atEnd()) {
+        if (abort && *abort) {
+            check.kind = TrendFileCheck::Aborted;
+            return check;
+        }
+        const QByteArray bytes = file.readLine(1 << 20);
+        if (bytes.isEmpty() && file.error() != QFileDevice::NoError) {
+            check.kind = TrendFileCheck::IoError;
+            check.messages << QString::fromLatin1(kTrendFileError);
+            return check;
+        }
+        ++number;
+        QString text = QString::fromLatin1(bytes);
+        while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
+            text.chop(1);
+        const int code = r.classify(text);
+        switch (code) {
+        case TrendLine::Data:
+            ++check.dataLines;
+            break;
+        case TrendLine::BadData:
+        case TrendLine::BadSignals:
+        case TrendLine::BadMinimum:
+        case TrendLine::BadMaximum:
+        case TrendLine::BadUnits:
+        case TrendLine::BadActive:
+            check.code = code;
+            check.line = number;
+            check.kind = TrendFileCheck::LineConfirmation;
+            check.messages << lineMessage(code, number);
+            return check;
+        case TrendLine::BadFlash:
+        case TrendLine::BadDriveType:
+            check.code = code;
+            check.line = number;
+            check.kind = TrendFileCheck::LineError;
+            check.messages << (code == TrendLine::BadFlash
+                                   ? QStringLiteral("FLASH NO. line Error, file transfer aborted!")
+                                   : QStringLiteral("DRIVE TYPE line Error, file transfer aborted!"));
+            return check;
+        case TrendLine::OutOfOrder:
+            check.code = code;
+            check.line = number;
+            check.kind = TrendFileCheck::OrderErrors;
+            if (!r.flashSeen)
+                check.messages << QStringLiteral(
+                    "Flash number Information must be set before parameter section!, file transfer aborted!");
+            if (!r.driveTypeSeen)
+                check.messages << QStringLiteral(
+                    "Drive Type Information must be set before parameter section!, file transfer aborted!");
+            if (!r.signalsSeen)
+                check.messages << QStringLiteral(" Signal Information must be before osc.data!");
+            return check;
+        default:
+            break;
+        }
+        if (onLine)
+            onLine(number, double(file.pos()) / size);
+    }
+    if (!(r.flashSeen && r.driveTypeSeen && r.signalsSeen)) {
+        check.kind = TrendFileCheck::MissingAtEnd;
+        check.messages << (!r.driveTypeSeen ? QStringLiteral("Drive Type Information Missing!")
+                           : !r.flashSeen   ? QStringLiteral("Firmware Version missing!")
+                                            : QStringLiteral("Signal information missing!"));
+        return check;
+    }
+    check.ok = true;
+    if (r.minimumComplete && r.maximumComplete) {
+        check.spansTaken = true;
+        for (std::size_t n = 0; n < kTrendFileChannels; ++n)
+            check.spansTaken = check.spansTaken && r.minimums[n] <= r.maximums[n];
+    }
+    if (r.activeComplete)
+        for (bool a : r.active)
+            check.anyActive = check.anyActive || a;
+    return check;
+}
+
+bool ReadTrendDataRows(const QString &path, const std::function<void(const TrendDataRow &row)> &row)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    TrendFileReader reader;
+    while (!file.atEnd()) {
+        QString text = QString::fromLatin1(file.readLine(1 << 20));
+        while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
+            text.chop(1);
+        if (reader.classify(text) == TrendLine::Data && row)
+            row(reader.lastRow);
+    }
+    return file.error() == QFileDevice::NoError;
+}

@@ -1,0 +1,305 @@
+#include "ScriptedFileChooser.h"
+#include "ScriptedPrompter.h"
+#include "SimLinkFixture.h"
+#include "TestEnvironment.h"
+#include "app/ui/MainWindow.h"
+#include "base/AppState.h"
+#include "base/SettingsStore.h"
+#include "comm/DriveAccess.h"
+#include "monitor/LinkArbiter.h"
+#include "trend/TrendSettings.h"
+#include "trend/ui/TrendDialogs.h"
+#include "trend/ui/TrendWindow.h"
+#include "widgets/StripChart.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+int position(QComboBox *box, const char *text)
+{
+    return box->findText(QString::fromLatin1(text));
+}
+
+QComboBox *signalBox(TOscilloscope &w, int k)
+{
+    return w.findChild<QComboBox *>(QStringLiteral("Signal%1").arg(k));
+}
+
+void writeFile(const QString &path, const QStringList &lines)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(lines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
+}
+} // namespace
+
+class TestTrendWindow : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { Q_INIT_RESOURCE(resources); }
+
+    void openedFromTheMainWindowOffline()
+    {
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        setTrendRecordingFolder(env.folder());
+        ScriptedPrompter prompts;
+        // The main window leaves its link hooks behind when it goes.
+        struct ClearViews
+        {
+            ~ClearViews() { driveAccessViews() = {}; }
+        } clearViews;
+        TMainForm form;
+        form.show();
+        QAction *trending = form.command(QStringLiteral("Trending"));
+        QVERIFY(trending->isEnabled());
+        // What the window shows while it is open; checked once it closed.
+        QString title;
+        bool startEnabled = true, recorderEnabled = true, openEnabled = false, demoEnabled = false;
+        QStringList signalItems;
+        // Acts once the recorder window is up in its modal loop.
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, &form, [&] {
+            auto *w = form.findChild<TOscilloscope *>();
+            if (!w || !w->isVisible() || QApplication::activeModalWidget() != w)
+                return;
+            poll.stop();
+            title = w->windowTitle();
+            startEnabled = w->command(QStringLiteral("StartB"))->isEnabled();
+            recorderEnabled = w->command(QStringLiteral("Recording"))->isEnabled();
+            openEnabled = w->command(QStringLiteral("Playback"))->isEnabled();
+            demoEnabled = w->command(QStringLiteral("DemoMode"))->isEnabled();
+            for (int i = 0; i < signalBox(*w, 1)->count(); ++i)
+                signalItems << signalBox(*w, 1)->itemText(i);
+            auto *minimum = w->findChild<QLineEdit *>(QStringLiteral("MINL2"));
+            minimum->setText(QStringLiteral("-5"));
+            Q_EMIT minimum->editingFinished();
+            w->command(QStringLiteral("CloseB"))->trigger();
+        });
+        poll.start();
+        trending->trigger();
+        QCOMPARE(title, QString::fromLatin1(kTrendCaption));
+        // Off line: playback only, nothing that would talk to a drive.
+        QVERIFY(appState().TrendPlaybackOnly);
+        QVERIFY(!startEnabled);
+        QVERIFY(!recorderEnabled);
+        QVERIFY(openEnabled);
+        QVERIFY(demoEnabled);
+        QVERIFY(signalItems.size() > 1);
+        QCOMPARE(signalItems.first(), QStringLiteral("NOT USED"));
+        QVERIFY(form.findChild<TOscilloscope *>());
+        QCOMPARE(TReg(QString::fromLatin1(kTrendSettingsPath)).ReadString("SCALE", "OSCALE2MIN", QString()),
+                 QStringLiteral("-5.00"));
+        setTrendRecordingFolder(QString());
+        VERIFY_PROMPTS_DONE(prompts);
+    }
+
+    void recordsFromTheSimulatedDriveAndSaves()
+    {
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        setTrendRecordingFolder(env.folder());
+        SimLinkFixture sim({SimLinkFixture::drive(1)});
+        QVERIFY(sim.goOnline());
+        ScriptedPrompter prompts;
+        ScriptedFileChooser files;
+        TOscilloscope w;
+        w.show();
+        QVERIFY(w.command(QStringLiteral("StartB"))->isEnabled());
+        signalBox(w, 1)->setCurrentIndex(position(signalBox(w, 1), "Output Frequency"));
+        signalBox(w, 2)->setCurrentIndex(position(signalBox(w, 2), "Output Current"));
+        signalBox(w, 3)->setCurrentIndex(position(signalBox(w, 3), "DC Bus Voltage"));
+        w.command(QStringLiteral("Recording"))->trigger();
+        QVERIFY(w.recorder().recordingOn);
+        QVERIFY(!signalBox(w, 1)->isEnabled()); // the header describes these channels
+        QVERIFY(w.command(QStringLiteral("Turn_record_off"))->isEnabled());
+
+        QTimer::singleShot(300, &w, [&] {
+            QVERIFY(w.engine().running());
+            QVERIFY(linkArbiter().recorderRunning());
+            QVERIFY(!w.command(QStringLiteral("StartB"))->isEnabled());
+            QVERIFY(!w.command(QStringLiteral("Turn_record_off"))->isEnabled());
+            w.command(QStringLiteral("StopB"))->trigger();
+        });
+        w.command(QStringLiteral("StartB"))->trigger();
+        QVERIFY(!w.engine().running());
+        QVERIFY(!linkArbiter().recorderRunning());
+        QVERIFY(w.command(QStringLiteral("StartB"))->isEnabled());
+        auto *chart = w.findChild<StripChart *>(QStringLiteral("OSC1"));
+        QVERIFY(chart->samples(0).size() > 0);
+        QVERIFY(chart->samples(2).size() > 0);
+        QCOMPARE(chart->samples(4).size(), 0);
+        QVERIFY(w.findChild<QLabel *>(QStringLiteral("S1C"))->text().endsWith(QStringLiteral(" Hz")));
+        QVERIFY(w.findChild<QLabel *>(QStringLiteral("S3C"))->text().endsWith(QStringLiteral(" VDC")));
+        const int lines = w.recorder().lineCount;
+        QVERIFY(lines > 0);
+        QCOMPARE(w.findChild<QLabel *>(QStringLiteral("POSREADOUT"))->text(),
+                 QStringLiteral("%1").arg(lines, 6, 10, QLatin1Char('0')));
+
+        w.command(QStringLiteral("Turn_record_off"))->trigger();
+        QVERIFY(!w.recorder().recordingOn);
+        prompts.expect(QStringLiteral("Save recording?"), Yes, PromptKind::Information, Yes | No);
+        const QString target = env.path(QStringLiteral("RUN.QZO"));
+        files.answer(target);
+        w.command(QStringLiteral("SaveRecord"))->trigger();
+        const TrendFileCheck check = CheckTrendFileContents(target);
+        QVERIFY(check.ok);
+        QCOMPARE(check.dataLines, lines);
+        QCOMPARE(check.reader.signalIndexes[0], position(signalBox(w, 1), "Output Frequency"));
+        w.close();
+        setTrendRecordingFolder(QString());
+        VERIFY_PROMPTS_DONE(prompts);
+    }
+
+    void openAsksAboutSpecialScaling_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("active3");
+        QTest::newRow("yes") << int(Yes) << true;
+        QTest::newRow("no") << int(No) << false;
+    }
+    void openAsksAboutSpecialScaling()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, active3);
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        setTrendRecordingFolder(env.folder());
+        ScriptedPrompter prompts;
+        ScriptedFileChooser files;
+        const QString path = env.path(QStringLiteral("RUN.QZO"));
+        writeFile(path, {"[DRIVE TYPE]", "M07", "[FLASH NO.]", "17", "[TREND RECORDER SIGNALS QZ]",
+                         "S1= 2;S2= 0;S3= 4;S4= 0;S5= 0;S6= 0;", "[TREND RECORDER MIN VALUES]",
+                         "M1=0.00;M2=0.00;M3=-10.00;M4=0.00;M5=0.00;M6=0.00;", "[TREND RECORDER MAX VALUES]",
+                         "A1=60.00;A2=100.00;A3=900.00;A4=100.00;A5=100.00;A6=100.00;", "[TREND RECORDER UNITS]",
+                         "U1=hz;U2=;U3=V;U4=;U5=;U6=;", "[TREND RECORDER SCALE ACTIVE]",
+                         "C1=0;C2=0;C3=1;C4=0;C5=0;C6=0;", "[TREND RECORDER DATA]",
+                         "S1=   30.00;S2=    0.00;S3=  650.00;S4=    0.00;S5=    0.00;S6=    0.00;TM=12:00:00:125;",
+                         "S1=   31.00;S2=    0.00;S3=  651.00;S4=    0.00;S5=    0.00;S6=    0.00;TM=12:00:00:250;"});
+        TOscilloscope w;
+        w.show();
+        files.answer(path);
+        prompts.expect(QStringLiteral("This trend file contains special scaling, would you like to activate the "
+                                      "special scaling?"),
+                       PromptButton(answer), PromptKind::Confirmation, Yes | No);
+        w.command(QStringLiteral("Playback"))->trigger();
+        QCOMPARE(signalBox(w, 3)->currentIndex(), 4);
+        QCOMPARE(w.findChild<QCheckBox *>(QStringLiteral("CB3"))->isChecked(), active3);
+        QCOMPARE(w.findChild<QLineEdit *>(QStringLiteral("MINL3"))->text(), QStringLiteral("-10.00"));
+        QCOMPARE(w.findChild<QLineEdit *>(QStringLiteral("MAXL3"))->text(), QStringLiteral("900.00"));
+        QCOMPARE(w.findChild<QLineEdit *>(QStringLiteral("SIG1UNIT"))->text(), QStringLiteral("HZ"));
+        auto *chart = w.findChild<StripChart *>(QStringLiteral("OSC1"));
+        QCOMPARE(chart->samples(2).size(), 2);
+        QCOMPARE(chart->samples(2).y(1), 651.0);
+        QVERIFY(w.windowTitle().endsWith(QStringLiteral("RUN.QZO")));
+        w.close();
+        setTrendRecordingFolder(QString());
+        VERIFY_PROMPTS_DONE(prompts);
+    }
+
+    void openReportsTheBadLine()
+    {
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        setTrendRecordingFolder(env.folder());
+        ScriptedPrompter prompts;
+        ScriptedFileChooser files;
+        const QString path = env.path(QStringLiteral("BAD.QZO"));
+        writeFile(path, {"[DRIVE TYPE]", "M07", "[FLASH NO.]", "17", "[TREND RECORDER SIGNALS QZ]",
+                         "S1= 2;S2= 0;S3= 4;S4= 0;S5= 0;S6= 0;", "[TREND RECORDER DATA]",
+                         "S1=   30.00;S2=    0.00;S3=  65x.00;S4=    0.00;S5=    0.00;S6=    0.00;TM=12:00:00:125;"});
+        TOscilloscope w;
+        w.show();
+        files.answer(path);
+        prompts.expect(QStringLiteral("Error Trend Recorder data , line : 8!"), Cancel, PromptKind::Confirmation,
+                       Ok | Cancel);
+        w.command(QStringLiteral("Playback"))->trigger();
+        QCOMPARE(w.findChild<StripChart *>(QStringLiteral("OSC1"))->samples(0).size(), 0);
+        w.close();
+        setTrendRecordingFolder(QString());
+        VERIFY_PROMPTS_DONE(prompts);
+    }
+
+    void customRateField_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("rate");
+        QTest::newRow("zero becomes one") << "0" << 1;
+        QTest::newRow("minus one wraps") << "-1" << 65535;
+        QTest::newRow("plain") << "25" << 25;
+        QTest::newRow("not a number keeps") << "-" << 10;
+    }
+    void customRateField()
+    {
+        QFETCH(QString, typed);
+        TestEnvironment env;
+        TSMP dialog(10);
+        auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("SAMPLER"));
+        QCOMPARE(edit->text(), QStringLiteral("10"));
+        edit->setText(typed);
+        dialog.findChild<QPushButton *>(QStringLiteral("Accept"))->click();
+        QTEST(int(dialog.rate()), "rate");
+        QCOMPARE(edit->text(), QString::number(dialog.rate()));
+    }
+
+    void triggerLevelKeepsTheLastGoodValue()
+    {
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        setTrendRecordingFolder(env.folder());
+        ScriptedPrompter prompts;
+        TOscilloscope w;
+        w.show();
+        auto *level = w.findChild<QLineEdit *>(QStringLiteral("TRIGGERLEV"));
+        QCOMPARE(level->text(), QStringLiteral("0.00"));
+        level->setText(QStringLiteral("30"));
+        w.TRIGGERLEVExit();
+        QCOMPARE(level->text(), QStringLiteral("30.00"));
+        level->setText(QStringLiteral("-.-"));
+        w.TRIGGERLEVExit();
+        QCOMPARE(level->text(), QStringLiteral("30.00"));
+        QTest::keyClicks(level, QStringLiteral("x"));
+        QCOMPARE(level->text(), QStringLiteral("30.00")); // only digits, '.' and '-'
+        w.close();
+        setTrendRecordingFolder(QString());
+        VERIFY_PROMPTS_DONE(prompts);
+    }
+
+    void demoClimbsAndFalls()
+    {
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        setTrendRecordingFolder(env.folder());
+        ScriptedPrompter prompts;
+        TOscilloscope w;
+        w.show();
+        w.command(QStringLiteral("DemoMode"))->trigger();
+        QVERIFY(w.demonstrating());
+        auto *timer = w.findChild<QTimer *>(QStringLiteral("DemoTimer"));
+        QCOMPARE(timer->interval(), 50);
+        timer->stop();
+        for (int i = 0; i < 63; ++i)
+            w.DemoTimerTimer();
+        auto *chart = w.findChild<StripChart *>(QStringLiteral("OSC1"));
+        const TraceBuffer &t = chart->samples(0);
+        QCOMPARE(t.size(), 63);
+        QCOMPARE(t.y(0), 0.0);
+        QCOMPARE(t.y(30), 50.0);  // 30 Hz of 60
+        QCOMPARE(t.y(60), 100.0); // 60 Hz
+        QCOMPARE(t.y(61), 100.0); // one more tick at the top
+        QCOMPARE(t.y(62), TrendPercent(59, 60, 0));
+        w.command(QStringLiteral("StopB"))->trigger();
+        QVERIFY(!w.demonstrating());
+        w.close();
+        setTrendRecordingFolder(QString());
+        VERIFY_PROMPTS_DONE(prompts);
+    }
+};
+
+QTEST_MAIN(TestTrendWindow)
+#include "tst_trendwindow.moc"
