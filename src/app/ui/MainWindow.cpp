@@ -21,7 +21,11 @@
 #include "comm/DriveAccess.h"
 #include "comm/ui/CommunicationSetupWindow.h"
 #include "comm/ui/NetworkScanWindow.h"
+#include "comm/ui/NetworkTreeWindow.h"
 #include "groups/ui/GroupWindow.h"
+#include "keypad/ui/KeypadWindow.h"
+#include "monitor/LinkArbiter.h"
+#include "monitor/ui/MonitorWindow.h"
 #include "overview/ui/OverviewWindow.h"
 #include "transfer/FileCommands.h"
 #include "transfer/ui/CommErrorPrompt.h"
@@ -116,6 +120,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
 
 TMainForm::~TMainForm()
 {
+    linkArbiter().setKeypadHook({});
     if (g_mainForm == this)
         g_mainForm = nullptr;
 }
@@ -360,6 +365,7 @@ void TMainForm::createWindows()
     m_welcome = new TWelc(this);
     m_welcome->programSetup = [this] { ProgramSetupClick(); };
     m_warning = new TWarning(this);
+    createKeypad();
     m_winV = new TWinV(this);
     m_serialSetup = new TSerialSetup(this);
     m_statusWin = new TStatusWin(this);
@@ -398,6 +404,24 @@ void TMainForm::createWindows()
         if (m_winV->isVisible())
             m_winV->reject();
     };
+}
+
+void TMainForm::createKeypad()
+{
+    TOPERATOR::Hooks keypadHooks;
+    keypadHooks.scanNetwork = [this] { ScanNetworkClick(); };
+    keypadHooks.showNetwork = [this] {
+        TNWT tree(TNWT::ViewOnly, m_keypad);
+        tree.exec();
+    };
+    m_keypad = new TOPERATOR(keypadHooks, this);
+    m_keypad->controller().pollerRunning = [this] {
+        auto *monitor = findChild<TMoni *>();
+        return (monitor && monitor->engine().running()) || linkArbiter().recorderRunning();
+    };
+    // From here on the polling windows' "Keypad" opens this window beside them.
+    linkArbiter().setKeypadHook(
+        {[this] { m_keypad->showNonModal(); }, [this] { m_keypad->showNonModal(); }, [this] { m_keypad->close(); }});
 }
 
 void TMainForm::setLinkIndicators(bool online)

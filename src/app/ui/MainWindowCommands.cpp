@@ -2,6 +2,7 @@
 
 #include "AboutWindow.h"
 #include "EventLogPanel.h"
+#include "KeypadWarningWindow.h"
 #include "MainWindow.h"
 #include "NetworkTreeCombo.h"
 #include "PictureArea.h"
@@ -24,6 +25,7 @@
 #include "groups/QuickSetup.h"
 #include "groups/ui/GroupWindow.h"
 #include "groups/ui/QuickSetupWindow.h"
+#include "keypad/ui/KeypadWindow.h"
 #include "monitor/ui/MonitorWindow.h"
 #include "overview/ui/OverviewWindow.h"
 #include "overview/ui/SearchWindow.h"
@@ -224,7 +226,20 @@ void TMainForm::WebClick()
 // Commands whose windows come with later parts of the program. Their actions
 // stay disabled until then.
 void TMainForm::VisualSetupClick() {}
-void TMainForm::KeypadClick() {}
+void TMainForm::KeypadClick()
+{
+    // An open keypad closes first (through its own close question).
+    if (m_keypad->isVisible()) {
+        m_keypad->close();
+        if (m_keypad->isVisible())
+            return;
+    }
+    AppState &st = appState();
+    st.PanelOffline = !st.Online;
+    if (st.Online && option(Option::L28))
+        m_warning->exec();
+    m_keypad->showModal();
+}
 void TMainForm::MonitorClick()
 {
     appState().PanelOffline = !appState().Online;
