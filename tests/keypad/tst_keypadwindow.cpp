@@ -284,7 +284,7 @@ private Q_SLOTS:
                                 // waits for standstill; close once stopped.
                                 when(
                                     &form,
-                                    [&] {
+                                    [&sim, k] {
                                         sim.network.advanceClock(1000);
                                         return !(sim.network.registerValue(1, 239) & DriveStatus::Running)
                                                && !k->command(QStringLiteral("Off1"))->isEnabled()

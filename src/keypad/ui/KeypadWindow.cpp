@@ -18,6 +18,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -421,8 +422,25 @@ void TOPERATOR::showNonModal()
 void TOPERATOR::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
+    // Shown again while still open (see hideEvent): nothing to start afresh.
+    if (!event->spontaneous() && !m_controller.state().open)
         FormShow();
+}
+
+void TOPERATOR::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    // Hidden without closing (the polling window it sits over went away
+    // after the close question kept it open): a keypad that still holds the
+    // drive must stay in sight.
+    if (!event->spontaneous() && m_controller.state().open && !m_controller.state().closing) {
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible() || !m_controller.state().open)
+                return;
+            setParent(m_homeParent, windowFlags());
+            show();
+        });
+    }
 }
 
 void TOPERATOR::FormShow()
