@@ -408,6 +408,16 @@ void TMainForm::createWindows()
 
 void TMainForm::createKeypad()
 {
+    // From here on the polling windows' "Keypad" opens the keypad beside them.
+    linkArbiter().setKeypadHook({[this] { keypadWindow()->showNonModal(); }, [this] { keypadWindow()->showNonModal(); },
+                                 [this] { keypadWindow()->close(); }});
+}
+
+TOPERATOR *TMainForm::keypadWindow()
+{
+    // Made at its first use, like the monitor panel it opens beside.
+    if (m_keypad)
+        return m_keypad;
     TOPERATOR::Hooks keypadHooks;
     keypadHooks.scanNetwork = [this] { ScanNetworkClick(); };
     keypadHooks.showNetwork = [this] {
@@ -419,9 +429,7 @@ void TMainForm::createKeypad()
         auto *monitor = findChild<TMoni *>();
         return (monitor && monitor->engine().running()) || linkArbiter().recorderRunning();
     };
-    // From here on the polling windows' "Keypad" opens this window beside them.
-    linkArbiter().setKeypadHook(
-        {[this] { m_keypad->showNonModal(); }, [this] { m_keypad->showNonModal(); }, [this] { m_keypad->close(); }});
+    return m_keypad;
 }
 
 void TMainForm::setLinkIndicators(bool online)

@@ -58,7 +58,7 @@ public:
     TPSetup *setupWindow() const { return m_setup; }
     TWelc *welcomeWindow() const { return m_welcome; }
     TWarning *warningWindow() const { return m_warning; }
-    TOPERATOR *keypadWindow() const { return m_keypad; }
+    TOPERATOR *keypadWindow();
     TWinV *recognitionWindow() const { return m_winV; }
     TSerialSetup *serialSetupWindow() const { return m_serialSetup; }
     TCTRLMETH *driveSelectionWindow() const { return m_ctrlMeth; }

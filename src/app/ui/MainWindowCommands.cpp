@@ -226,19 +226,21 @@ void TMainForm::WebClick()
 // Commands whose windows come with later parts of the program. Their actions
 // stay disabled until then.
 void TMainForm::VisualSetupClick() {}
+
 void TMainForm::KeypadClick()
 {
+    TOPERATOR *keypad = keypadWindow();
     // An open keypad closes first (through its own close question).
-    if (m_keypad->isVisible()) {
-        m_keypad->close();
-        if (m_keypad->isVisible())
+    if (keypad->isVisible()) {
+        keypad->close();
+        if (keypad->isVisible())
             return;
     }
     AppState &st = appState();
     st.PanelOffline = !st.Online;
     if (st.Online && option(Option::L28))
         m_warning->exec();
-    m_keypad->showModal();
+    keypad->showModal();
 }
 void TMainForm::MonitorClick()
 {
