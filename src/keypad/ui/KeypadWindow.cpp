@@ -63,7 +63,8 @@ TOPERATOR::TOPERATOR(Hooks hooks, QWidget *parent)
 
     // The bars sit in a frame of their own so the user can move them and
     // the layout is kept between runs.
-    m_frame = new QMainWindow(this, Qt::Widget);
+    m_frame = new QMainWindow(this);
+    m_frame->setWindowFlags(Qt::Widget); // a main window always starts as a window of its own
     m_frame->setObjectName(QStringLiteral("KeypadFrame"));
     buildCommands();
     auto *central = new QWidget(m_frame);
