@@ -131,7 +131,7 @@ private Q_SLOTS:
                 // Closed once the drive reports serial control: the close
                 // box then asks the LOCAL question.
                 when(
-                    &form, [k] { return lampOn(k, "CSEQ") && lampOn(k, "CREF"); },
+                    &form, [k] { return lampOn(k, "CSEQ") && lampOn(k, "CREF") && !k->controller().state().updating; },
                     [&, k] {
                         localSeen = !k->command(QStringLiteral("On1"))->isEnabled()
                                     && k->command(QStringLiteral("Off1"))->isEnabled();
@@ -268,7 +268,8 @@ private Q_SLOTS:
                 when(
                     &form,
                     [k] {
-                        return lampOn(k, "CSEQ") && lampOn(k, "CREF") && k->findChild<QWidget *>("FKNOB")->isEnabled();
+                        return lampOn(k, "CSEQ") && lampOn(k, "CREF") && !k->controller().state().updating
+                               && k->findChild<QWidget *>("FKNOB")->isEnabled();
                     },
                     [&, k] {
                         auto *entry = k->findChild<QLineEdit *>(QStringLiteral("REF1"));
