@@ -21,7 +21,11 @@
 #include "comm/DriveAccess.h"
 #include "comm/ui/CommunicationSetupWindow.h"
 #include "comm/ui/NetworkScanWindow.h"
+#include "comm/ui/NetworkTreeWindow.h"
 #include "groups/ui/GroupWindow.h"
+#include "keypad/ui/KeypadWindow.h"
+#include "monitor/LinkArbiter.h"
+#include "monitor/ui/MonitorWindow.h"
 #include "overview/ui/OverviewWindow.h"
 #include "transfer/FileCommands.h"
 #include "transfer/ui/CommErrorPrompt.h"
@@ -123,6 +127,7 @@ TMainForm::~TMainForm()
     // it no callbacks into the windows destroyed with this one.
     driveAccessViews() = DriveAccessViews{};
     installCommunicationErrorPrompt(nullptr);
+    linkArbiter().setKeypadHook({});
 }
 
 QAction *TMainForm::addCommand(const CommandRow &row)
@@ -365,6 +370,7 @@ void TMainForm::createWindows()
     m_welcome = new TWelc(this);
     m_welcome->programSetup = [this] { ProgramSetupClick(); };
     m_warning = new TWarning(this);
+    createKeypad();
     m_winV = new TWinV(this);
     m_serialSetup = new TSerialSetup(this);
     m_statusWin = new TStatusWin(this);
@@ -403,6 +409,35 @@ void TMainForm::createWindows()
         if (m_winV->isVisible())
             m_winV->reject();
     };
+}
+
+void TMainForm::createKeypad()
+{
+    // From here on the polling windows' "Keypad" opens the keypad beside them.
+    linkArbiter().setKeypadHook({[this] { keypadWindow()->showNonModal(); }, [this] { keypadWindow()->showNonModal(); },
+                                 [this] { keypadWindow()->close(); }});
+}
+
+TOPERATOR *TMainForm::keypadWindow()
+{
+    // Made at its first use, like the monitor panel it opens beside.
+    if (m_keypad)
+        return m_keypad;
+    TOPERATOR::Hooks keypadHooks;
+    keypadHooks.scanNetwork = [this] { ScanNetworkClick(); };
+    keypadHooks.showNetwork = [this] {
+        TNWT tree(TNWT::ViewOnly, m_keypad);
+        tree.exec();
+    };
+    m_keypad = new TOPERATOR(keypadHooks, this);
+    m_keypad->controller().pollerRunning = [this] {
+        auto *monitor = findChild<TMoni *>();
+        // Every poller that hands the link over in turns: the monitor, the
+        // trend recorder and the status window.
+        return (monitor && monitor->engine().running()) || linkArbiter().recorderRunning()
+               || linkArbiter().statusRunning();
+    };
+    return m_keypad;
 }
 
 void TMainForm::setLinkIndicators(bool online)

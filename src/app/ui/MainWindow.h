@@ -12,6 +12,7 @@ class EventLogPanel;
 class TPSetup;
 class TWelc;
 class TWarning;
+class TOPERATOR;
 class TWinV;
 class StatusPanel;
 class NetworkTreeCombo;
@@ -57,6 +58,7 @@ public:
     TPSetup *setupWindow() const { return m_setup; }
     TWelc *welcomeWindow() const { return m_welcome; }
     TWarning *warningWindow() const { return m_warning; }
+    TOPERATOR *keypadWindow();
     TWinV *recognitionWindow() const { return m_winV; }
     TSerialSetup *serialSetupWindow() const { return m_serialSetup; }
     TCTRLMETH *driveSelectionWindow() const { return m_ctrlMeth; }
@@ -129,6 +131,7 @@ private:
     void createCentralArea();
     void createStatusBar();
     void createWindows();
+    void createKeypad();
     void setLinkIndicators(bool online);
     // What the panels were last refreshed for.
     struct LinkStateShown
@@ -177,6 +180,7 @@ private:
     TPSetup *m_setup = nullptr;
     TWelc *m_welcome = nullptr;
     TWarning *m_warning = nullptr;
+    TOPERATOR *m_keypad = nullptr;
     TWinV *m_winV = nullptr;
     TSerialSetup *m_serialSetup = nullptr;
     TStatusWin *m_statusWin = nullptr;

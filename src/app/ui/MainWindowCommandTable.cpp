@@ -188,7 +188,6 @@ const CommandRow kCommands[] = {
      .icon = "keypad",
      .shortcut = "Alt+K",
      .slot = &F::KeypadClick,
-     .available = false,
      .menu = {Startup},
      .bar = {ParametersBar, 5, Sep}},
     {.name = "Monitor",

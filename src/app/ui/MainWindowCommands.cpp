@@ -2,6 +2,7 @@
 
 #include "AboutWindow.h"
 #include "EventLogPanel.h"
+#include "KeypadWarningWindow.h"
 #include "MainWindow.h"
 #include "NetworkTreeCombo.h"
 #include "PictureArea.h"
@@ -25,6 +26,7 @@
 #include "groups/QuickSetup.h"
 #include "groups/ui/GroupWindow.h"
 #include "groups/ui/QuickSetupWindow.h"
+#include "keypad/ui/KeypadWindow.h"
 #include "monitor/ui/MonitorWindow.h"
 #include "overview/ui/OverviewWindow.h"
 #include "overview/ui/SearchWindow.h"
@@ -241,7 +243,21 @@ void TMainForm::VisualSetupClick()
 
 // Commands whose windows come with later parts of the program. Their actions
 // stay disabled until then.
-void TMainForm::KeypadClick() {}
+void TMainForm::KeypadClick()
+{
+    TOPERATOR *keypad = keypadWindow();
+    // An open keypad closes first (through its own close question).
+    if (keypad->isVisible()) {
+        keypad->close();
+        if (keypad->isVisible())
+            return;
+    }
+    AppState &st = appState();
+    st.PanelOffline = !st.Online;
+    if (st.Online && option(Option::L28))
+        m_warning->exec();
+    keypad->showModal();
+}
 void TMainForm::MonitorClick()
 {
     appState().PanelOffline = !appState().Online;

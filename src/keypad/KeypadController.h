@@ -1,0 +1,198 @@
+#pragma once
+// The operator keypad without its window: the key handlers only mark
+// commands as pending, and one update (Update_status) at a time talks to the
+// drive: the status read, at most one pending command, then the displays.
+// The update timer drives it; with a poller on the link it runs only in the
+// keypad's turn. What to show goes out through KeypadView.
+//
+// Where a command could reach the drive later than the user meant it, or a
+// STOP could go missing, the controller errs on the side of the motor
+// standing still: commands other than STOP die with the link or a node
+// change, a STOP stays until it is written or the drive reports stopped,
+// and a failed write is logged and shown.
+
+#include "keypad/KeypadSignals.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <array>
+#include <functional>
+
+class LinkArbiter;
+class QTimer;
+struct ParameterDatabase;
+
+enum class KeypadLamp { Run, Forward, Reverse, Fault, CommSequence, CommReference, Online };
+
+// Displays: 0 is the main seven-segment display, 1..4 the monitor labels.
+inline constexpr int kKeypadDisplays = 5;
+
+struct KeypadState
+{
+    bool open = false;    // shown online; false in the offline mock-up
+    bool offline = false; // the mock-up: no traffic at all
+    bool closing = false;
+    bool updating = false;
+    bool stopPending = false;
+    bool runPending = false;
+    bool resetPending = false;
+    bool directionPending = false;
+    bool referencePending = false;
+    bool serialOnPending = false;
+    bool serialOffPending = false;
+    bool knobTouched = false;
+    bool running = false;
+    bool reverse = false;
+    bool blinkRun = false;
+    bool blinkPhase = false;
+    bool commSequence = false;  // register 4 holds the serial run source
+    bool commReference = false; // register 5 holds the serial frequency source
+    bool faultLamp = false;
+    bool communicationLost = false;
+    double frequencyBase = 0; // 0 until register 122 gave a positive value
+    int monitorTurn = 0;
+};
+
+struct KeypadView
+{
+    std::function<void(KeypadLamp lamp, bool on)> lamp;
+    // Start (true) or stop the "Warning Communication Lost" blink.
+    std::function<void(bool lost)> communicationLost;
+    std::function<void(bool visible)> communicationLostBlink;
+    // Main display: the value with its decimals.
+    std::function<void(double value, int decimals)> mainDisplay;
+    // Monitor labels 1..4: value, blank, unit; empty when not used.
+    std::function<void(int monitor, const QString &text)> monitorText;
+    std::function<void(bool shown, const QString &shortCode, const QString &description, const QString &third)>
+        faultPanel;
+    std::function<void(const QString &text)> referenceText;
+    std::function<void(int position)> knobPosition;
+    std::function<void(const QString &text)> maximumText;
+    std::function<void(const QString &unit)> unitText;
+    // Knob and entry may be used: online, and the frequency base known.
+    std::function<void(bool available)> referenceAvailable;
+    std::function<void(bool onEnabled, bool offEnabled)> serialMenu;
+    std::function<void(bool enabled)> runStopKeyEnabled;
+    std::function<void(bool enabled)> resetKeyEnabled;
+    std::function<void(bool enabled)> monitorListsEnabled;
+    // The signal lists were rebuilt; selections follow through selection().
+    std::function<void(const QStringList &titles)> signalTitles;
+    std::function<void(int display, int position)> selection;
+    // A command the drive did not take, or one dropped; empty clears it.
+    std::function<void(const QString &text)> commandMessage;
+};
+
+class KeypadController : public QObject
+{
+    Q_OBJECT
+public:
+    KeypadController(ParameterDatabase &db, LinkArbiter &arbiter, QObject *parent = nullptr);
+    ~KeypadController() override;
+
+    KeypadView view;
+    // Whether a poller (monitor, trend recorder, status window) is running:
+    // then the keypad updates only in its turn.
+    std::function<bool()> pollerRunning;
+
+    const KeypadState &state() const { return m_state; }
+    QTimer *updateTimer() const { return m_updateTimer; }
+    QTimer *blinkTimer() const { return m_blinkTimer; }
+    static constexpr int kUpdateIntervalMs = 100;
+    static constexpr int kBlinkIntervalMs = 500;
+
+    // Showing the window: online, or the offline mock-up.
+    void activate(bool offline);
+    // Closing by any means: the link goes back to the pollers.
+    void deactivate();
+
+    // One update. False when none ran (one is running, or the link is busy
+    // with another request).
+    bool Update_status();
+    // The update timer's tick: the turn-taking with the pollers.
+    void Timer1Timer();
+
+    // Keys and menus.
+    void runStopKey();
+    void resetKey();
+    void monitorUpKey();
+    void directionKey();
+    void serialOn();
+    void serialOff();
+    void knobPressed();
+    void knobTurned(int position);
+    void knobReleased();
+    // Leaving the reference entry (or Enter in it).
+    void referenceEntered(const QString &text);
+    QString lastReferenceText() const { return m_referenceText; }
+
+    // The signal lists.
+    const KeypadSignalList &signalList() const { return m_signals; }
+    int selection(int display) const { return m_selection[std::size_t(display)]; }
+    void setSelection(int display, int position);
+
+    // The close query shared by every way of closing: true when the window
+    // may close now. Asks the LOCAL question when serial control is on.
+    bool closeQuery();
+
+    // A network node list entry ("Node 005") becomes the address; commands
+    // meant for the previous drive are dropped, a pending STOP keeps its drive.
+    void selectNode(const QString &nodeText);
+
+    // Runs now, or once the running update has ended.
+    void whenIdle(std::function<void()> action);
+
+private:
+    void setLamp(KeypadLamp lamp, bool on);
+    void showMessage(const QString &text);
+    void finishUpdate();
+    void dropCommands(const QString &reason, bool keepStop);
+    // Serve at most one pending command; false when the update ends without
+    // the display refresh.
+    bool serveCommand(int address, quint16 status);
+    bool serveStop(quint16 status);
+    bool writeCommandWord(int address, quint16 setBits, quint16 clearBits, bool &readFailed);
+    void requestReference(double value, bool moveKnob);
+    void refreshDisplays(int address, quint16 status);
+    void refreshOneDisplay(int address);
+    void setFrequencyBase(double base);
+    void setCommunicationLost(bool lost);
+    void rebuildSignals();
+    QString addressText(int address) const;
+    void log(const QString &text, int address);
+
+    ParameterDatabase &m_db;
+    LinkArbiter &m_arbiter;
+    KeypadState m_state;
+    KeypadSignalList m_signals;
+    std::array<int, kKeypadDisplays> m_selection{};
+    QTimer *m_updateTimer = nullptr;
+    QTimer *m_blinkTimer = nullptr;
+    bool m_blinkVisible = false;
+    QString m_referenceText = QStringLiteral("0.00"); // the last good reference
+    double m_pendingReference = 0;
+    double m_knobValue = 0;
+    bool m_pendingReverse = false;
+    int m_stopAddress = 0; // the drive a pending STOP is for
+    QList<std::function<void()>> m_afterUpdate;
+};
+
+// Texts of the keys and menus.
+extern const char *const kKeypadRunStopOffline;
+extern const char *const kKeypadResetOffline;
+extern const char *const kKeypadDirectionOffline;
+extern const char *const kKeypadReferenceOffline;
+extern const char *const kKeypadTurnOnForStop;
+extern const char *const kKeypadTurnOnForRun;
+extern const char *const kKeypadTurnOnForReset;
+extern const char *const kKeypadTurnOnForDirection;
+extern const char *const kKeypadTurnOnForReference;
+extern const char *const kKeypadConfirmStop;
+extern const char *const kKeypadConfirmRun;
+extern const char *const kKeypadConfirmReset;
+extern const char *const kKeypadConfirmDirection;
+extern const char *const kKeypadConfirmReference;
+extern const char *const kKeypadNoSignals1;
+extern const char *const kKeypadNoSignals2;
+extern const char *const kKeypadStopNotSent;
+QString KeypadLocalQuestion();

@@ -1,0 +1,306 @@
+// The keypad window reached as a user reaches it: the main window's Keypad
+// command (after the safety warning) and the monitor panel's Keypad button
+// while it polls, on line to the simulated drive.
+
+#include "ScriptedPrompter.h"
+#include "SimLinkFixture.h"
+#include "TestEnvironment.h"
+#include "app/ui/KeypadWarningWindow.h"
+#include "app/ui/MainWindow.h"
+#include "base/EventLog.h"
+#include "base/ProgramOptions.h"
+#include "keypad/ui/KeypadWindow.h"
+#include "monitor/LinkArbiter.h"
+#include "monitor/ui/MonitorWindow.h"
+#include "widgets/Lamp.h"
+#include "widgets/SevenSegment.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+// Polls every 10 ms until `ready` holds, then runs `act` once. The poll ends
+// with its owner, so a failing test cannot leave it to the next one.
+void when(QObject *owner, std::function<bool()> ready, std::function<void()> act)
+{
+    auto *timer = new QTimer(owner);
+    timer->setObjectName(QStringLiteral("TestPoll"));
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, ready, act] {
+        if (!ready())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act();
+    });
+    timer->start();
+}
+
+bool modalIs(const char *name)
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    return modal && modal->isVisible() && modal->objectName() == QLatin1String(name);
+}
+
+QStringList logTexts()
+{
+    QStringList texts;
+    for (const QString &line : eventLog().lines())
+        texts << line.mid(line.indexOf(QStringLiteral(" > ")) + 3);
+    return texts;
+}
+
+bool lampOn(QWidget *w, const char *name)
+{
+    auto *lamp = w->findChild<Lamp *>(QString::fromLatin1(name));
+    return lamp && lamp->isOn();
+}
+
+struct ShownForm
+{
+    ShownForm()
+    {
+        form.show();
+        ready = QTest::qWaitForWindowExposed(&form);
+        for (QTimer *t : form.findChildren<QTimer *>())
+            if (t->objectName() != QStringLiteral("LinkStateWatch"))
+                t->stop();
+        for (Option o : {Option::L3, Option::L7, Option::L12, Option::L16, Option::L17, Option::L26})
+            setOption(o, false);
+    }
+    ~ShownForm()
+    {
+        for (QTimer *t : form.findChildren<QTimer *>(QStringLiteral("TestPoll")))
+            delete t;
+        ScriptedPrompter prompts;
+        prompts.expect(QStringLiteral("End QZ Link Software?"), Ok);
+        appState().Modified = false;
+        form.close();
+    }
+    TMainForm form;
+    bool ready = false;
+};
+} // namespace
+
+class TestKeypadWindow : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { Q_INIT_RESOURCE(resources); }
+
+    void mainWindowCommandShowsTheWarningThenTheKeypad()
+    {
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        SimLinkFixture sim({SimLinkFixture::drive(1)});
+        ShownForm shown;
+        QVERIFY(shown.ready);
+        QVERIFY(sim.goOnline());
+        setOption(Option::L28, true);
+        setOption(Option::L21, true);
+        ScriptedPrompter prompts;
+        prompts.expect(KeypadLocalQuestion(), No, PromptKind::Confirmation);
+        TMainForm &form = shown.form;
+        QAction *keypad = form.command(QStringLiteral("Keypad"));
+        QVERIFY(keypad->isEnabled());
+
+        bool warned = false;
+        bool modal = false;
+        QString caption;
+        bool localSeen = false;
+        when(
+            &form, [] { return modalIs("Warning"); },
+            [&] {
+                warned = true;
+                form.warningWindow()->findChild<QPushButton *>(QStringLiteral("CloseB"))->click();
+            });
+        when(
+            &form, [] { return modalIs("TOPERATOR"); },
+            [&] {
+                TOPERATOR *k = form.keypadWindow();
+                modal = k->isModal();
+                caption = k->windowTitle();
+                k->command(QStringLiteral("On1"))->trigger();
+                // Closed once the drive reports serial control: the close
+                // box then asks the LOCAL question.
+                when(
+                    &form, [k] { return lampOn(k, "CSEQ") && lampOn(k, "CREF") && !k->controller().state().updating; },
+                    [&, k] {
+                        localSeen = !k->command(QStringLiteral("On1"))->isEnabled()
+                                    && k->command(QStringLiteral("Off1"))->isEnabled();
+                        k->command(QStringLiteral("ExitB"))->trigger();
+                    });
+            });
+        keypad->trigger();
+        QVERIFY(warned);
+        QVERIFY(modal);
+        QCOMPARE(caption, QStringLiteral("QZ Keypad : ONLINE"));
+        QVERIFY(localSeen);
+        QVERIFY(!form.keypadWindow()->isVisible());
+        QCOMPARE(sim.network.registerValue(1, 4), 2);
+        QVERIFY(logTexts().contains("Keypad: ACTIVATED"));
+        QVERIFY(logTexts().contains("Keypad: Serial control turned ON, address: 1"));
+        QVERIFY(!linkArbiter().keypadOpen());
+        QCOMPARE(appState().PollOwner, LinkArbiter::kPollers);
+        VERIFY_PROMPTS_DONE(prompts);
+    }
+
+    void offlineMockUpFromTheMainWindow()
+    {
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        ShownForm shown;
+        QVERIFY(shown.ready);
+        setOption(Option::L28, true); // offline: no warning
+        ScriptedPrompter prompts;
+        prompts.expect(QStringLiteral("RUN/STOP Command is only available ONLINE!"), Ok, PromptKind::Information);
+        TMainForm &form = shown.form;
+        QString caption;
+        QString maximum;
+        bool onEnabled = true;
+        bool knobEnabled = false;
+        when(
+            &form, [] { return modalIs("TOPERATOR"); },
+            [&] {
+                TOPERATOR *k = form.keypadWindow();
+                caption = k->windowTitle();
+                maximum = k->findChild<QLabel *>(QStringLiteral("MAXREF"))->text();
+                onEnabled = k->command(QStringLiteral("On1"))->isEnabled();
+                knobEnabled = k->findChild<QWidget *>(QStringLiteral("FKNOB"))->isEnabled();
+                k->findChild<QPushButton *>(QStringLiteral("STOP2"))->click();
+                k->command(QStringLiteral("ExitB"))->trigger();
+            });
+        form.command(QStringLiteral("Keypad"))->trigger();
+        QCOMPARE(caption, QStringLiteral("QZ Keypad : OFFLINE"));
+        QCOMPARE(maximum, QStringLiteral("60.0"));
+        QVERIFY(!onEnabled);
+        QVERIFY(knobEnabled);
+        QVERIFY(!linkArbiter().keypadOpen());
+        VERIFY_PROMPTS_DONE(prompts);
+    }
+
+    void monitorKeypadButtonOpensItBesideThePolling()
+    {
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        SimLinkFixture sim({SimLinkFixture::drive(1)});
+        ShownForm shown;
+        QVERIFY(shown.ready);
+        QVERIFY(sim.goOnline());
+        setOption(Option::L21, true);
+        ScriptedPrompter prompts;
+        TMainForm &form = shown.form;
+        bool keypadShown = false;
+        bool keypadModal = true;
+        bool overMonitor = false;
+        QStringList shared;
+        when(
+            &form, [] { return modalIs("TMoni"); },
+            [&] {
+                auto *moni = qobject_cast<TMoni *>(QApplication::activeModalWidget());
+                moni->findChild<QComboBox *>(QStringLiteral("Signal1"))->setCurrentIndex(6); // PID feedback
+                when(
+                    &form, [moni] { return moni->engine().running(); },
+                    [&, moni] {
+                        sim.network.clearRequestLog();
+                        moni->command(QStringLiteral("DigitalOperator1"))->trigger();
+                        when(
+                            &form,
+                            [&] {
+                                TOPERATOR *k = form.keypadWindow();
+                                const QStringList sent = [&] {
+                                    QStringList out;
+                                    for (const sim::RequestRecord &r : sim.network.requestLog())
+                                        out << QString::number(r.reg);
+                                    return out;
+                                }();
+                                return k->isVisible() && sent.count("239") >= 3 && sent.count("247") >= 3;
+                            },
+                            [&, moni] {
+                                TOPERATOR *k = form.keypadWindow();
+                                keypadShown = true;
+                                keypadModal = k->isModal();
+                                overMonitor = k->parentWidget() == moni;
+                                for (const sim::RequestRecord &r : sim.network.requestLog())
+                                    shared << QString::number(r.reg);
+                                // The monitor's Stop closes the keypad through its close query.
+                                moni->command(QStringLiteral("STOPB"))->trigger();
+                                moni->command(QStringLiteral("ExitButton"))->trigger();
+                            });
+                    });
+                moni->command(QStringLiteral("StartB"))->trigger();
+            });
+        form.command(QStringLiteral("Monitor"))->trigger();
+        QVERIFY(keypadShown);
+        QVERIFY(!keypadModal);
+        QVERIFY(overMonitor);
+        // Monitor reads and keypad updates alternate on the one link.
+        QVERIFY(shared.contains("239") && shared.contains("247"));
+        QVERIFY(!form.keypadWindow()->isVisible());
+        QVERIFY(!linkArbiter().keypadOpen());
+        QCOMPARE(appState().PollOwner, LinkArbiter::kPollers);
+        VERIFY_PROMPTS_DONE(prompts);
+    }
+
+    void closeBoxWhileRunningUnderSerialControlAsks()
+    {
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        SimLinkFixture sim({SimLinkFixture::drive(1)});
+        ShownForm shown;
+        QVERIFY(shown.ready);
+        QVERIFY(sim.goOnline());
+        setOption(Option::L28, false);
+        setOption(Option::L21, false); // the question comes all the same while the motor runs
+        ScriptedPrompter prompts;
+        prompts.expect(KeypadLocalQuestion(), Yes, PromptKind::Confirmation);
+        TMainForm &form = shown.form;
+        bool stayedOpen = false;
+        when(
+            &form, [] { return modalIs("TOPERATOR"); },
+            [&] {
+                TOPERATOR *k = form.keypadWindow();
+                k->command(QStringLiteral("On1"))->trigger();
+                when(
+                    &form,
+                    [k] {
+                        return lampOn(k, "CSEQ") && lampOn(k, "CREF") && !k->controller().state().updating
+                               && k->findChild<QWidget *>("FKNOB")->isEnabled();
+                    },
+                    [&, k] {
+                        auto *entry = k->findChild<QLineEdit *>(QStringLiteral("REF1"));
+                        entry->setText(QStringLiteral("20"));
+                        Q_EMIT entry->editingFinished();
+                        k->findChild<QPushButton *>(QStringLiteral("STOP2"))->click();
+                        when(
+                            &form, [k] { return lampOn(k, "RUNLED"); },
+                            [&, k] {
+                                k->close(); // the close box: Yes, so it stays
+                                stayedOpen = k->isVisible();
+                                // The STOP goes out, then the switch-off
+                                // waits for standstill; close once stopped.
+                                when(
+                                    &form,
+                                    [&sim, k] {
+                                        sim.network.advanceClock(1000);
+                                        return !(sim.network.registerValue(1, 239) & DriveStatus::Running)
+                                               && !k->command(QStringLiteral("Off1"))->isEnabled()
+                                               && !lampOn(k, "CSEQ");
+                                    },
+                                    [k] { k->close(); });
+                            });
+                    });
+            });
+        form.command(QStringLiteral("Keypad"))->trigger();
+        QVERIFY(stayedOpen);
+        QCOMPARE(sim.network.registerValue(1, 230) & DriveCommand::Run, 0);
+        VERIFY_PROMPTS_DONE(prompts);
+    }
+};
+
+QTEST_MAIN(TestKeypadWindow)
+#include "tst_keypadwindow.moc"
