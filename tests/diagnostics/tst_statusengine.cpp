@@ -105,9 +105,10 @@ private Q_SLOTS:
         QVERIFY(rec.engine.hasStatus());
         const StatusDisplay &d = rec.shown.first();
         QVERIFY(d.ready && d.stop && !d.runForward && !d.runReverse && !d.fault);
-        QCOMPARE(d.ainPercent, QStringLiteral("100.0"));
-        QCOMPARE(d.ainMilliamps, QStringLiteral("20.0"));
-        QCOMPARE(d.potentiometerPercent, QStringLiteral("50.0"));
+        // The simulated inputs carry a little noise.
+        QVERIFY2(qAbs(d.ainPercent.toDouble() - 100.0) <= 1.0, qPrintable(d.ainPercent));
+        QVERIFY2(qAbs(d.ainMilliamps.toDouble() - 20.0) <= 0.2, qPrintable(d.ainMilliamps));
+        QVERIFY2(qAbs(d.potentiometerPercent.toDouble() - 50.0) <= 1.0, qPrintable(d.potentiometerPercent));
         QVERIFY(d.terminal(Terminal::S1) && !d.terminal(Terminal::S2) && d.terminal(Terminal::S3));
         QCOMPARE(d.faultShort, QStringLiteral("-"));
         QCOMPARE(rec.engine.words().status, quint16(sim.network.registerValue(1, 239)));

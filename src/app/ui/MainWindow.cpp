@@ -116,8 +116,11 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
 
 TMainForm::~TMainForm()
 {
-    if (g_mainForm == this)
+    if (g_mainForm == this) {
         g_mainForm = nullptr;
+        // The views call into this window: a later change of the link must not.
+        driveAccessViews() = DriveAccessViews{};
+    }
 }
 
 QAction *TMainForm::addCommand(const CommandRow &row)
