@@ -154,13 +154,13 @@ int main(int argc, char *argv[])
     save(&demoPanel, out, QStringLiteral("monitor-demo"));
     demoPanel.DemoModeClick();
     demoPanel.close();
-    TStatFault status({});
-    status.show();
-    status.DemoModeClick();
-    save(&status, out, QStringLiteral("status-demo"));
-    status.BitBtn3Click();
-    save(&status, out, QStringLiteral("status-demo-analog"));
-    status.close();
+    TStatFault diagnostics({});
+    diagnostics.show();
+    diagnostics.DemoModeClick();
+    save(&diagnostics, out, QStringLiteral("status-demo"));
+    diagnostics.BitBtn3Click();
+    save(&diagnostics, out, QStringLiteral("status-demo-analog"));
+    diagnostics.close();
     appState().PanelOffline = false;
 
     // On line to the simulated drives, then a scan.
