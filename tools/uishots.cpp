@@ -157,6 +157,7 @@ int main(int argc, char *argv[])
     TStatFault diagnostics({});
     diagnostics.show();
     diagnostics.DemoModeClick();
+    runFor(300);
     save(&diagnostics, out, QStringLiteral("status-demo"));
     diagnostics.BitBtn3Click();
     save(&diagnostics, out, QStringLiteral("status-demo-analog"));

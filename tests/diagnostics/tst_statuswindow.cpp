@@ -125,6 +125,9 @@ private Q_SLOTS:
             TStatFault w({});
             QCOMPARE(w.windowTitle(), QStringLiteral("Status and Fault Diagnoses"));
             w.show();
+            // The bars and pages sit inside the window, not in one of their own.
+            QVERIFY(!child<QMainWindow>(&w, QStringLiteral("StatusBars"))->isWindow());
+            QVERIFY(child<QTabWidget>(&w, QStringLiteral("PageControl"))->isVisible());
             auto *menuBar = child<QMenuBar>(&w, QStringLiteral("MenuBar"));
             QStringList titles;
             for (QAction *a : menuBar->actions())

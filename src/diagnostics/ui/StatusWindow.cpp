@@ -74,7 +74,8 @@ TStatFault::TStatFault(Hooks hooks, QWidget *parent)
     buildCommands();
     // The bars live in a main window of their own so that their layout can
     // be moved and is kept between openings.
-    m_bars = new QMainWindow(this, Qt::Widget);
+    m_bars = new QMainWindow(this);
+    m_bars->setWindowFlags(Qt::Widget); // the constructor always makes it a window
     m_bars->setObjectName(QStringLiteral("StatusBars"));
     auto *menuBar = new QMenuBar(m_bars);
     menuBar->setObjectName(QStringLiteral("MenuBar"));
