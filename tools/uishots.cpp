@@ -181,13 +181,14 @@ int main(int argc, char *argv[])
     save(&demoPanel, out, QStringLiteral("monitor-demo"));
     demoPanel.DemoModeClick();
     demoPanel.close();
-    TStatFault statusPage({});
-    statusPage.show();
-    statusPage.DemoModeClick();
-    save(&statusPage, out, QStringLiteral("status-demo"));
-    statusPage.BitBtn3Click();
-    save(&statusPage, out, QStringLiteral("status-demo-analog"));
-    statusPage.close();
+    TStatFault diagnostics({});
+    diagnostics.show();
+    diagnostics.DemoModeClick();
+    runFor(300);
+    save(&diagnostics, out, QStringLiteral("status-demo"));
+    diagnostics.BitBtn3Click();
+    save(&diagnostics, out, QStringLiteral("status-demo-analog"));
+    diagnostics.close();
     appState().PanelOffline = false;
 
     // On line to the simulated drives, then a scan.

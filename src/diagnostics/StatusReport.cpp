@@ -1,7 +1,7 @@
 #include "StatusReport.h"
 
 #include "diagnostics/StatusDisplay.h"
-#include "transfer/ProjectInfo.h"
+#include "report/OverviewReport.h"
 
 namespace {
 ReportLabelField line(const QString &label, const QString &field = QString())
@@ -65,15 +65,7 @@ ReportDocument StatusReportTemplate()
 
 void FillStatusReport(ReportDocument &doc, const StatusDisplay &d, bool online)
 {
-    const ProjectInfo &info = projectInfo();
-    QString lines;
-    for (const QString &l : info.Info)
-        lines += l + QLatin1Char('\n');
-    while (lines.endsWith(QStringLiteral("\n\n")))
-        lines.chop(1);
-    doc.setField(QStringLiteral("UserInfo"), lines.trimmed().isEmpty() ? QString() : lines);
-    doc.setField(QStringLiteral("ProjectName"), info.ProjectName);
-    doc.setField(QStringLiteral("UserName"), info.UserName);
+    FillProjectInfoFields(doc);
     doc.setField(doc.footerField, QStringLiteral("ZAVO QZ Link Software - status and fault diagnostics"));
 
     const bool status[] = {d.ready, d.fault, d.stop, d.runForward, d.runReverse};

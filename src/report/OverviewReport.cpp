@@ -145,9 +145,8 @@ ReportDocument OverviewReportTemplate()
     return doc;
 }
 
-void FillOverviewReportFields(ReportDocument &doc, OverviewReportKind kind)
+void FillProjectInfoFields(ReportDocument &doc)
 {
-    const AppState &st = appState();
     const ProjectInfo &info = projectInfo();
     QString lines;
     for (const QString &l : info.Info)
@@ -158,6 +157,12 @@ void FillOverviewReportFields(ReportDocument &doc, OverviewReportKind kind)
     doc.setField(QStringLiteral("UserInfo"), lines.trimmed().isEmpty() ? QString() : lines);
     doc.setField(QStringLiteral("ProjectName"), info.ProjectName);
     doc.setField(QStringLiteral("UserName"), info.UserName);
+}
+
+void FillOverviewReportFields(ReportDocument &doc, OverviewReportKind kind)
+{
+    const AppState &st = appState();
+    FillProjectInfoFields(doc);
     doc.setField(doc.footerField, QStringLiteral("ZAVO QZ Link Software - commissioning of ZAVO QZ AC motor drives"));
     doc.setField(doc.titleField, reportTitle(kind));
     doc.setField(QStringLiteral("ModelNumber"), ModelName(st.DriveTypeCode));

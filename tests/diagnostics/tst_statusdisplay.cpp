@@ -40,7 +40,7 @@ private Q_SLOTS:
         QTest::newRow("2 no run lamp") << 2 << "..S...";
         QTest::newRow("8 fault bit, stopped") << 8 << ".FS...";
         QTest::newRow("9 fault bit while running") << 9 << ".F.f..";
-        QTest::newRow("high bits ignored") << 0xFFF0 << "RFS...";
+        QTest::newRow("high bits ignored") << 0xFFF0 << "..S...";
     }
     void statusLamps()
     {

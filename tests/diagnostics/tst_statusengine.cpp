@@ -3,8 +3,8 @@
 
 #include "ScriptedPrompter.h"
 #include "SimLinkFixture.h"
+#include "SimTraffic.h"
 #include "TestEnvironment.h"
-#include "base/Wait.h"
 #include "comm/NetworkScan.h"
 #include "diagnostics/StatusEngine.h"
 #include "monitor/LinkArbiter.h"
@@ -16,45 +16,12 @@ const QString kNoResponse = QStringLiteral("No response received.");
 const QStringList kOneCycle{"1:R239", "1:R242", "1:R243", "1:R246", "1:R244",
                             "1:R245", "1:R249", "1:R250", "1:R241", "1:R240"};
 
-QStringList traffic(const QList<sim::RequestRecord> &log)
-{
-    QStringList out;
-    for (const sim::RequestRecord &r : log) {
-        out << (r.function == 6 ? QStringLiteral("%1:W%2=%3").arg(r.address).arg(r.reg).arg(r.value)
-                                : QStringLiteral("%1:R%2").arg(r.address).arg(r.reg));
-    }
-    return out;
-}
-
 QStringList forAddress(QStringList cycle, int address)
 {
     for (QString &s : cycle)
         s.replace(0, 1, QString::number(address));
     return cycle;
 }
-
-// The Qt event loop plus a hook on every pump: where a stand-in keypad acts.
-class HookedWaitEnvironment : public QtWaitEnvironment
-{
-public:
-    HookedWaitEnvironment() { setWaitEnvironment(this); }
-    ~HookedWaitEnvironment() override { setWaitEnvironment(nullptr); }
-    void processEvents() override
-    {
-        QtWaitEnvironment::processEvents();
-        if (onPump)
-            onPump();
-    }
-    void waitForEvents(int maxMs) override
-    {
-        ++sleeps;
-        QtWaitEnvironment::waitForEvents(maxMs);
-        if (onPump)
-            onPump();
-    }
-    std::function<void()> onPump;
-    int sleeps = 0;
-};
 
 // An engine with every callback recorded.
 struct Recorded
@@ -96,7 +63,7 @@ private Q_SLOTS:
         QVERIFY(!rec.engine.hasStatus());
         sim.network.clearRequestLog();
         QCOMPARE(rec.engine.run(), StatusEngine::StartResult::Reading);
-        QCOMPARE(traffic(sim.network.requestLog()), kOneCycle);
+        QCOMPARE(SimTraffic(sim.network.requestLog()), kOneCycle);
         QCOMPARE(rec.progress, QList<int>({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
         QCOMPARE(rec.shown.size(), 1); // the display only after the tenth read
         QCOMPARE(rec.stopped, 1);
@@ -105,9 +72,10 @@ private Q_SLOTS:
         QVERIFY(rec.engine.hasStatus());
         const StatusDisplay &d = rec.shown.first();
         QVERIFY(d.ready && d.stop && !d.runForward && !d.runReverse && !d.fault);
-        QCOMPARE(d.ainPercent, QStringLiteral("100.0"));
-        QCOMPARE(d.ainMilliamps, QStringLiteral("20.0"));
-        QCOMPARE(d.potentiometerPercent, QStringLiteral("50.0"));
+        // The simulated inputs carry a little noise.
+        QVERIFY2(qAbs(d.ainPercent.toDouble() - 100.0) <= 1.0, qPrintable(d.ainPercent));
+        QVERIFY2(qAbs(d.ainMilliamps.toDouble() - 20.0) <= 0.2, qPrintable(d.ainMilliamps));
+        QVERIFY2(qAbs(d.potentiometerPercent.toDouble() - 50.0) <= 1.0, qPrintable(d.potentiometerPercent));
         QVERIFY(d.terminal(Terminal::S1) && !d.terminal(Terminal::S2) && d.terminal(Terminal::S3));
         QCOMPARE(d.faultShort, QStringLiteral("-"));
         QCOMPARE(rec.engine.words().status, quint16(sim.network.registerValue(1, 239)));
@@ -153,7 +121,7 @@ private Q_SLOTS:
         sim.network.clearRequestLog();
         for (int i = 0; i < 25; ++i)
             QVERIFY(rec.engine.step());
-        QCOMPARE(traffic(sim.network.requestLog()), kOneCycle + kOneCycle + kOneCycle.mid(0, 5));
+        QCOMPARE(SimTraffic(sim.network.requestLog()), kOneCycle + kOneCycle + kOneCycle.mid(0, 5));
         QCOMPARE(rec.shown.size(), 2);
         QVERIFY(linkArbiter().statusRunning());
         rec.engine.requestStop();
@@ -208,7 +176,7 @@ private Q_SLOTS:
         QVERIFY(rec.engine.step());
         rec.engine.requestStop();
         QVERIFY(!rec.engine.step());
-        QCOMPARE(traffic(sim.network.requestLog()), kOneCycle.mid(0, 2));
+        QCOMPARE(SimTraffic(sim.network.requestLog()), kOneCycle.mid(0, 2));
         QCOMPARE(rec.failed, 0);
         QVERIFY(!rec.engine.hasStatus()); // half a cycle never shows
         QVERIFY(rec.shown.isEmpty());
@@ -245,7 +213,7 @@ private Q_SLOTS:
         rec.engine.setAddress(1); // mid-cycle
         for (int i = 0; i < 10; ++i)
             QVERIFY(rec.engine.step());
-        QCOMPARE(traffic(sim.network.requestLog()), forAddress(kOneCycle.mid(0, 4), 2) + kOneCycle);
+        QCOMPARE(SimTraffic(sim.network.requestLog()), forAddress(kOneCycle.mid(0, 4), 2) + kOneCycle);
         QCOMPARE(rec.engine.display().faultShort, QStringLiteral("OV "));
         rec.engine.requestStop();
         QVERIFY(!rec.engine.step());
@@ -311,7 +279,7 @@ private Q_SLOTS:
         QVERIFY(arbiter.keypadOpen());
         QVERIFY(ownerWasKeypadAtShow); // the link was the keypad's before it showed
         QVERIFY(keypadTurns >= 10);
-        const QStringList shared = traffic(sim.network.requestLog());
+        const QStringList shared = SimTraffic(sim.network.requestLog());
         // Never two reads of the loop without the keypad's turn between.
         for (qsizetype i = 1; i < shared.size(); ++i)
             QVERIFY2(shared.at(i).contains(":W") || shared.at(i - 1).contains(":W"), qPrintable(shared.join(' ')));
@@ -355,7 +323,7 @@ private Q_SLOTS:
 
         arbiter.keypadClosed();
         QVERIFY(rec.engine.step());
-        QCOMPARE(traffic(sim.network.requestLog()), kOneCycle.mid(0, 1));
+        QCOMPARE(SimTraffic(sim.network.requestLog()), kOneCycle.mid(0, 1));
         rec.engine.requestStop();
         QVERIFY(!rec.engine.step());
         VERIFY_PROMPTS_DONE(prompts);

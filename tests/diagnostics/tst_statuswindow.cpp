@@ -125,6 +125,9 @@ private Q_SLOTS:
             TStatFault w({});
             QCOMPARE(w.windowTitle(), QStringLiteral("Status and Fault Diagnoses"));
             w.show();
+            // The bars and pages sit inside the window, not in one of their own.
+            QVERIFY(!child<QMainWindow>(&w, QStringLiteral("StatusBars"))->isWindow());
+            QVERIFY(child<QTabWidget>(&w, QStringLiteral("PageControl"))->isVisible());
             auto *menuBar = child<QMenuBar>(&w, QStringLiteral("MenuBar"));
             QStringList titles;
             for (QAction *a : menuBar->actions())
@@ -187,8 +190,9 @@ private Q_SLOTS:
         QCOMPARE(label(&w, "ActiveFault"), QStringLiteral("ER6"));
         QCOMPARE(label(&w, "DriveErrorContent"), QStringLiteral("Communication failure"));
         QVERIFY(!lit(&w, "S1Lamp") && lit(&w, "S2Lamp") && !lit(&w, "S3Lamp") && lit(&w, "S4Lamp"));
-        QCOMPARE(shown(&w, "AinPercent"), QStringLiteral("0.0"));
-        QCOMPARE(shown(&w, "PotPercent"), QStringLiteral("100.0"));
+        // The simulated inputs carry a little noise.
+        QVERIFY(shown(&w, "AinPercent").toDouble() <= 1.0);
+        QVERIFY(shown(&w, "PotPercent").toDouble() >= 99.0);
         QCOMPARE(shown(&w, "Signal2"), QStringLiteral("0.00")); // tripped: output off
         QCOMPARE(label(&w, "Unit3"), QStringLiteral("A."));
         QVERIFY(w.command(QStringLiteral("StartStat"))->isEnabled());

@@ -74,7 +74,8 @@ TStatFault::TStatFault(Hooks hooks, QWidget *parent)
     buildCommands();
     // The bars live in a main window of their own so that their layout can
     // be moved and is kept between openings.
-    m_bars = new QMainWindow(this, Qt::Widget);
+    m_bars = new QMainWindow(this);
+    m_bars->setWindowFlags(Qt::Widget); // the constructor always makes it a window
     m_bars->setObjectName(QStringLiteral("StatusBars"));
     auto *menuBar = new QMenuBar(m_bars);
     menuBar->setObjectName(QStringLiteral("MenuBar"));
@@ -156,34 +157,37 @@ TStatFault::~TStatFault() = default;
 
 QAction *TStatFault::command(const QString &name) const
 {
-    for (QAction *a : m_actions) {
-        if (a->objectName() == name)
-            return a;
-    }
-    return nullptr;
+    return findChild<QAction *>(name, Qt::FindDirectChildrenOnly);
 }
 
 void TStatFault::buildCommands()
 {
-    auto add = [this](const char *name, const QString &text, const char *iconName, auto slot) {
-        auto *a = new QAction(text, this);
-        a->setObjectName(QString::fromLatin1(name));
-        if (*iconName)
-            a->setIcon(icon(iconName));
-        connect(a, &QAction::triggered, this, slot);
-        m_actions << a;
-        return a;
+    struct Row
+    {
+        const char *name;
+        const char *text;
+        const char *icon;
+        void (TStatFault::*slot)();
     };
-    add("StartStat", QStringLiteral("Start"), "go", &TStatFault::StartStatClick);
-    add("STOPB", QStringLiteral("Stop"), "offline", &TStatFault::STOPBClick);
-    add("PrintB", QStringLiteral("Print report"), "log-print", &TStatFault::PrintBClick);
-    add("dxBarButton38", QStringLiteral("Printer setup"), "", &TStatFault::dxBarButton38Click);
-    add("DemoMode", QStringLiteral("Demo mode"), "diagnostics", &TStatFault::DemoModeClick);
-    add("CloseB", QStringLiteral("Exit "), "exit", &TStatFault::CloseBClick);
-    add("DigitalOperator1", QStringLiteral("Keypad"), "keypad", &TStatFault::DigitalOperator1Click);
-    add("ScanNetw", QStringLiteral("Scan Network"), "scan", &TStatFault::ScanNetwClick);
-    add("SHOWNW", QStringLiteral("Show Network"), "network", &TStatFault::SHOWNWClick);
-    add("HELP", QStringLiteral("Help"), "help", &TStatFault::HELPClick);
+    static const Row rows[] = {
+        {"StartStat", "Start", "go", &TStatFault::StartStatClick},
+        {"STOPB", "Stop", "offline", &TStatFault::STOPBClick},
+        {"PrintB", "Print report", "log-print", &TStatFault::PrintBClick},
+        {"dxBarButton38", "Printer setup", "", &TStatFault::dxBarButton38Click},
+        {"DemoMode", "Demo mode", "diagnostics", &TStatFault::DemoModeClick},
+        {"CloseB", "Exit ", "exit", &TStatFault::CloseBClick},
+        {"DigitalOperator1", "Keypad", "keypad", &TStatFault::DigitalOperator1Click},
+        {"ScanNetw", "Scan Network", "scan", &TStatFault::ScanNetwClick},
+        {"SHOWNW", "Show Network", "network", &TStatFault::SHOWNWClick},
+        {"HELP", "Help", "help", &TStatFault::HELPClick},
+    };
+    for (const Row &r : rows) {
+        auto *a = new QAction(QString::fromLatin1(r.text), this);
+        a->setObjectName(QString::fromLatin1(r.name));
+        if (*r.icon)
+            a->setIcon(icon(r.icon));
+        connect(a, &QAction::triggered, this, r.slot);
+    }
 }
 
 QWidget *TStatFault::buildStatusPage()

@@ -88,7 +88,6 @@ private:
     std::function<int()> m_randomSource;
     bool m_demo = false;
     std::function<void()> m_afterLoop;
-    QList<QAction *> m_actions;
     QMainWindow *m_bars = nullptr;
     QComboBox *m_node = nullptr;
     QCheckBox *m_continuous = nullptr;
