@@ -291,6 +291,8 @@ QWidget *TVisu::createCentralArea()
     }
 
     auto *side = new QVBoxLayout;
+    // Beside the middle of the picture, whatever the window's height.
+    side->addStretch();
     const auto buttons = functionButtons();
     // The motor picture is the first of them.
     const FunctionButtonDefinition &motor = buttons.front();
