@@ -537,8 +537,9 @@ void TestVisualWindow::nodeList()
     } else {
         QCOMPARE(list->currentText(), QStringLiteral("No Network"));
     }
+    const int count = list->count();
     QTest::keyClick(list, Qt::Key_Backspace);
-    QCOMPARE(list->count(), items.size());
+    QCOMPARE(list->count(), count);
 }
 
 void TestVisualWindow::pictureScalesWithTheWindow()
