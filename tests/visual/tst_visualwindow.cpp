@@ -524,11 +524,22 @@ void TestVisualWindow::nodeList()
         QCOMPARE(list->currentText(), QStringLiteral("Node 003"));
         list->setCurrentIndex(1);
         QCOMPARE(int(st.NodeAddress), 12);
+        // Going off line from this window's own button empties the list.
+        auto *link = visu.findChild<QToolButton *>(QStringLiteral("OnlineButton"));
+        QCOMPARE(link->text(), QStringLiteral("ONLINE"));
+        QTest::mouseClick(link, Qt::LeftButton);
+        QVERIFY(!st.Online);
+        QCOMPARE(link->text(), QStringLiteral("OFFLINE"));
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(list->currentText(), QStringLiteral("No Network"));
+        QVERIFY(!list->isEnabled());
+        QCOMPARE(int(st.NodeAddress), 12);
     } else {
         QCOMPARE(list->currentText(), QStringLiteral("No Network"));
     }
+    const int count = list->count();
     QTest::keyClick(list, Qt::Key_Backspace);
-    QCOMPARE(list->count(), items.size());
+    QCOMPARE(list->count(), count);
 }
 
 void TestVisualWindow::pictureScalesWithTheWindow()

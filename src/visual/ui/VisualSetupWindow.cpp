@@ -100,7 +100,9 @@ TVisu::TVisu(Hooks hooks, QWidget *parent) : QDialog(parent), m_hooks(std::move(
 
     // A main window inside the dialog gives the bars their docks and a
     // layout that can be stored.
-    m_frame = new QMainWindow(this, Qt::Widget);
+    m_frame = new QMainWindow(this);
+    // A main window is always made a window of its own; this one is a part.
+    m_frame->setWindowFlags(Qt::Widget);
     m_frame->setObjectName(QStringLiteral("VisualFrame"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -289,6 +291,8 @@ QWidget *TVisu::createCentralArea()
     }
 
     auto *side = new QVBoxLayout;
+    // Beside the middle of the picture, whatever the window's height.
+    side->addStretch();
     const auto buttons = functionButtons();
     // The motor picture is the first of them.
     const FunctionButtonDefinition &motor = buttons.front();
