@@ -32,6 +32,8 @@
 #include "transfer/ui/InitialiseDriveWindow.h"
 #include "transfer/ui/ProjectInformationWindow.h"
 #include "transfer/ui/TransferProgressWindow.h"
+#include "update/UpdateSettings.h"
+#include "update/ui/UpdateAvailableDialog.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -41,6 +43,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -76,6 +79,7 @@ int main(int argc, char *argv[])
     TReg prg(QString::fromLatin1(kSetupPath));
     prg.WriteBool(QStringLiteral("PRG"), QStringLiteral("QZ1PNDR"), false);
     prg.WriteBool(QStringLiteral("PRG"), QStringLiteral("L4"), false);
+    SaveFirstStartId(prg, kFirstStartMarker);
 
     TMainForm form;
     form.show();
@@ -98,6 +102,16 @@ int main(int argc, char *argv[])
     save(form.recognitionWindow(), out, QStringLiteral("recognition"));
     TAboutBox about;
     save(&about, out, QStringLiteral("about"));
+    auto *update = form.findChild<TUpdateAvailableDialog *>();
+    auto *updatePages = update->findChild<QStackedWidget *>(QStringLiteral("cxUpdatePageControl"));
+    const QStringList updatePageNames = {
+        QStringLiteral("first-start"), QStringLiteral("check"),   QStringLiteral("available"),
+        QStringLiteral("whats-new"),   QStringLiteral("licence"), QStringLiteral("files"),
+        QStringLiteral("download"),    QStringLiteral("restart"), QStringLiteral("proxy")};
+    for (int i = 0; i < updatePageNames.size(); ++i) {
+        updatePages->setCurrentIndex(i);
+        save(update, out, QStringLiteral("update-") + updatePageNames[i]);
+    }
 
     TSerialSetup *setupComm = form.serialSetupWindow();
     save(setupComm, out, QStringLiteral("comm-serial"));

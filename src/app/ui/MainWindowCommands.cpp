@@ -6,6 +6,7 @@
 #include "NetworkTreeCombo.h"
 #include "PictureArea.h"
 #include "ProgramSetupWindow.h"
+#include "StatusPanel.h"
 #include "WelcomeWindow.h"
 #include "app/MainCommands.h"
 #include "app/Startup.h"
@@ -33,6 +34,8 @@
 #include "transfer/ui/BackupQuestionWindow.h"
 #include "transfer/ui/DriveSelectionWindow.h"
 #include "transfer/ui/InitialiseDriveWindow.h"
+#include "update/UpdateCheck.h"
+#include "update/ui/UpdateAvailableDialog.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -59,7 +62,11 @@ void TMainForm::FormShow()
     eventLog().clear();
 
     LoadCommunicationSettings();
-    findChild<QWidget *>(QStringLiteral("STATUSPANEL4"))->setVisible(RunAutomaticUpdateCheck());
+    InitialiseUpdateCheck();
+    if (programUpdateCheck().FirstStart)
+        m_updateTimer->start(); // the first-start page once this window is on screen
+    else
+        m_panel4->setVisible(programUpdateCheck().CheckForUpdateAuto());
     setNetworkBarVisible(st.ConnectionKind != Connection::Single);
 
     TReg reg = setupReg();
@@ -245,7 +252,25 @@ void TMainForm::DiagnosticsClick() {}
 void TMainForm::TrendingClick() {}
 void TMainForm::CheckUpdatesClick()
 {
-    findChild<QWidget *>(QStringLiteral("STATUSPANEL4"))->setVisible(RunManualUpdateCheck());
+    UpdateCheck &update = programUpdateCheck();
+    m_update->ShowUpdateDialog(update.programTitle());
+    programOptions().L50 = update.UpdateNotification;
+    m_panel4->setVisible(update.UpdateAvailable);
+}
+
+void TMainForm::UpdateTimerTimer()
+{
+    // The welcome window and the start-up questions wait for the first-start page.
+    const bool welcome = m_welcomeTimer->isActive();
+    const bool questions = m_timer1->isActive();
+    m_welcomeTimer->stop();
+    m_timer1->stop();
+    m_panel4->setVisible(programUpdateCheck().CheckForUpdateAuto());
+    programOptions().L50 = programUpdateCheck().UpdateNotification;
+    if (welcome)
+        m_welcomeTimer->start();
+    if (questions)
+        m_timer1->start();
 }
 
 void TMainForm::afterCommunicationSetup(bool withAutoScan)
