@@ -38,6 +38,7 @@
 #include "update/ui/UpdateAvailableDialog.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -260,6 +261,13 @@ void TMainForm::CheckUpdatesClick()
 
 void TMainForm::UpdateTimerTimer()
 {
+    if (m_closeConfirmed || !isVisible())
+        return;
+    // Not on top of a window the user is working in: once it has closed.
+    if (QApplication::activeModalWidget()) {
+        m_updateTimer->start();
+        return;
+    }
     // The welcome window and the start-up questions wait for the first-start page.
     const bool welcome = m_welcomeTimer->isActive();
     const bool questions = m_timer1->isActive();
