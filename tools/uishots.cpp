@@ -33,6 +33,8 @@
 #include "transfer/ui/InitialiseDriveWindow.h"
 #include "transfer/ui/ProjectInformationWindow.h"
 #include "transfer/ui/TransferProgressWindow.h"
+#include "update/UpdateSettings.h"
+#include "update/ui/UpdateAvailableDialog.h"
 #include "visual/ui/TerminalDialog.h"
 #include "visual/ui/TerminalPicture.h"
 #include "visual/ui/VisualSetupWindow.h"
@@ -45,6 +47,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -80,6 +83,7 @@ int main(int argc, char *argv[])
     TReg prg(QString::fromLatin1(kSetupPath));
     prg.WriteBool(QStringLiteral("PRG"), QStringLiteral("QZ1PNDR"), false);
     prg.WriteBool(QStringLiteral("PRG"), QStringLiteral("L4"), false);
+    SaveFirstStartId(prg, kFirstStartMarker);
 
     TMainForm form;
     form.show();
@@ -102,6 +106,16 @@ int main(int argc, char *argv[])
     save(form.recognitionWindow(), out, QStringLiteral("recognition"));
     TAboutBox about;
     save(&about, out, QStringLiteral("about"));
+    auto *update = form.findChild<TUpdateAvailableDialog *>();
+    auto *updatePages = update->findChild<QStackedWidget *>(QStringLiteral("cxUpdatePageControl"));
+    const QStringList updatePageNames = {
+        QStringLiteral("first-start"), QStringLiteral("check"),   QStringLiteral("available"),
+        QStringLiteral("whats-new"),   QStringLiteral("licence"), QStringLiteral("files"),
+        QStringLiteral("download"),    QStringLiteral("restart"), QStringLiteral("proxy")};
+    for (int i = 0; i < updatePageNames.size(); ++i) {
+        updatePages->setCurrentIndex(i);
+        save(update, out, QStringLiteral("update-") + updatePageNames[i]);
+    }
 
     TSerialSetup *setupComm = form.serialSetupWindow();
     save(setupComm, out, QStringLiteral("comm-serial"));

@@ -55,18 +55,8 @@ void CloseDriveLinkAtExit()
     GoOffline();
 }
 
-bool RunAutomaticUpdateCheck()
+void InitialiseUpdateCheck()
 {
-    UpdateCheck &check = programUpdateCheck();
-    check.InitUpdateCheck(kUpdateSettingsPath, kUpdateProgramTitle, kFirstStartMarker,
-                          ControlFileUrl(TReg(kUpdateSettingsPath)));
-    return check.CheckForUpdateAuto();
-}
-
-bool RunManualUpdateCheck()
-{
-    UpdateCheck &check = programUpdateCheck();
-    const bool found = check.CheckNow();
-    programOptions().L50 = check.UpdateNotification;
-    return found;
+    programUpdateCheck().InitUpdateCheck(kUpdateSettingsPath, kUpdateProgramTitle, kFirstStartMarker,
+                                         ControlFileUrl(TReg(kUpdateSettingsPath)));
 }

@@ -29,7 +29,6 @@ void SaveCommunicationSettings();
 // Closes the drive link at exit when it is open.
 void CloseDriveLinkAtExit();
 
-// The automatic update check at start-up; true when an update is available.
-bool RunAutomaticUpdateCheck();
-// "Check for updates": the check with its messages; true when an update is available.
-bool RunManualUpdateCheck();
+// Gives the update check its settings path, title, first-start marker and
+// control file; the update window runs the checks.
+void InitialiseUpdateCheck();

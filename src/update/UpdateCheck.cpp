@@ -40,15 +40,36 @@ void UpdateCheck::InitUpdateCheck(const QString &settingsPath, const QString &pr
     m_title = programTitle;
     m_marker = firstStartMarker;
     m_client.setControlFileUrl(controlFile);
-    m_client.setCallbacks([this] {
-        UpdateCallbacks cb;
-        cb.status = [this](int code) { onStatus(code); };
-        return cb;
-    }());
+    m_client.setCallbacks(withStatus(UpdateCallbacks()));
     loadProxySettings();
     const TReg reg(m_settingsPath);
     UpdateNotification = LoadUpdateNotification(reg);
     FirstStart = LoadFirstStartId(reg) != m_marker;
+}
+
+UpdateCallbacks UpdateCheck::withStatus(UpdateCallbacks events)
+{
+    events.status = [this](int code) { onStatus(code); };
+    return events;
+}
+
+UpdateResult UpdateCheck::RunUpdate(const UpdateCallbacks &events)
+{
+    if (!UpdateInitialized) {
+        prompter().ask(PromptKind::Error, kUpdateNotInitializedText, Ok);
+        return UpdateResult::Failed;
+    }
+    StatusQuiet = false;
+    StatusErrorShown = false;
+    if (!loadProxySettings()) {
+        onStatus(UpdateStatus::AccessError);
+        return UpdateResult::Failed;
+    }
+    m_client.setCallbacks(withStatus(events));
+    const UpdateResult result = m_client.update();
+    // The page events belong to this run only.
+    m_client.setCallbacks(withStatus(UpdateCallbacks()));
+    return result;
 }
 
 void UpdateCheck::setNotification(bool on)

@@ -47,6 +47,12 @@ public:
     // Settings to the component; false when the proxy port is unusable.
     bool loadProxySettings();
 
+    // "&Update Now": the whole update with the window's page events; the
+    // status event stays ours.
+    UpdateResult RunUpdate(const UpdateCallbacks &events);
+    void Stop() { m_client.stop(); }
+    UpdateClient &client() { return m_client; }
+
     bool UpdateInitialized = false;
     bool UpdateNotification = false;
     bool FirstStart = false;
@@ -63,6 +69,8 @@ public:
     QString programTitle() const { return m_title; }
 
 private:
+    UpdateCallbacks withStatus(UpdateCallbacks events);
+
     UpdateClient &m_client;
     QString m_settingsPath;
     QString m_title;

@@ -56,3 +56,9 @@ private:
 };
 
 QByteArray Sha256Hex(const QByteArray &data);
+
+// A file's content, or "<missing>".
+QByteArray readFile(const QString &file);
+void writeFile(const QString &file, const QByteArray &content);
+// Every file and folder below the folder with its content: the whole install as seen.
+QMap<QString, QByteArray> snapshot(const QString &folder);

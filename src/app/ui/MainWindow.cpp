@@ -34,6 +34,8 @@
 #include "transfer/ui/ProjectInformationWindow.h"
 #include "transfer/ui/ReportInformationWindow.h"
 #include "transfer/ui/TransferProgressWindow.h"
+#include "update/UpdateCheck.h"
+#include "update/ui/UpdateAvailableDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,6 +45,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QScreen>
 #include <QSplitter>
 #include <QStandardItemModel>
@@ -94,6 +97,11 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     m_welcomeTimer->setInterval(500);
     m_welcomeTimer->setSingleShot(true);
     connect(m_welcomeTimer, &QTimer::timeout, this, &TMainForm::WelcomeTimerTimer);
+    m_updateTimer = new QTimer(this);
+    m_updateTimer->setObjectName(QStringLiteral("UpdateTimer"));
+    m_updateTimer->setInterval(500);
+    m_updateTimer->setSingleShot(true);
+    connect(m_updateTimer, &QTimer::timeout, this, &TMainForm::UpdateTimerTimer);
 
     createWindows();
 
@@ -367,6 +375,20 @@ void TMainForm::createWindows()
     // Created once and kept, so they remember their pages and choices.
     m_setup = new TPSetup(this);
     m_setup->driveSelection = [this] { DriveSelectionClick(); };
+    m_update = new TUpdateAvailableDialog(programUpdateCheck(), this);
+    m_update->restartProgram = [this] {
+        // The installed program starts once this one has ended the normal way.
+        if (close())
+            QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+    };
+    m_setup->proxySettings = [this] {
+        m_update->ShowProxySettingDialog();
+        programOptions().L50 = programUpdateCheck().UpdateNotification;
+    };
+    m_setup->updateNotification = [](bool on) {
+        programUpdateCheck().setNotification(on);
+        WriteUpdateNotification(on);
+    };
     m_welcome = new TWelc(this);
     m_welcome->programSetup = [this] { ProgramSetupClick(); };
     m_warning = new TWarning(this);

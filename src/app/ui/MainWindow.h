@@ -10,6 +10,7 @@
 
 class EventLogPanel;
 class TPSetup;
+class TUpdateAvailableDialog;
 class TWelc;
 class TWarning;
 class TOPERATOR;
@@ -151,6 +152,7 @@ private:
     void FormClose();
     void Timer1Timer();
     void WelcomeTimerTimer();
+    void UpdateTimerTimer();
     void saveBarLayout();
     void restoreBarLayout();
     QAction *addCommand(const CommandRow &row);
@@ -192,9 +194,11 @@ private:
     TGroupB0 *m_groupB0 = nullptr;
     TGroupA0 *m_groupA0 = nullptr;
     TPRMVIEW1 *m_overview = nullptr;
+    TUpdateAvailableDialog *m_update = nullptr;
 
     QTimer *m_timer1 = nullptr;
     QTimer *m_welcomeTimer = nullptr;
+    QTimer *m_updateTimer = nullptr;
     bool m_shownOnce = false;
     bool m_timer1Used = false;
     bool m_welcomeUsed = false;

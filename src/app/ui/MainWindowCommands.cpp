@@ -7,6 +7,7 @@
 #include "NetworkTreeCombo.h"
 #include "PictureArea.h"
 #include "ProgramSetupWindow.h"
+#include "StatusPanel.h"
 #include "WelcomeWindow.h"
 #include "app/MainCommands.h"
 #include "app/Startup.h"
@@ -36,10 +37,13 @@
 #include "transfer/ui/BackupQuestionWindow.h"
 #include "transfer/ui/DriveSelectionWindow.h"
 #include "transfer/ui/InitialiseDriveWindow.h"
-#include "visual/ui/VisualSetupWindow.h"
 #include "trend/ui/TrendWindow.h"
+#include "update/UpdateCheck.h"
+#include "update/ui/UpdateAvailableDialog.h"
+#include "visual/ui/VisualSetupWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -64,7 +68,11 @@ void TMainForm::FormShow()
     eventLog().clear();
 
     LoadCommunicationSettings();
-    findChild<QWidget *>(QStringLiteral("STATUSPANEL4"))->setVisible(RunAutomaticUpdateCheck());
+    InitialiseUpdateCheck();
+    if (programUpdateCheck().FirstStart)
+        m_updateTimer->start(); // the first-start page once this window is on screen
+    else
+        m_panel4->setVisible(programUpdateCheck().CheckForUpdateAuto());
     setNetworkBarVisible(st.ConnectionKind != Connection::Single);
 
     TReg reg = setupReg();
@@ -298,7 +306,32 @@ void TMainForm::TrendingClick()
 }
 void TMainForm::CheckUpdatesClick()
 {
-    findChild<QWidget *>(QStringLiteral("STATUSPANEL4"))->setVisible(RunManualUpdateCheck());
+    UpdateCheck &update = programUpdateCheck();
+    m_update->ShowUpdateDialog(update.programTitle());
+    programOptions().L50 = update.UpdateNotification;
+    m_panel4->setVisible(update.UpdateAvailable);
+}
+
+void TMainForm::UpdateTimerTimer()
+{
+    if (m_closeConfirmed || !isVisible())
+        return;
+    // Not on top of a window the user is working in: once it has closed.
+    if (QApplication::activeModalWidget()) {
+        m_updateTimer->start();
+        return;
+    }
+    // The welcome window and the start-up questions wait for the first-start page.
+    const bool welcome = m_welcomeTimer->isActive();
+    const bool questions = m_timer1->isActive();
+    m_welcomeTimer->stop();
+    m_timer1->stop();
+    m_panel4->setVisible(programUpdateCheck().CheckForUpdateAuto());
+    programOptions().L50 = programUpdateCheck().UpdateNotification;
+    if (welcome)
+        m_welcomeTimer->start();
+    if (questions)
+        m_timer1->start();
 }
 
 void TMainForm::afterCommunicationSetup(bool withAutoScan)

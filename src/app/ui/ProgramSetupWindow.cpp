@@ -219,7 +219,10 @@ void TPSetup::SpeedButton1Click()
         const bool value = d.number == Option::L24 ? m_l24->isChecked() : m_boxes.value(d.number)->isChecked();
         writeStoredOption(d.number, value);
     }
-    WriteUpdateNotification(m_checkUpdates->isChecked());
+    if (updateNotification)
+        updateNotification(m_checkUpdates->isChecked());
+    else
+        WriteUpdateNotification(m_checkUpdates->isChecked());
     // Only a whole number is stored, brought into the scan range.
     writeStoredScanNodeCount(m_nodes->text());
     LoadProgramOptions();

@@ -24,6 +24,8 @@ public:
     std::function<void()> driveSelection;
     // Opens the update check's proxy settings; set by the update check.
     std::function<void()> proxySettings;
+    // Stores "Check for updates" through the update check; set by the main window.
+    std::function<void(bool)> updateNotification;
 
     int currentPage() const;
     QCheckBox *box(Option number) const { return m_boxes.value(number); }
