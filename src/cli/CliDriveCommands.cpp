@@ -29,10 +29,6 @@
 #include <optional>
 
 namespace {
-void printJson(CliSession &s, const QJsonObject &o)
-{
-    s.print(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented)).trimmed());
-}
 
 struct FoundDrive
 {

@@ -24,10 +24,6 @@
 #include <QSet>
 
 namespace {
-void printJson(CliSession &s, const QJsonObject &o)
-{
-    s.print(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented)).trimmed());
-}
 
 const char *const kModeNames[kControlModeCount] = {"VF", "PG", "FL", "FLPG"};
 
@@ -335,6 +331,8 @@ int RunParams(CliSession &s)
 
 int RunCheck(CliSession &s)
 {
+    if (IsRecorderFile(s.request().file))
+        return RunCheckRecorderFile(s);
     const QString fileName = s.request().file;
     QStringList lines;
     ReadSectionFileLines(fileName, &lines); // an unreadable file is the reader's first message

@@ -107,6 +107,7 @@ COMMANDS
     status [--json]                run state, terminals, signals and active fault
     report FILE -o OUT             print the overview report of a parameter file
     diff A B                       list the parameters that differ between two sets
+    export FILE.QZO -o OUT.csv     the samples of a trend recording as CSV
     update-check [--server URL]    look for a verified newer release of QZ Link
 
     "qzctl help COMMAND" or "qzctl COMMAND --help" shows a command's page.
@@ -311,6 +312,11 @@ DESCRIPTION
     codes are reported too. A good file gives one line with its model,
     firmware and the number of parameter lines.
 
+    A monitor setup (.QZM) or a trend recording (.QZO) is checked as the
+    monitor panel and the trend recorder read it: the first problem with
+    its line, or one line with its model code, flash number and (for a
+    recording) the number of data lines.
+
     Warnings ("FILE:LINE: warning: ...") name what the program passes over
     without a word: a code given twice (the last value counts), a section
     header that ends the parameter section early, a line that looks like a
@@ -374,6 +380,24 @@ OPTIONS
     when the drive cannot be reached.
 )",
                     true);
+    case CliCommand::Export:
+        return page(R"(NAME
+    qzctl export - the samples of a trend recording as CSV
+
+SYNOPSIS
+    qzctl export FILE.QZO -o OUT.csv [--format csv]
+
+DESCRIPTION
+    Checks the recording as the trend recorder opens it, then writes one
+    line per sample: the time as recorded, then the value of each channel
+    the recording used, with two decimals. The first line names the columns:
+    time, then each channel with its unit, as S1 (Hz). Lines end in CR LF, as spreadsheets
+    expect. OUT is replaced only when it is complete.
+
+    Exit status 3 when the recording is faulty (its first problem with its
+    line goes to standard error) or OUT cannot be written.
+)",
+                    false);
     case CliCommand::Diff:
         return page(R"(NAME
     qzctl diff - the parameters that differ between two parameter sets

@@ -61,12 +61,12 @@ const std::array<OptionSpec, 33> kOptions = {{
      bit(CliCommand::Scan) | bit(CliCommand::Identify) | bit(CliCommand::Compare) | bit(CliCommand::Check)
          | bit(CliCommand::Status)},
     {"strict", false, bit(CliCommand::Check)},
-    {"output", true, bit(CliCommand::Read) | bit(CliCommand::Report)},
+    {"output", true, bit(CliCommand::Read) | bit(CliCommand::Report) | bit(CliCommand::Export)},
     {"max", true, bit(CliCommand::Scan) | bit(CliCommand::BackupAll)},
     {"model", true, bit(CliCommand::Params)},
     {"class", true, bit(CliCommand::Params)},
     {"flash", true, bit(CliCommand::Params)},
-    {"format", true, bit(CliCommand::Params) | bit(CliCommand::Report)},
+    {"format", true, bit(CliCommand::Params) | bit(CliCommand::Report) | bit(CliCommand::Export)},
     {"kind", true, bit(CliCommand::Report)},
     {"search", true, bit(CliCommand::Report)},
     {"signals", true, bit(CliCommand::Monitor)},
@@ -91,7 +91,7 @@ std::optional<CliCommand> commandFromName(const QString &name)
     for (CliCommand c :
          {CliCommand::Scan, CliCommand::Identify, CliCommand::Read, CliCommand::Write, CliCommand::Compare,
           CliCommand::BackupAll, CliCommand::Params, CliCommand::Check, CliCommand::Monitor, CliCommand::Report,
-          CliCommand::Diff, CliCommand::UpdateCheck, CliCommand::Status})
+          CliCommand::Diff, CliCommand::UpdateCheck, CliCommand::Export, CliCommand::Status})
         if (CliCommandName(c) == name)
             return c;
     return std::nullopt;
@@ -437,6 +437,10 @@ bool Parser::validate()
         wanted = 1;
         what = QStringLiteral("a parameter file");
         break;
+    case CliCommand::Export:
+        wanted = 1;
+        what = QStringLiteral("a trend file");
+        break;
     case CliCommand::BackupAll:
         wanted = 1;
         what = QStringLiteral("a folder");
@@ -472,6 +476,14 @@ bool Parser::validate()
             r.format = QStringLiteral("csv");
         if (r.format != QLatin1String("csv") && r.format != QLatin1String("json"))
             return fail(QStringLiteral("--format takes csv or json, not \"%1\"").arg(r.format));
+    }
+    if (r.command == CliCommand::Export) {
+        if (r.outputFile.isEmpty())
+            return fail(QStringLiteral("export needs -o FILE"));
+        if (!r.format.isEmpty() && r.format != QLatin1String("csv"))
+            return fail(QStringLiteral("--format takes csv, not \"%1\"").arg(r.format));
+        if (r.file.section(QLatin1Char('.'), -1).toUpper() != QLatin1String("QZO"))
+            return fail(QStringLiteral("export takes a trend file (.QZO)"));
     }
     if (r.command == CliCommand::Report) {
         if (r.outputFile.isEmpty())
@@ -533,6 +545,8 @@ QString CliCommandName(CliCommand command)
         return QStringLiteral("update-check");
     case CliCommand::Status:
         return QStringLiteral("status");
+    case CliCommand::Export:
+        return QStringLiteral("export");
     }
     return QString();
 }
@@ -540,5 +554,6 @@ QString CliCommandName(CliCommand command)
 bool CliCommandNeedsLink(CliCommand command)
 {
     return command != CliCommand::None && command != CliCommand::Params && command != CliCommand::Check
-           && command != CliCommand::Report && command != CliCommand::Diff && command != CliCommand::UpdateCheck;
+           && command != CliCommand::Report && command != CliCommand::Diff && command != CliCommand::UpdateCheck
+           && command != CliCommand::Export;
 }

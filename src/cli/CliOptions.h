@@ -21,7 +21,8 @@ enum class CliCommand {
     Report,
     Diff,
     UpdateCheck,
-    Status
+    Status,
+    Export
 };
 
 struct CliLink

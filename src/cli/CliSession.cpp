@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonDocument>
 
 namespace {
 bool g_stop = false;
@@ -351,9 +352,16 @@ int RunQzCtl(const QStringList &arguments, const CliStreams &io)
         return RunDiff(session);
     case CliCommand::Status:
         return RunStatus(session);
+    case CliCommand::Export:
+        return RunExport(session);
     case CliCommand::UpdateCheck:
     case CliCommand::None:
         break;
     }
     return CliExit::Usage;
+}
+
+void printJson(CliSession &s, const QJsonObject &o)
+{
+    s.print(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented)).trimmed());
 }

@@ -112,6 +112,12 @@ int RunBackupAll(CliSession &s);
 int RunMonitor(CliSession &s);
 int RunParams(CliSession &s);
 int RunCheck(CliSession &s);
+// check and export of the monitor's .QZM and the recorder's .QZO files.
+bool IsRecorderFile(const QString &file);
+int RunCheckRecorderFile(CliSession &s);
+int RunExport(CliSession &s);
+// An object as indented JSON on standard output.
+void printJson(CliSession &s, const QJsonObject &o);
 int RunReport(CliSession &s);
 int RunDiff(CliSession &s);
 int RunStatus(CliSession &s);

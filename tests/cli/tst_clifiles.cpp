@@ -3,6 +3,9 @@
 
 #include "CliTestSupport.h"
 
+#include "monitor/MonitorSetupFile.h"
+#include "trend/TrendFile.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -66,6 +69,7 @@ class TestCliFiles : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void recorderFilesCheckAndExport();
     void paramsTable();
     void paramsDefaultsFollowModelAndClass_data();
     void paramsDefaultsFollowModelAndClass();
@@ -445,6 +449,96 @@ void TestCliFiles::checkRefusesWhatIsNotAFile()
     }
     QCOMPARE(run.status, 3);
     QCOMPARE(run.out.trimmed(), name + ": FILE ERROR!");
+}
+
+namespace {
+// A recording of two channels (output frequency in Hz, current in A), two samples.
+QStringList trendRecording()
+{
+    TrendFileHeader h;
+    h.date = QDate(2026, 12, 13);
+    h.signalNames = {QStringLiteral("Output Frequency"), QStringLiteral("Output Current"), QStringLiteral("NOT USED"),
+                     QStringLiteral("NOT USED"),         QStringLiteral("NOT USED"),       QStringLiteral("NOT USED")};
+    h.signalIndexes = {3, 5, 0, 0, 0, 0};
+    h.units = {QStringLiteral("Hz"), QStringLiteral("A")};
+    h.active = {true, true, false, false, false, false};
+    h.modelCode = 5;
+    h.flashNumber = 17;
+    return TrendHeaderLines(h)
+           + QStringList{TrendDataLine({30, 1.5, 0, 0, 0, 0}, QTime(10, 0, 0, 5)),
+                         TrendDataLine({31.25, 1.75, 0, 0, 0, 0}, QTime(10, 0, 0, 105))};
+}
+
+bool writeLines(const QString &name, const QStringList &lines)
+{
+    QFile f(name);
+    return f.open(QIODevice::WriteOnly)
+           && f.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1()) > 0;
+}
+} // namespace
+
+// The recorder's and the monitor's files: checked as their windows read them,
+// a faulty one named with its line, and a recording's samples as CSV.
+void TestCliFiles::recorderFilesCheckAndExport()
+{
+    QTemporaryDir dir;
+    const QString good = dir.filePath(QStringLiteral("run.QZO"));
+    const QString bad = dir.filePath(QStringLiteral("bad.QZO"));
+    QStringList lines = trendRecording();
+    QVERIFY(writeLines(good, lines));
+    lines[kTrendHeaderLines + 1].replace(3, 8, QStringLiteral("   3x.25"));
+    QVERIFY(writeLines(bad, lines));
+
+    const CliRun ok = runQzCtl({"check", good});
+    QCOMPARE(ok.status, 0);
+    QCOMPARE(ok.outLines(), QStringList{good + ": OK, trend file, model code 5, flash number 17, 2 data lines"});
+    const CliRun faulty = runQzCtl({"check", bad});
+    QCOMPARE(faulty.status, 3);
+    QVERIFY2(faulty.out.startsWith(bad + QStringLiteral(":%1: ").arg(kTrendHeaderLines + 2)), qPrintable(faulty.out));
+
+    const QString csv = dir.filePath(QStringLiteral("run.csv"));
+    const CliRun exported = runQzCtl({"export", good, "-o", csv});
+    QVERIFY2(exported.status == 0, qPrintable(exported.err));
+    QFile f(csv);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(f.readAll()),
+             QStringLiteral("time,S1 (Hz),S2 (A)\r\n10:00:00:005,30.00,1.50\r\n10:00:00:105,31.25,1.75\r\n"));
+    const QString notWritten = dir.filePath(QStringLiteral("bad.csv"));
+    QCOMPARE(runQzCtl({"export", bad, "-o", notWritten}).status, 3);
+    QVERIFY(!QFileInfo::exists(notWritten));
+    QCOMPARE(runQzCtl({"export", good}).status, 1);                                // no -o
+    QCOMPARE(runQzCtl({"export", good, "-o", csv, "--format", "xlsx"}).status, 1); // csv only
+
+    MonitorSetupContent setup;
+    setup.modelCode = 5;
+    setup.flashNumber = 17;
+    setup.signalPositions = {2, 3, 5, 6};
+    setup.meterTypes = {1, 1, 2, 3};
+    const QString qzm = dir.filePath(QStringLiteral("panel.QZM"));
+    QVERIFY(WriteMonitorSetupFile(qzm, setup));
+    const CliRun panel = runQzCtl({"check", qzm});
+    QCOMPARE(panel.status, 0);
+    QCOMPARE(panel.outLines(), QStringList{qzm + ": OK, monitor setup, model code 5, flash number 17"});
+    QStringList panelLines;
+    QFile in(qzm);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    int signalsLine = 0;
+    for (const QString &l : QString::fromLatin1(in.readAll()).split(QStringLiteral("\r\n"))) {
+        panelLines << l;
+        if (l.startsWith(QStringLiteral("S1=")))
+            signalsLine = int(panelLines.size());
+    }
+    QVERIFY(signalsLine > 0);
+    panelLines[signalsLine - 1].replace(3, 2, QStringLiteral("x2"));
+    const QString broken = dir.filePath(QStringLiteral("broken.QZM"));
+    QVERIFY(writeLines(broken, panelLines));
+    const CliRun brokenPanel = runQzCtl({"check", broken, "--json"});
+    QCOMPARE(brokenPanel.status, 3);
+    const QJsonObject o = QJsonDocument::fromJson(brokenPanel.out.toUtf8()).object();
+    QCOMPARE(o.value("valid").toBool(), false);
+    const QJsonArray problems = o.value("problems").toArray();
+    QVERIFY2(!problems.isEmpty(), qPrintable(brokenPanel.out));
+    QCOMPARE(problems.first().toObject().value("line").toInt(), signalsLine);
 }
 
 QTEST_GUILESS_MAIN(TestCliFiles)
