@@ -45,7 +45,9 @@ class TestMonitorReport : public QObject
 private Q_SLOTS:
     void fieldsCarryThePanel()
     {
-        const ReportDocument doc = MonitorReportDocument(sampleContent(), sampleProject());
+        MonitorReportContent c = sampleContent();
+        c.pidChart = [](QPainter &, const QRectF &) {};
+        const ReportDocument doc = MonitorReportDocument(c, sampleProject());
         QCOMPARE(doc.title(), QStringLiteral("Monitor Report"));
         QCOMPARE(doc.field("SIGNAL1"), QStringLiteral("Output Frequency"));
         QCOMPARE(doc.field("SIGNAL4"), QStringLiteral("PID Feedback"));

@@ -309,18 +309,13 @@ private Q_SLOTS:
         panel.show();
         panel.findChild<QComboBox *>("Signal1")->setCurrentIndex(2); // Output Frequency
         panel.findChild<QComboBox *>("Signal2")->setCurrentIndex(4); // DC Bus Voltage
-        // A few polls so the displays and the PID chart hold values.
-        int polled = 0;
-        panel.engine().view.showValue = [&, show = panel.engine().view.showValue](int k, const MonitorReading &r) {
-            show(k, r);
-            if (++polled == 6)
-                panel.STOPBClick();
-        };
+        // Polling long enough for the displays to show the values read.
+        QTimer::singleShot(300, &panel, [&] { panel.STOPBClick(); });
         panel.StartBClick();
-        QVERIFY(polled >= 6);
-        QTest::qWait(50); // a frame applies the last values
-        const QString v1 = panel.findChild<QLabel *>("V1")->text();
-        QVERIFY(!v1.isEmpty());
+        const QString v2 = panel.findChild<QLabel *>("V2")->text();
+        QVERIFY2(v2.toDouble() > 100, qPrintable(v2)); // the simulated DC bus
+        const QString unit2 = panel.findChild<QLabel *>("Unit2")->text();
+        QVERIFY(!unit2.isEmpty());
         auto *chart = panel.findChild<StripChart *>("PIDCHART");
         for (int i = 0; i < 50; ++i)
             chart->append(0, chart->xMinimum() + (chart->xMaximum() - chart->xMinimum()) * i / 50.0, 20 + i);
@@ -346,7 +341,7 @@ private Q_SLOTS:
         for (const QString &expected :
              {QStringLiteral("Monitor Report"), QStringLiteral("Pump Station 7"), QStringLiteral("K. Lindqvist"),
               QStringLiteral("Booster pump commissioning"), QStringLiteral("ONLINE"),
-              QStringLiteral("Output Frequency"), QStringLiteral("DC Bus Voltage"), v1 + QStringLiteral(" Hz"),
+              QStringLiteral("Output Frequency"), QStringLiteral("DC Bus Voltage"), v2 + QLatin1Char(' ') + unit2,
               QStringLiteral("<No Network>"), QStringLiteral("P-Gain:"), QStringLiteral("PID Chart"),
               // Drawn from the chart itself: its title and axis title are text on the page.
               QStringLiteral("PID Signal Trender")})
@@ -428,6 +423,8 @@ private Q_SLOTS:
             QMainWindow *bars = panel.barArea();
             auto *bar = bars->findChild<QToolBar *>("MonitorMenu");
             QCOMPARE(bars->toolBarArea(bar), Qt::TopToolBarArea);
+            QVERIFY(bar->isVisible());
+            QVERIFY(panel.findChild<QWidget *>("PIDCHART")->isVisible());
             // The user drags the bar to the left edge.
             bars->addToolBar(Qt::LeftToolBarArea, bar);
             panel.close();

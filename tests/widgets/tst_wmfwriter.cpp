@@ -113,8 +113,8 @@ struct SvgLine
 QList<SvgLine> svgPolylines(const QString &svg)
 {
     QList<SvgLine> lines;
-    static const QRegularExpression element(QStringLiteral(R"(<polyline points="([^"]*)"\s*style="([^"]*)")"));
-    static const QRegularExpression stroke(QStringLiteral(R"(stroke:\s*([^;"\s]+))"));
+    static const QRegularExpression element(QStringLiteral("<polyline points=\"([^\"]*)\"\\s*style=\"([^\"]*)\""));
+    static const QRegularExpression stroke(QStringLiteral("stroke:\\s*([^;\"\\s]+)"));
     auto it = element.globalMatch(svg);
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
@@ -295,7 +295,7 @@ private Q_SLOTS:
                 }
             }
         }
-        const QRegularExpression width(QStringLiteral(R"(<svg[^>]*width="([\d.]+)")"));
+        const QRegularExpression width(QStringLiteral("<svg[^>]*width=\"([\\d.]+)\""));
         const double svgWidth = width.match(svg).captured(1).toDouble();
         QVERIFY(svgWidth > 0);
         QVERIFY2(redMaxX - redMinX > 0.7 * svgWidth, qPrintable(QString::number(redMaxX - redMinX)));

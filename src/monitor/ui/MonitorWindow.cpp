@@ -93,7 +93,8 @@ TMoni::TMoni(Hooks hooks, QWidget *parent)
 
     // The tool bar lives in a bar area of its own, so the user can move or
     // hide it as in the main window, and the layout is kept.
-    m_bars = new QMainWindow(this, Qt::Widget);
+    m_bars = new QMainWindow(this);
+    m_bars->setWindowFlags(Qt::Widget); // a main window is made a window of its own
     m_bars->setObjectName(QStringLiteral("MonitorBars"));
     auto *bar = new QToolBar(QStringLiteral("Monitor Menu"), m_bars);
     bar->setObjectName(QStringLiteral("MonitorMenu"));
