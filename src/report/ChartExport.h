@@ -1,9 +1,9 @@
 #pragma once
-// The export of a chart picture: metafile, bitmap and JPEG as the trend
-// recorder has always offered them, and SVG and PNG, which Linux programs
-// expect. Each format has its save dialog filter, title and default name;
-// the chosen name always ends in the format's upper-case extension. The
-// picture itself comes from the caller (the chart writes it).
+// The export of a chart picture: metafile, bitmap and JPEG for office
+// programs, and SVG and PNG, which Linux programs expect. Each format has
+// its save dialog filter, title and default name; the chosen name always
+// ends in the format's upper-case extension. The picture itself comes from
+// the caller (the chart writes it).
 
 #include <QString>
 #include <functional>
