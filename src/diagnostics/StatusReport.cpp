@@ -2,6 +2,7 @@
 
 #include "diagnostics/StatusDisplay.h"
 #include "report/OverviewReport.h"
+#include "report/ProjectReportFields.h"
 
 namespace {
 ReportLabelField line(const QString &label, const QString &field = QString())
@@ -65,7 +66,7 @@ ReportDocument StatusReportTemplate()
 
 void FillStatusReport(ReportDocument &doc, const StatusDisplay &d, bool online)
 {
-    FillProjectInfoFields(doc);
+    FillProjectReportFields(doc, projectInfo());
     doc.setField(doc.footerField, QStringLiteral("ZAVO QZ Link Software - status and fault diagnostics"));
 
     const bool status[] = {d.ready, d.fault, d.stop, d.runForward, d.runReverse};

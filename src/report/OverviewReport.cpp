@@ -1,5 +1,7 @@
 #include "OverviewReport.h"
 
+#include "ProjectReportFields.h"
+
 #include "base/AppState.h"
 #include "base/ProgramOptions.h"
 #include "params/DriveModels.h"
@@ -124,13 +126,7 @@ ReportDocument OverviewReportTemplate()
                    {QStringLiteral("QZ Rating:"), QStringLiteral("ModelNumber2Label"), QStringLiteral("ModelNumber2")},
                    {QStringLiteral("Firmware Version:"), QStringLiteral("SoftwareVersion2Label"),
                     QStringLiteral("SoftwareVersion2")}};
-    ReportFrame project;
-    project.left = {{QStringLiteral("Project:"), QString(), QStringLiteral("ProjectName")},
-                    {QStringLiteral("User:"), QString(), QStringLiteral("UserName")}};
-    ReportFrame information;
-    information.caption = QStringLiteral("Information");
-    information.textField = QStringLiteral("UserInfo");
-    doc.frames = {drive, project, information};
+    doc.frames = {drive, ProjectReportFrame(), InformationReportFrame()};
     doc.columns = {
         {QStringLiteral("Parameter"), QString(), QStringLiteral("title"), QString(), 3.4, false},
         {QStringLiteral("Program \nSetting"), QString(), QStringLiteral("value"), QString(), 1.0, true},
@@ -145,25 +141,10 @@ ReportDocument OverviewReportTemplate()
     return doc;
 }
 
-void FillProjectInfoFields(ReportDocument &doc)
-{
-    const ProjectInfo &info = projectInfo();
-    QString lines;
-    for (const QString &l : info.Info)
-        lines += l + QLatin1Char('\n');
-    // Trailing empty lines of the twenty would only push the table down.
-    while (lines.endsWith(QStringLiteral("\n\n")))
-        lines.chop(1);
-    doc.setField(QStringLiteral("UserInfo"), lines.trimmed().isEmpty() ? QString() : lines);
-    doc.setField(QStringLiteral("ProjectName"), info.ProjectName);
-    doc.setField(QStringLiteral("UserName"), info.UserName);
-}
-
 void FillOverviewReportFields(ReportDocument &doc, OverviewReportKind kind)
 {
     const AppState &st = appState();
-    FillProjectInfoFields(doc);
-    doc.setField(doc.footerField, QStringLiteral("ZAVO QZ Link Software - commissioning of ZAVO QZ AC motor drives"));
+    FillProjectReportFields(doc, projectInfo());
     doc.setField(doc.titleField, reportTitle(kind));
     doc.setField(QStringLiteral("ModelNumber"), ModelName(st.DriveTypeCode));
     doc.setField(QStringLiteral("SoftwareVersion"), FirmwareText(st.FlashNumber));

@@ -43,9 +43,5 @@ ReportDocument OverviewReportTemplate();
 // for a comparison.
 void FillOverviewReportFields(ReportDocument &doc, OverviewReportKind kind);
 
-// The project information every report carries: "UserInfo" (the
-// information lines, empty when all are), "ProjectName" and "UserName".
-void FillProjectInfoFields(ReportDocument &doc);
-
 // "1.7" for flash number 17, "Standard" for 0.
 QString FirmwareText(int flashNumber);

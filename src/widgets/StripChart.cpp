@@ -1,5 +1,7 @@
 #include "StripChart.h"
 
+#include "WmfWriter.h"
+
 #include "ChartDecimation.h"
 #include "InstrumentScale.h"
 
@@ -14,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QScreen>
 #include <QSvgGenerator>
 #include <QWheelEvent>
@@ -822,7 +825,30 @@ QImage StripChart::toImage(const QSize &size, qreal devicePixelRatio) const
 bool StripChart::exportPicture(const QString &fileName, const QSize &size) const
 {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (!QStringList{"svg", "wmf", "jpg", "jpeg", "png", "bmp"}.contains(suffix))
+        return false;
     const QSize logical = size.isValid() && !size.isEmpty() ? size : this->size();
+    // Written beside the target and renamed over it, so a failure keeps the old file.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (!writePicture(&file, suffix, logical)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool StripChart::writePicture(QIODevice *out, const QString &suffix, const QSize &logical) const
+{
+    if (suffix == QLatin1String("wmf")) {
+        WmfPaintDevice metafile(logical);
+        QPainter p(&metafile);
+        paintChart(p, logical);
+        p.end();
+        const QByteArray data = metafile.data();
+        return out->write(data) == data.size();
+    }
     if (suffix == QLatin1String("svg")) {
         QBuffer svg;
         svg.open(QIODevice::WriteOnly);
@@ -843,16 +869,15 @@ bool StripChart::exportPicture(const QString &fileName, const QSize &size) const
                 .replace(size,
                          QStringLiteral(R"(<svg\1 width="%1" height="%2")").arg(logical.width()).arg(logical.height()))
                 .toUtf8();
-        QFile file(fileName);
-        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.flush();
+        return out->write(text) == text.size();
     }
     const QImage image = toImage(logical);
     if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
-        return image.convertToFormat(QImage::Format_RGB32).save(fileName, "JPG", 100);
+        return image.convertToFormat(QImage::Format_RGB32).save(out, "JPG", 100);
     if (suffix == QLatin1String("png"))
-        return image.save(fileName, "PNG");
+        return image.save(out, "PNG");
     if (suffix == QLatin1String("bmp"))
-        return image.convertToFormat(QImage::Format_RGB32).save(fileName, "BMP");
+        return image.convertToFormat(QImage::Format_RGB32).save(out, "BMP");
     return false;
 }
 

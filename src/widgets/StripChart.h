@@ -13,6 +13,8 @@
 #include <array>
 #include <optional>
 
+class QIODevice;
+
 // Plot: draws and follows new samples. Cursor: a press or drag places the
 // read-out cursor. Zoom: a dragged box zooms in, the wheel zooms about the
 // mouse. Pan: a drag moves the view.
@@ -117,8 +119,9 @@ public:
 
     // Output. The picture is the widget's size unless a size is given.
     QImage toImage(const QSize &size = {}, qreal devicePixelRatio = 1) const;
-    // PNG, JPG, BMP or SVG by the name's suffix; false for another suffix or
-    // when the file cannot be written.
+    // PNG, JPG (quality 100), BMP, SVG or WMF (a placeable metafile) by the
+    // name's suffix, any case; false for another suffix or when the file
+    // cannot be written, and then a file of that name is left as it was.
     bool exportPicture(const QString &fileName, const QSize &size = {}) const;
     void copyToClipboard() const;
     // Paints the chart into `target` of a printer, PDF or any other device at
@@ -169,6 +172,7 @@ private:
     };
     Layout layoutFor(const QSizeF &size) const;
     void paintChart(QPainter &p, const QSizeF &size) const;
+    bool writePicture(QIODevice *out, const QString &suffix, const QSize &logical) const;
     void scheduleRepaint();
     void setView(double xMin, double xMax);
     QString xLabel(double x) const;

@@ -2,6 +2,7 @@
 #include "ScriptedPrompter.h"
 #include "SimLinkFixture.h"
 #include "TestEnvironment.h"
+#include "base/AppState.h"
 #include "base/SettingsStore.h"
 #include "comm/NetworkScan.h"
 #include "monitor/LinkArbiter.h"
@@ -10,19 +11,59 @@
 #include "monitor/ui/MeterSelectionWindow.h"
 #include "monitor/ui/MonitorWindow.h"
 #include "monitor/ui/ScaleWindow.h"
+#include "transfer/ProjectInfo.h"
 #include "widgets/AngularGauge.h"
 #include "widgets/StripChart.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+
+namespace {
+// The menu entry with this caption, as the user finds it.
+QAction *menuEntry(QWidget &window, const QString &menuTitle, const QString &caption)
+{
+    auto *bar = window.findChild<QMenuBar *>(QStringLiteral("MenuBar"));
+    if (!bar)
+        return nullptr;
+    for (QAction *m : bar->actions()) {
+        if (m->text() != menuTitle || !m->menu())
+            continue;
+        for (QAction *a : m->menu()->actions())
+            if (a->text() == caption)
+                return a;
+    }
+    return nullptr;
+}
+
+QString pdfText(const QString &fileName)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), fileName, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+} // namespace
 
 class TestMonitorWindow : public QObject
 {
@@ -253,6 +294,157 @@ private Q_SLOTS:
         QVERIFY(!panel.findChild<QLabel *>("V1")->text().isEmpty());
         panel.close();
         QVERIFY(!panel.isVisible());
+        VERIFY_PROMPTS_DONE(prompts);
+    }
+    void printReportFromTheMenu()
+    {
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        SimLinkFixture sim({SimLinkFixture::drive(1)});
+        QVERIFY(sim.goOnline());
+        projectInfo().ProjectName = QStringLiteral("Pump Station 7");
+        projectInfo().UserName = QStringLiteral("K. Lindqvist");
+        projectInfo().Info[0] = QStringLiteral("Booster pump commissioning");
+        ScriptedPrompter prompts;
+        TMoni panel({});
+        panel.show();
+        panel.findChild<QComboBox *>("Signal1")->setCurrentIndex(2); // Output Frequency
+        panel.findChild<QComboBox *>("Signal2")->setCurrentIndex(4); // DC Bus Voltage
+        // Polling long enough for the displays to show the values read.
+        QTimer::singleShot(300, &panel, [&] { panel.STOPBClick(); });
+        panel.StartBClick();
+        const QString v2 = panel.findChild<QLabel *>("V2")->text();
+        QVERIFY2(v2.toDouble() > 100, qPrintable(v2)); // the simulated DC bus
+        const QString unit2 = panel.findChild<QLabel *>("Unit2")->text();
+        QVERIFY(!unit2.isEmpty());
+        auto *chart = panel.findChild<StripChart *>("PIDCHART");
+        for (int i = 0; i < 50; ++i)
+            chart->append(0, chart->xMinimum() + (chart->xMaximum() - chart->xMinimum()) * i / 50.0, 20 + i);
+
+        QAction *print = menuEntry(panel, QStringLiteral("&Setup"), QStringLiteral("Print report"));
+        QVERIFY(print);
+        QVERIFY(print->isEnabled());
+        const QString pdf = env.path(QStringLiteral("report.pdf"));
+        bool previewSeen = false;
+        QTimer::singleShot(0, &panel, [&] {
+            auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+            QVERIFY(preview);
+            previewSeen = true;
+            // Printing from the preview, into a PDF file.
+            preview->printer()->setOutputFormat(QPrinter::PdfFormat);
+            preview->printer()->setOutputFileName(pdf);
+            preview->findChild<QPrintPreviewWidget *>()->print();
+            preview->accept();
+        });
+        print->trigger();
+        QVERIFY(previewSeen);
+        const QString text = pdfText(pdf);
+        for (const QString &expected :
+             {QStringLiteral("Monitor Report"), QStringLiteral("Pump Station 7"), QStringLiteral("K. Lindqvist"),
+              QStringLiteral("Booster pump commissioning"), QStringLiteral("ONLINE"),
+              QStringLiteral("Output Frequency"), QStringLiteral("DC Bus Voltage"), v2 + QLatin1Char(' ') + unit2,
+              QStringLiteral("<No Network>"), QStringLiteral("P-Gain:"), QStringLiteral("PID Chart"),
+              // Drawn from the chart itself: its title and axis title are text on the page.
+              QStringLiteral("PID Signal Trender")})
+            QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" in:\n") + text));
+        // The chart went into the page in memory, not through a picture file.
+        for (const QString &folder : {QDir::tempPath(), appState().TempFolder})
+            QVERIFY(QDir(folder).entryList({QStringLiteral("PIDCHART*")}, QDir::Files).isEmpty());
+        panel.close();
+        VERIFY_PROMPTS_DONE(prompts);
+    }
+
+    void printReportOfflineIsDisabled()
+    {
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        appState().PanelOffline = true;
+        ScriptedPrompter prompts;
+        TMoni panel({});
+        panel.show();
+        QVERIFY(!menuEntry(panel, QStringLiteral("&Setup"), QStringLiteral("Print report"))->isEnabled());
+        panel.close();
+        VERIFY_PROMPTS_DONE(prompts);
+    }
+
+    void printPidGraphOntoTheChosenPrinter()
+    {
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        appState().PanelOffline = true;
+        ScriptedPrompter prompts;
+        TMoni panel({});
+        panel.show();
+        auto *chart = panel.findChild<StripChart *>("PIDCHART");
+        for (int i = 0; i < 50; ++i)
+            chart->append(1, chart->xMinimum() + (chart->xMaximum() - chart->xMinimum()) * i / 50.0, 50);
+        const QString pdf = env.path(QStringLiteral("pid.pdf"));
+        panel.printer().setOutputFormat(QPrinter::PdfFormat);
+        panel.printer().setOutputFileName(pdf);
+        QAction *print = menuEntry(panel, QStringLiteral("&PID Operation"), QStringLiteral("Print PID Graph"));
+        QVERIFY(print);
+        print->trigger(); // a printer is chosen: straight onto it, no dialog
+        const QString text = pdfText(pdf);
+        QVERIFY2(text.contains(QStringLiteral("PID Signal Trender")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Time")));
+        panel.close();
+        VERIFY_PROMPTS_DONE(prompts);
+    }
+
+    void printPidGraphWithoutPrinterAsksForOne()
+    {
+        if (!QPrinterInfo::availablePrinters().isEmpty())
+            QSKIP("a printer is installed here; the question only comes without one");
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        appState().PanelOffline = true;
+        ScriptedPrompter prompts;
+        TMoni panel({});
+        panel.show();
+        prompts.expect(QStringLiteral("The printer you are trying to use is currently not available.\rSelect "
+                                      "available printer in next the window and press \"Print\" button again."),
+                       Ok, PromptKind::Warning);
+        bool dialogSeen = false;
+        QTimer::singleShot(0, &panel, [&] {
+            auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+            dialogSeen = dialog != nullptr;
+            if (dialog)
+                dialog->reject();
+        });
+        menuEntry(panel, QStringLiteral("&PID Operation"), QStringLiteral("Print PID Graph"))->trigger();
+        QVERIFY(dialogSeen);
+        VERIFY_PROMPTS_DONE(prompts);
+        panel.close();
+    }
+
+    void barLayoutIsKept()
+    {
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        ScriptedPrompter prompts;
+        {
+            TMoni panel({});
+            panel.show();
+            QMainWindow *bars = panel.barArea();
+            auto *bar = bars->findChild<QToolBar *>("MonitorMenu");
+            QCOMPARE(bars->toolBarArea(bar), Qt::TopToolBarArea);
+            QVERIFY(bar->isVisible());
+            QVERIFY(panel.findChild<QWidget *>("PIDCHART")->isVisible());
+            // The user drags the bar to the left edge.
+            bars->addToolBar(Qt::LeftToolBarArea, bar);
+            panel.close();
+        }
+        QVERIFY(!TReg(QString::fromLatin1(kMonitorMenuPath))
+                     .ReadString(QStringLiteral("Layout"), QStringLiteral("State"), QString())
+                     .isEmpty());
+        {
+            TMoni panel({});
+            panel.show();
+            auto *bar = panel.barArea()->findChild<QToolBar *>("MonitorMenu");
+            QCOMPARE(panel.barArea()->toolBarArea(bar), Qt::LeftToolBarArea);
+            // And hidden stays hidden.
+            bar->hide();
+            panel.close();
+        }
+        TMoni panel({});
+        panel.show();
+        QVERIFY(!panel.barArea()->findChild<QToolBar *>("MonitorMenu")->isVisible());
+        panel.close();
         VERIFY_PROMPTS_DONE(prompts);
     }
 };

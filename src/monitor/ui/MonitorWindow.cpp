@@ -6,6 +6,7 @@
 #include "base/AppState.h"
 #include "base/EventLog.h"
 #include "base/Prompter.h"
+#include "base/SettingsStore.h"
 #include "base/ui/Help.h"
 #include "comm/NetworkScan.h"
 #include "monitor/LinkArbiter.h"
@@ -35,7 +36,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
@@ -88,12 +91,17 @@ TMoni::TMoni(Hooks hooks, QWidget *parent)
     addMenu(QStringLiteral("&Network"), {"ScanNetw", "SHOWNW"});
     addMenu(QStringLiteral("&Help"), {"HELP"});
 
-    auto *bar = new QToolBar(QStringLiteral("Monitor Menu"), this);
+    // The tool bar lives in a bar area of its own, so the user can move or
+    // hide it as in the main window, and the layout is kept.
+    m_bars = new QMainWindow(this);
+    m_bars->setWindowFlags(Qt::Widget); // a main window is made a window of its own
+    m_bars->setObjectName(QStringLiteral("MonitorBars"));
+    auto *bar = new QToolBar(QStringLiteral("Monitor Menu"), m_bars);
     bar->setObjectName(QStringLiteral("MonitorMenu"));
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     bar->setIconSize(QSize(18, 18));
-    for (const char *n : {"StartB", "STOPB", "", "Loadsetup1", "Savesetup1", "", "DemoMode", "DigitalOperator1", "",
-                          "ScanNetw", "SHOWNW", "", "HELP", "ExitButton"}) {
+    for (const char *n : {"StartB", "STOPB", "", "Loadsetup1", "Savesetup1", "print1", "", "DemoMode",
+                          "DigitalOperator1", "", "ScanNetw", "SHOWNW", "", "HELP", "ExitButton"}) {
         if (*n)
             bar->addAction(command(QString::fromLatin1(n)));
         else
@@ -114,14 +122,22 @@ TMoni::TMoni(Hooks hooks, QWidget *parent)
     m_logLine->setObjectName(QStringLiteral("LogLine"));
     m_logLine->setFrameShape(QFrame::StyledPanel);
 
-    auto *layout = new QVBoxLayout(this);
+    m_bars->addToolBar(Qt::TopToolBarArea, bar);
+    auto *content = new QWidget(m_bars);
+    auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(6, 0, 6, 6);
     layout->setSpacing(4);
-    layout->setMenuBar(menuBar);
-    layout->addWidget(bar);
     layout->addLayout(meters, 5);
     layout->addWidget(buildPidPanel(), 4);
     layout->addWidget(m_logLine);
+    m_bars->setCentralWidget(content);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->setMenuBar(menuBar);
+    outer->addWidget(m_bars);
+    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    restoreBarLayout();
 
     m_demoTimer = new QTimer(this);
     m_demoTimer->setObjectName(QStringLiteral("Timer1"));
@@ -180,10 +196,9 @@ void TMoni::buildCommands()
     add("STOPB", QStringLiteral("Stop"), "offline", &TMoni::STOPBClick);
     add("Loadsetup1", QStringLiteral("Open setup"), "open", &TMoni::Loadsetup1Click);
     add("Savesetup1", QStringLiteral("Save setup"), "save", &TMoni::Savesetup1Click);
-    // The report and printing come with the report engine.
-    add("SetupPrinter1", QStringLiteral("Printer setup"), "", [] {})->setEnabled(false);
-    add("print1", QStringLiteral("Print report"), "", [] {})->setEnabled(false);
-    add("PrintPID", QStringLiteral("Print PID Graph"), "", [] {})->setEnabled(false);
+    add("SetupPrinter1", QStringLiteral("Printer setup"), "", &TMoni::SetupPrinter1Click);
+    add("print1", QStringLiteral("Print report"), "log-print", &TMoni::print1Click);
+    add("PrintPID", QStringLiteral("Print PID Graph"), "", &TMoni::PrintPIDClick);
     add("DemoMode", QStringLiteral("Demo mode"), "monitor", &TMoni::DemoModeClick);
     add("ExitButton", QStringLiteral("Exit "), "exit", &TMoni::ExitButtonClick);
     for (int k = 1; k <= 3; ++k) {
@@ -478,11 +493,12 @@ void TMoni::showEvent(QShowEvent *event)
     for (Channel &c : m_channels)
         c.unit->clear();
     const bool offline = st.PanelOffline || !st.Online;
+    command(QStringLiteral("print1"))->setEnabled(true);
     command(QStringLiteral("DemoMode"))->setEnabled(offline);
     if (offline) {
         for (QWidget *w : m_knobs[std::size_t(PidTerm::D)].controls)
             w->setEnabled(true);
-        for (const char *n : {"StartB", "Loadsetup1", "Savesetup1"})
+        for (const char *n : {"StartB", "Loadsetup1", "Savesetup1", "print1"})
             command(QString::fromLatin1(n))->setEnabled(false);
     }
     if (!m_signalsAvailable)
@@ -798,6 +814,7 @@ void TMoni::reject()
     m_frameTimer->stop();
     linkArbiter().closeKeypad();
     WritePidTimeSpan(m_timeBase->currentIndex());
+    saveBarLayout();
     QDialog::reject();
 }
 
@@ -949,4 +966,19 @@ void TMoni::applySetupRead(const MonitorSetupRead &read)
             storeAndApply(k);
         }
     }
+}
+
+void TMoni::saveBarLayout()
+{
+    TReg reg(QString::fromLatin1(kMonitorMenuPath));
+    reg.WriteString(QStringLiteral("Layout"), QStringLiteral("State"),
+                    QString::fromLatin1(m_bars->saveState().toBase64()));
+}
+
+void TMoni::restoreBarLayout()
+{
+    const QString state = TReg(QString::fromLatin1(kMonitorMenuPath))
+                              .ReadString(QStringLiteral("Layout"), QStringLiteral("State"), QString());
+    if (!state.isEmpty())
+        m_bars->restoreState(QByteArray::fromBase64(state.toLatin1()));
 }

@@ -8,10 +8,12 @@
 #include "monitor/MonitorDemo.h"
 #include "monitor/MonitorEngine.h"
 #include "monitor/MonitorSettings.h"
+#include "report/ReportDocument.h"
 
 #include <QDialog>
 #include <array>
 #include <functional>
+#include <memory>
 #include <random>
 
 class AngularGauge;
@@ -22,6 +24,8 @@ class LinearGauge;
 class QAction;
 class QComboBox;
 class QLabel;
+class QMainWindow;
+class QPrinter;
 class QPushButton;
 class QStackedWidget;
 class QTimer;
@@ -47,12 +51,21 @@ public:
     MonitorEngine &engine() { return m_engine; }
     bool demonstrating() const;
     QAction *command(const QString &name) const;
+    // The monitor report as "Print report" shows it, filled from the panel now.
+    ReportDocument reportDocument() const;
+    // The printer chosen in "Printer setup", used by both print commands.
+    QPrinter &printer() { return *m_printer; }
+    // Holds the tool bar, whose place and visibility are kept under MON\MENU5A.
+    QMainWindow *barArea() const { return m_bars; }
 
 public Q_SLOTS:
     void StartBClick();
     void STOPBClick();
     void Loadsetup1Click();
     void Savesetup1Click();
+    void SetupPrinter1Click();
+    void print1Click();
+    void PrintPIDClick();
     void DemoModeClick();
     void ExitButtonClick();
     void MonitorSetup(int channel); // 1..4
@@ -131,6 +144,8 @@ private:
     void afterPolling(std::function<void()> action);
     void applySetupRead(const struct MonitorSetupRead &read);
     void storeAndApply(int k);
+    void saveBarLayout();
+    void restoreBarLayout();
 
     Hooks m_hooks;
     MonitorEngine m_engine;
@@ -149,6 +164,8 @@ private:
     QTimer *m_demoTimer = nullptr;
     QTimer *m_frameTimer = nullptr;
     QList<QAction *> m_actions;
+    QMainWindow *m_bars = nullptr;
+    std::unique_ptr<QPrinter> m_printer;
     std::function<void()> m_afterLoop;
     int m_signalListFirmware = 1000;
     bool m_signalsAvailable = true;
