@@ -3,6 +3,7 @@
 #include "diagnostics/StatusDisplay.h"
 #include "report/OverviewReport.h"
 #include "report/ProjectReportFields.h"
+#include "transfer/ProjectInfo.h"
 
 namespace {
 ReportLabelField line(const QString &label, const QString &field = QString())
