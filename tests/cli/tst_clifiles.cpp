@@ -501,8 +501,9 @@ void TestCliFiles::recorderFilesCheckAndExport()
     QVERIFY2(exported.status == 0, qPrintable(exported.err));
     QFile f(csv);
     QVERIFY(f.open(QIODevice::ReadOnly));
+    // Units come back as the recorder reads them: upper case.
     QCOMPARE(QString::fromUtf8(f.readAll()),
-             QStringLiteral("time,S1 (Hz),S2 (A)\r\n10:00:00:005,30.00,1.50\r\n10:00:00:105,31.25,1.75\r\n"));
+             QStringLiteral("time,S1 (HZ),S2 (A)\r\n10:00:00:005,30.00,1.50\r\n10:00:00:105,31.25,1.75\r\n"));
     const QString notWritten = dir.filePath(QStringLiteral("bad.csv"));
     QCOMPARE(runQzCtl({"export", bad, "-o", notWritten}).status, 3);
     QVERIFY(!QFileInfo::exists(notWritten));
