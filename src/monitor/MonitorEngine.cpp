@@ -79,13 +79,7 @@ void MonitorEngine::markPidWrite(PidTerm term, int position)
 
 const ParameterRecord *MonitorEngine::signalRecord(int channel) const
 {
-    const int position = channels[std::size_t(channel)].signal;
-    if (position < 0 || position >= m_signalRows.size())
-        return nullptr;
-    const int row = m_signalRows.at(position);
-    if (row < 0 || row >= int(m_db.SignalTable.size()))
-        return nullptr;
-    return &m_db.SignalTable[std::size_t(row)];
+    return SignalAtPosition(m_db, m_signalRows, channels[std::size_t(channel)].signal);
 }
 
 bool MonitorEngine::signalInUse(int channel) const

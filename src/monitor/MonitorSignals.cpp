@@ -34,3 +34,13 @@ int ScannedNodeAddress(const QString &nodeText)
     const NetworkNode *node = networkNode(address);
     return node && node->Found ? address : -1;
 }
+
+const ParameterRecord *SignalAtPosition(const ParameterDatabase &db, const QList<int> &signalRows, int position)
+{
+    if (position < 0 || position >= signalRows.size())
+        return nullptr;
+    const int row = signalRows.at(position);
+    if (row < 0 || row >= int(db.SignalTable.size()))
+        return nullptr;
+    return &db.SignalTable[std::size_t(row)];
+}

@@ -5,12 +5,17 @@
 #include <QString>
 
 struct ParameterDatabase;
+struct ParameterRecord;
 struct ModelContext;
 
 // Rows of the signal table, in table order: group U, sub-group "1", enabled
 // in the control mode, present in the flash entry, and of a kind the panel
 // converts.
 QList<int> BuildMonitorSignalList(const ParameterDatabase &db, const ModelContext &context);
+
+// The signal at a position of a signal list (rows of the signal table);
+// null for a position or row outside them ("NOT USED", a stale list).
+const ParameterRecord *SignalAtPosition(const ParameterDatabase &db, const QList<int> &signalRows, int position);
 
 inline constexpr const char *kNoNetworkText = "No Network";
 

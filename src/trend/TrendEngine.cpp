@@ -25,13 +25,7 @@ TrendEngine::TrendEngine(ParameterDatabase &db, LinkArbiter &arbiter) : m_db(db)
 
 const ParameterRecord *TrendEngine::signalRecord(int channel) const
 {
-    const int position = channels[std::size_t(channel)].signal;
-    if (position < 0 || position >= m_signalRows.size())
-        return nullptr;
-    const int row = m_signalRows.at(position);
-    if (row < 0 || row >= int(m_db.SignalTable.size()))
-        return nullptr;
-    return &m_db.SignalTable[std::size_t(row)];
+    return SignalAtPosition(m_db, m_signalRows, channels[std::size_t(channel)].signal);
 }
 
 int TrendEngine::channelAddress(int channel) const

@@ -3,6 +3,7 @@
 
 #include "ScriptedPrompter.h"
 #include "SimLinkFixture.h"
+#include "SimTraffic.h"
 #include "TestEnvironment.h"
 #include "base/EventLog.h"
 #include "base/ProgramOptions.h"
@@ -20,15 +21,9 @@
 #include <QTimer>
 
 namespace {
-// "1:R243" for a read of register 243 at address 1, "1:W230=1" for a write.
 QStringList traffic(const QList<sim::RequestRecord> &log)
 {
-    QStringList out;
-    for (const sim::RequestRecord &r : log) {
-        out << (r.function == 6 ? QStringLiteral("%1:W%2=%3").arg(r.address).arg(r.reg).arg(r.value)
-                                : QStringLiteral("%1:R%2").arg(r.address).arg(r.reg));
-    }
-    return out;
+    return SimTraffic(log);
 }
 
 QStringList writes(const QList<sim::RequestRecord> &log)
@@ -48,27 +43,6 @@ QStringList logTexts()
         texts << line.mid(line.indexOf(QStringLiteral(" > ")) + 3);
     return texts;
 }
-
-// The Qt event loop plus a hook on every pump.
-class HookedWaitEnvironment : public QtWaitEnvironment
-{
-public:
-    HookedWaitEnvironment() { setWaitEnvironment(this); }
-    ~HookedWaitEnvironment() override { setWaitEnvironment(nullptr); }
-    void processEvents() override
-    {
-        QtWaitEnvironment::processEvents();
-        if (onPump)
-            onPump();
-    }
-    void waitForEvents(int maxMs) override
-    {
-        QtWaitEnvironment::waitForEvents(maxMs);
-        if (onPump)
-            onPump();
-    }
-    std::function<void()> onPump;
-};
 
 // A controller on the program's tables with everything it shows recorded.
 struct Keypad

@@ -1,5 +1,6 @@
 #include "ScriptedPrompter.h"
 #include "SimLinkFixture.h"
+#include "SimTraffic.h"
 #include "TestEnvironment.h"
 #include "base/Wait.h"
 #include "comm/NetworkScan.h"
@@ -20,37 +21,10 @@ constexpr int kOutputFrequency = 2;
 constexpr int kDcBus = 4;
 constexpr int kCurrent = 5;
 
-// "1:R243" for a read of register 243 at address 1, "2:W140=25" for a write.
 QStringList traffic(const QList<sim::RequestRecord> &log)
 {
-    QStringList out;
-    for (const sim::RequestRecord &r : log) {
-        out << (r.function == 6 ? QStringLiteral("%1:W%2=%3").arg(r.address).arg(r.reg).arg(r.value)
-                                : QStringLiteral("%1:R%2").arg(r.address).arg(r.reg));
-    }
-    return out;
+    return SimTraffic(log);
 }
-
-// The Qt event loop plus a hook on every pump: where a stand-in keypad acts.
-class HookedWaitEnvironment : public QtWaitEnvironment
-{
-public:
-    HookedWaitEnvironment() { setWaitEnvironment(this); }
-    ~HookedWaitEnvironment() override { setWaitEnvironment(nullptr); }
-    void processEvents() override
-    {
-        QtWaitEnvironment::processEvents();
-        if (onPump)
-            onPump();
-    }
-    void waitForEvents(int maxMs) override
-    {
-        QtWaitEnvironment::waitForEvents(maxMs);
-        if (onPump)
-            onPump();
-    }
-    std::function<void()> onPump;
-};
 
 // An engine on the program's tables with every callback recorded.
 struct Monitored

@@ -4,6 +4,7 @@
 
 #include "../groups/GroupTestSupport.h"
 #include "../transfer/TransferTestSupport.h"
+#include "OverviewTestSupport.h"
 #include "ReportTestSupport.h"
 #include "ScriptedFileChooser.h"
 #include "ScriptedPrompter.h"
@@ -29,28 +30,6 @@
 #include <functional>
 
 namespace {
-QModelIndex rowOf(QTreeView *grid, const QString &code)
-{
-    const QAbstractItemModel *m = grid->model();
-    for (int g = 0; g < m->rowCount(); ++g) {
-        const QModelIndex group = m->index(g, 0);
-        for (int r = 0; r < m->rowCount(group); ++r)
-            if (m->index(r, 0, group).data().toString().startsWith(code + QLatin1Char(' ')))
-                return m->index(r, 0, group);
-    }
-    return {};
-}
-
-QStringList gridCodes(QTreeView *grid)
-{
-    QStringList codes;
-    const QAbstractItemModel *m = grid->model();
-    for (int g = 0; g < m->rowCount(); ++g)
-        for (int r = 0; r < m->rowCount(m->index(g, 0)); ++r)
-            codes << m->index(r, 0, m->index(g, 0)).data().toString().section(QLatin1Char(' '), 0, 0);
-    return codes;
-}
-
 // Runs `inside` on the next modal window once it is up.
 void whenModal(std::function<void(QWidget *)> inside)
 {

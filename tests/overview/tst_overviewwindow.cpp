@@ -3,6 +3,7 @@
 // the search window, and the notices when there is nothing to show.
 
 #include "../groups/GroupTestSupport.h"
+#include "OverviewTestSupport.h"
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 #include "app/ui/MainWindow.h"
@@ -44,29 +45,6 @@ bool logged(const QString &text)
         if (line.endsWith(QStringLiteral(" > ") + text))
             return true;
     return false;
-}
-
-// The index of a parameter's row ("F01 ..."), or an invalid one.
-QModelIndex rowOf(QTreeView *grid, const QString &code)
-{
-    const QAbstractItemModel *m = grid->model();
-    for (int g = 0; g < m->rowCount(); ++g) {
-        const QModelIndex group = m->index(g, 0);
-        for (int r = 0; r < m->rowCount(group); ++r)
-            if (m->index(r, 0, group).data().toString().startsWith(code + QLatin1Char(' ')))
-                return m->index(r, 0, group);
-    }
-    return {};
-}
-
-QStringList gridCodes(QTreeView *grid)
-{
-    QStringList codes;
-    const QAbstractItemModel *m = grid->model();
-    for (int g = 0; g < m->rowCount(); ++g)
-        for (int r = 0; r < m->rowCount(m->index(g, 0)); ++r)
-            codes << m->index(r, 0, m->index(g, 0)).data().toString().section(QLatin1Char(' '), 0, 0);
-    return codes;
 }
 
 void clickRow(QTreeView *grid, const QString &code, bool twice = false)
