@@ -18,6 +18,7 @@
 #include "base/SettingsStore.h"
 #include "base/Wait.h"
 #include "base/ui/ActionButton.h"
+#include "base/ui/Theme.h"
 #include "comm/DriveAccess.h"
 #include "comm/ui/CommunicationSetupWindow.h"
 #include "comm/ui/NetworkScanWindow.h"
@@ -58,11 +59,6 @@
 namespace {
 TMainForm *g_mainForm = nullptr;
 
-QIcon icon(const QString &name)
-{
-    return QIcon(QStringLiteral(":/icons/%1.svg").arg(name));
-}
-
 QString str(const char *text)
 {
     return QString::fromLatin1(text);
@@ -79,7 +75,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     g_mainForm = this;
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QString::fromLatin1(kAppTitle));
-    setWindowIcon(icon(QStringLiteral("app")));
+    setWindowIcon(ProgramIcon(QStringLiteral("app")));
 
     createActions();
     createMenus();
@@ -143,7 +139,7 @@ QAction *TMainForm::addCommand(const CommandRow &row)
     auto *a = new QAction(str(row.text), this);
     a->setObjectName(str(row.name));
     if (*row.icon)
-        a->setIcon(icon(str(row.icon)));
+        a->setIcon(ProgramIcon(str(row.icon)));
     if (*row.shortcut)
         a->setShortcut(QKeySequence(str(row.shortcut)));
     a->setShortcutContext(Qt::WindowShortcut);
@@ -257,7 +253,7 @@ QToolButton *TMainForm::createLinkSwitch(const CommandRow &row, QToolBar *bar)
     m_onlineButton->setIconSize(QSize(32, 32));
     m_onlineButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_onlineButton->setText(QStringLiteral("OFFLINE"));
-    m_onlineButton->setIcon(icon(QStringLiteral("offline")));
+    m_onlineButton->setIcon(ProgramIcon(QStringLiteral("offline")));
     m_onlineButton->setToolTip(action->toolTip());
     m_onlineButton->setMinimumWidth(120);
     m_onlineButton->setEnabled(action->isEnabled());
@@ -331,7 +327,7 @@ void TMainForm::createStatusBar()
     m_heartbeat = new QLabel(bar);
     m_heartbeat->setObjectName(QStringLiteral("HEARTBEAT"));
     m_heartbeat->setToolTip(QStringLiteral("Serial Heartbeat"));
-    static_cast<QLabel *>(m_heartbeat)->setPixmap(icon(QStringLiteral("heartbeat")).pixmap(12, 12));
+    static_cast<QLabel *>(m_heartbeat)->setPixmap(ProgramIcon(QStringLiteral("heartbeat")).pixmap(12, 12));
     m_heartbeat->setVisible(false);
 
     m_panel1->setMinimumWidth(170);
@@ -345,7 +341,7 @@ void TMainForm::createStatusBar()
 
     m_logToggle = new QToolButton(bar);
     m_logToggle->setObjectName(QStringLiteral("ShowEventLog"));
-    m_logToggle->setIcon(icon(QStringLiteral("log-show")));
+    m_logToggle->setIcon(ProgramIcon(QStringLiteral("log-show")));
     m_logToggle->setAutoRaise(true);
     m_logToggle->setToolTip(QStringLiteral("Show event log"));
     connect(m_logToggle, &QToolButton::clicked, this, &TMainForm::ShowEventLogClick);
@@ -464,7 +460,7 @@ TOPERATOR *TMainForm::keypadWindow()
 
 void TMainForm::setLinkIndicators(bool online)
 {
-    const QIcon linkIcon = icon(online ? QStringLiteral("online") : QStringLiteral("offline"));
+    const QIcon linkIcon = ProgramIcon(online ? QStringLiteral("online") : QStringLiteral("offline"));
     m_onlineButton->setText(online ? QStringLiteral("ONLINE") : QStringLiteral("OFFLINE"));
     m_onlineButton->setToolTip(online ? QStringLiteral("Press here to go Offline!")
                                       : QStringLiteral("Press here to go Online!"));

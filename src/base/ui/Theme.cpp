@@ -59,3 +59,8 @@ QListWidget#PageList::item { padding: 7px 8px; border-radius: 4px; }
 QListWidget#PageList::item:selected { background: #2563eb; color: white; }
 )"));
 }
+
+QIcon ProgramIcon(const QString &name)
+{
+    return QIcon(QStringLiteral(":/icons/%1.svg").arg(name));
+}

@@ -5,6 +5,7 @@
 #include "base/Prompter.h"
 #include "base/SettingsStore.h"
 #include "base/ui/Help.h"
+#include "base/ui/Theme.h"
 #include "comm/NetworkScan.h"
 #include "diagnostics/StatusReport.h"
 #include "monitor/LinkArbiter.h"
@@ -35,11 +36,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QIcon icon(const char *name)
-{
-    return QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name)));
-}
-
 const QColor kGreen(0x22, 0xc5, 0x5e);
 const QColor kRed(0xdc, 0x26, 0x26);
 const QColor kAmber(0xf5, 0x9e, 0x0b);
@@ -185,7 +181,7 @@ void TStatFault::buildCommands()
         auto *a = new QAction(QString::fromLatin1(r.text), this);
         a->setObjectName(QString::fromLatin1(r.name));
         if (*r.icon)
-            a->setIcon(icon(r.icon));
+            a->setIcon(ProgramIcon(QLatin1String(r.icon)));
         connect(a, &QAction::triggered, this, r.slot);
     }
 }

@@ -4,6 +4,7 @@
 #include "base/Prompter.h"
 #include "base/SettingsStore.h"
 #include "base/ui/Help.h"
+#include "base/ui/Theme.h"
 #include "comm/NetworkScan.h"
 #include "monitor/LinkArbiter.h"
 #include "monitor/MonitorSignals.h"
@@ -31,11 +32,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QIcon icon(const char *name)
-{
-    return QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name)));
-}
-
 const QColor kRed(0xdc, 0x26, 0x26);
 const QColor kGreen(0x22, 0xc5, 0x5e);
 const QColor kAmber(0xf5, 0x9e, 0x0b);
@@ -100,7 +96,7 @@ void TOPERATOR::buildCommands()
         auto *a = new QAction(text, this);
         a->setObjectName(QString::fromLatin1(name));
         if (*iconName)
-            a->setIcon(icon(iconName));
+            a->setIcon(ProgramIcon(QLatin1String(iconName)));
         if (!hint.isEmpty())
             a->setToolTip(hint);
         connect(a, &QAction::triggered, this, slot);

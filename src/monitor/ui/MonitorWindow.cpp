@@ -8,6 +8,7 @@
 #include "base/Prompter.h"
 #include "base/SettingsStore.h"
 #include "base/ui/Help.h"
+#include "base/ui/Theme.h"
 #include "comm/NetworkScan.h"
 #include "monitor/LinkArbiter.h"
 #include "monitor/MonitorSetupFile.h"
@@ -48,11 +49,6 @@
 #include <cmath>
 
 namespace {
-QIcon icon(const char *name)
-{
-    return QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name)));
-}
-
 double nowMs()
 {
     return double(QDateTime::currentMSecsSinceEpoch());
@@ -187,7 +183,7 @@ void TMoni::buildCommands()
         auto *a = new QAction(text, this);
         a->setObjectName(QString::fromLatin1(name));
         if (*iconName)
-            a->setIcon(icon(iconName));
+            a->setIcon(ProgramIcon(QLatin1String(iconName)));
         connect(a, &QAction::triggered, this, slot);
         m_actions << a;
         return a;

@@ -6,6 +6,7 @@
 #include "base/FileChooser.h"
 #include "base/Prompter.h"
 #include "base/Wait.h"
+#include "base/ui/Theme.h"
 #include "comm/NetworkScan.h"
 #include "monitor/LinkArbiter.h"
 #include "monitor/MonitorSignals.h"
@@ -34,11 +35,6 @@
 #include <cmath>
 
 namespace {
-QIcon icon(const char *name)
-{
-    return QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name)));
-}
-
 const QStringList kRateItems = {"Ultra Fast", "Fast", "Medium", "Slow", "Ultra Slow", "Custom"};
 const std::array<quint16, 5> kRates = {1, 5, 10, 15, 20};
 constexpr double kTimeSpanMs = 60.0 * 1000.0;
@@ -187,7 +183,7 @@ void TOscilloscope::buildCommands()
         auto *a = new QAction(text, this);
         a->setObjectName(QString::fromLatin1(name));
         if (*iconName)
-            a->setIcon(icon(iconName));
+            a->setIcon(ProgramIcon(QLatin1String(iconName)));
         connect(a, &QAction::triggered, this, slot);
         m_actions << a;
         return a;

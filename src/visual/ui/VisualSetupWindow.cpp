@@ -7,6 +7,7 @@
 #include "base/SettingsStore.h"
 #include "base/ui/ActionButton.h"
 #include "base/ui/Help.h"
+#include "base/ui/Theme.h"
 #include "comm/NetworkScan.h"
 #include "comm/ui/NetworkTreeWindow.h"
 
@@ -71,11 +72,6 @@ QString str(const char *text)
     return QString::fromLatin1(text);
 }
 
-QIcon icon(const QString &name)
-{
-    return QIcon(QStringLiteral(":/icons/%1.svg").arg(name));
-}
-
 template<std::size_t N>
 void fill(QWidget *holder, const char *const (&names)[N], const std::function<QAction *(const QString &)> &find)
 {
@@ -96,7 +92,7 @@ TVisu::TVisu(Hooks hooks, QWidget *parent) : QDialog(parent), m_hooks(std::move(
     initVisualResources();
     setObjectName(QStringLiteral("TVisu"));
     setWindowTitle(QStringLiteral("Visual Programming"));
-    setWindowIcon(icon(QStringLiteral("visual-setup")));
+    setWindowIcon(ProgramIcon(QStringLiteral("visual-setup")));
 
     // A main window inside the dialog gives the bars their docks and a
     // layout that can be stored.
@@ -146,7 +142,7 @@ QAction *TVisu::mirror(const QString &name)
 
 QAction *TVisu::ownAction(const QString &name, const QString &text, const QString &iconName)
 {
-    auto *a = new QAction(icon(iconName), text, this);
+    auto *a = new QAction(ProgramIcon(iconName), text, this);
     a->setObjectName(name);
     a->setShortcutContext(Qt::WindowShortcut);
     m_actions.insert(name, a);
@@ -408,7 +404,7 @@ void TVisu::refreshLinkButton()
     m_onlineButton->setText(online ? QStringLiteral("ONLINE") : QStringLiteral("OFFLINE"));
     m_onlineButton->setToolTip(online ? QStringLiteral("Press here to go Offline!")
                                       : QStringLiteral("Press here to go Online!"));
-    m_onlineButton->setIcon(icon(online ? QStringLiteral("online") : QStringLiteral("offline")));
+    m_onlineButton->setIcon(ProgramIcon(online ? QStringLiteral("online") : QStringLiteral("offline")));
     m_onlineButton->setChecked(online);
 }
 
