@@ -63,17 +63,6 @@ int scanMaximum(const CliSession &s)
     return s.request().maxAddress > 0 ? s.request().maxAddress : programOptions().ScanNodeCount;
 }
 
-// Takes over the drive's model where it differs, as a read does.
-bool identifyAndAdopt()
-{
-    AppState &st = appState();
-    if (!scandriveprocedure(ScanMode::Command))
-        return false;
-    if (st.DriveFirmwareRead != int(st.FlashNumber) || st.DriveTypeRead != st.DriveTypeCode)
-        return AdoptDriveModel(true);
-    return true;
-}
-
 QString addressText()
 {
     return QString::number(appState().NodeAddress);
@@ -99,6 +88,16 @@ int worse(int a, int b)
     return rank(b) > rank(a) ? b : a;
 }
 } // namespace
+
+bool IdentifyAndAdoptDrive()
+{
+    AppState &st = appState();
+    if (!scandriveprocedure(ScanMode::Command))
+        return false;
+    if (st.DriveFirmwareRead != int(st.FlashNumber) || st.DriveTypeRead != st.DriveTypeCode)
+        return AdoptDriveModel(true);
+    return true;
+}
 
 int RunScan(CliSession &s)
 {
@@ -352,7 +351,7 @@ int RunMonitor(CliSession &s)
     if (const int status = s.goOnline())
         return status;
     s.prompter().clearOutcome();
-    if (!identifyAndAdopt())
+    if (!IdentifyAndAdoptDrive())
         return s.driveFailureStatus();
     if (!resolve(rows))
         return CliExit::Usage;

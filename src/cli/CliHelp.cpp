@@ -52,7 +52,8 @@ const char *const kDriveAnswers = R"(QUESTIONS AND MESSAGES
     unless --yes is given. A request that keeps failing aborts the command
     (exit status 2) unless --ignore-read-errors is given where a read may
     be skipped. Progress is shown on standard error when it is a terminal.
-    Ctrl-C stops the running transfer before its next parameter.
+    Ctrl-C stops the running transfer before its next parameter, and a
+    recording after its current read.
 )";
 
 const char *const kExitStatus = R"(EXIT STATUS
@@ -107,6 +108,7 @@ COMMANDS
     status [--json]                run state, terminals, signals and active fault
     report FILE -o OUT             print the overview report of a parameter file
     diff A B                       list the parameters that differ between two sets
+    record --signals LIST -o F.QZO record up to six signals into a trend file
     export FILE.QZO -o OUT.csv     the samples of a trend recording as CSV
     update-check [--server URL]    look for a verified newer release of QZ Link
 
@@ -398,6 +400,75 @@ DESCRIPTION
     line goes to standard error) or OUT cannot be written.
 )",
                     false);
+    case CliCommand::Record:
+        return page(R"(NAME
+    qzctl record - record drive signals into a trend file
+
+SYNOPSIS
+    qzctl record LINK [--address N] --signals LIST -o FILE.QZO
+                 [--trigger CHANNEL [--level VALUE] [--edge rise|fall]
+                 [--single-shot]] [--count N | --seconds S] [--rate N] [--yes]
+
+DESCRIPTION
+    Identifies the drive, takes over its model and firmware, and runs the
+    trend recorder on it without the window: one register per step as fast
+    as the drive answers, the channels in turn, every complete cycle one
+    data line in FILE.QZO with the time of day. The file is the recorder's
+    own trend file, so the trend recorder window opens and plays it, and
+    "qzctl check" and "qzctl export" read it.
+
+    While recording, the lines go to FILE.QZO.part as they are taken; when
+    the recording ends, however it ends, that file becomes FILE.QZO (an
+    existing FILE.QZO is replaced only with --yes). The recording ends after
+    --count samples, after --seconds, on Ctrl-C or SIGTERM (status 0, the
+    file ends with the last complete line), when the file is full (100000
+    samples, status 0 with a warning), or when the drive stops answering:
+    three reads in a row failing after all their retries end the recording
+    with status 2, and FILE.QZO keeps what was recorded until then.
+
+OPTIONS
+    --signals LIST
+        Up to six comma-separated signals for channels 1, 2, ... Each is a
+        position in the drive's trend signal list (as the recorder window's
+        signal boxes number them, 1 for the first signal), a code as
+        "qzctl params" prints it (U1-02), or a name ("Output Frequency"),
+        in any case. An unknown signal lists the drive's trend signals.
+    -o, --output FILE.QZO
+        The trend file to write.
+    --trigger CHANNEL
+        Gate the recording on a channel: a channel number 1 to 6 or one of
+        the signals of --signals. Samples are taken only while the
+        channel's value is at or above --level (rise), or at or below it
+        (fall). The channel is read once more in every step to test it.
+    --level VALUE
+        The trigger level in the signal's own unit, decimal point "."
+        (default 0).
+    --edge rise|fall
+        rise (default): value >= level; fall: value <= level.
+    --single-shot
+        The first sample that meets the condition starts a free run: from
+        then on every sample is recorded.
+    --count N
+        Stop after N samples (data lines), 1 to 100000; 0 (default) records
+        until stopped or full.
+    --seconds S
+        Stop S seconds after sampling started (time spent waiting for the
+        trigger counts).
+    --rate N
+        Write one data line per N complete cycles (default 1: every cycle).
+    --yes
+        Replace an existing FILE.QZO.
+
+EXAMPLE
+    qzctl --demo record --signals U1-02,U1-05,"DC Bus Voltage" \
+          --trigger 1 --level 30 --seconds 20 -o run.QZO
+        Output frequency, current and DC bus voltage of drive 1 while the
+        output frequency is 30 Hz or more.
+
+    Exit status 1 for an unknown signal or trigger, 2 when the drive cannot
+    be reached or stops answering, 3 when FILE.QZO cannot be written.
+)",
+                    true);
     case CliCommand::Diff:
         return page(R"(NAME
     qzctl diff - the parameters that differ between two parameter sets

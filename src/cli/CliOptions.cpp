@@ -1,10 +1,13 @@
 #include "CliOptions.h"
 
 #include "report/ReportExport.h"
+#include "trend/TrendFile.h"
 
 #include <QFileInfo>
+#include <QLocale>
 
 #include <array>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -26,10 +29,10 @@ constexpr Mask bit(CliCommand c)
 constexpr Mask kDrive = bit(CliCommand::Scan) | bit(CliCommand::Identify) | bit(CliCommand::Read)
                         | bit(CliCommand::Write) | bit(CliCommand::Compare) | bit(CliCommand::BackupAll)
                         | bit(CliCommand::Monitor) | bit(CliCommand::Diff) | bit(CliCommand::Report)
-                        | bit(CliCommand::Status);
+                        | bit(CliCommand::Status) | bit(CliCommand::Record);
 constexpr Mask kOneDrive = bit(CliCommand::Identify) | bit(CliCommand::Read) | bit(CliCommand::Write)
                            | bit(CliCommand::Compare) | bit(CliCommand::Monitor) | bit(CliCommand::Diff)
-                           | bit(CliCommand::Report) | bit(CliCommand::Status);
+                           | bit(CliCommand::Report) | bit(CliCommand::Status) | bit(CliCommand::Record);
 constexpr Mask kAll = kDrive | bit(CliCommand::Params) | bit(CliCommand::Check);
 
 struct OptionSpec
@@ -39,7 +42,7 @@ struct OptionSpec
     Mask commands;
 };
 
-const std::array<OptionSpec, 33> kOptions = {{
+const std::array<OptionSpec, 39> kOptions = {{
     {"tcp", true, kDrive},
     {"rtu-tcp", true, kDrive},
     {"serial", true, kDrive},
@@ -61,7 +64,8 @@ const std::array<OptionSpec, 33> kOptions = {{
      bit(CliCommand::Scan) | bit(CliCommand::Identify) | bit(CliCommand::Compare) | bit(CliCommand::Check)
          | bit(CliCommand::Status)},
     {"strict", false, bit(CliCommand::Check)},
-    {"output", true, bit(CliCommand::Read) | bit(CliCommand::Report) | bit(CliCommand::Export)},
+    {"output", true,
+     bit(CliCommand::Read) | bit(CliCommand::Report) | bit(CliCommand::Export) | bit(CliCommand::Record)},
     {"max", true, bit(CliCommand::Scan) | bit(CliCommand::BackupAll)},
     {"model", true, bit(CliCommand::Params)},
     {"class", true, bit(CliCommand::Params)},
@@ -69,9 +73,15 @@ const std::array<OptionSpec, 33> kOptions = {{
     {"format", true, bit(CliCommand::Params) | bit(CliCommand::Report) | bit(CliCommand::Export)},
     {"kind", true, bit(CliCommand::Report)},
     {"search", true, bit(CliCommand::Report)},
-    {"signals", true, bit(CliCommand::Monitor)},
+    {"signals", true, bit(CliCommand::Monitor) | bit(CliCommand::Record)},
     {"interval", true, bit(CliCommand::Monitor)},
-    {"count", true, bit(CliCommand::Monitor)},
+    {"count", true, bit(CliCommand::Monitor) | bit(CliCommand::Record)},
+    {"seconds", true, bit(CliCommand::Record)},
+    {"trigger", true, bit(CliCommand::Record)},
+    {"level", true, bit(CliCommand::Record)},
+    {"edge", true, bit(CliCommand::Record)},
+    {"single-shot", false, bit(CliCommand::Record)},
+    {"rate", true, bit(CliCommand::Record)},
     {"server", true, bit(CliCommand::UpdateCheck)},
     {"public-key", true, bit(CliCommand::UpdateCheck)},
     {"download", true, bit(CliCommand::UpdateCheck)},
@@ -91,7 +101,7 @@ std::optional<CliCommand> commandFromName(const QString &name)
     for (CliCommand c :
          {CliCommand::Scan, CliCommand::Identify, CliCommand::Read, CliCommand::Write, CliCommand::Compare,
           CliCommand::BackupAll, CliCommand::Params, CliCommand::Check, CliCommand::Monitor, CliCommand::Report,
-          CliCommand::Diff, CliCommand::UpdateCheck, CliCommand::Export, CliCommand::Status})
+          CliCommand::Diff, CliCommand::UpdateCheck, CliCommand::Export, CliCommand::Status, CliCommand::Record})
         if (CliCommandName(c) == name)
             return c;
     return std::nullopt;
@@ -155,11 +165,13 @@ private:
     bool setLink(CliLink::Kind kind, const QString &name);
     bool number(const QString &name, const QString &value, int minimum, int maximum, int &into);
     bool validate();
+    bool validateRecord();
 
     CliParseResult m_result;
     QStringList m_used;
     QStringList m_positional;
     bool m_serialOptions = false;
+    bool m_countGiven = false;
 };
 
 bool Parser::number(const QString &name, const QString &value, int minimum, int maximum, int &into)
@@ -314,15 +326,43 @@ bool Parser::take(const OptionSpec &o, const QString &value)
     }
     if (name == QLatin1String("signals")) {
         r.signalCodes.clear();
+        // As given: record also takes names; monitor's codes are upper-cased
+        // once the command is known.
         for (const QString &s : value.split(QLatin1Char(','), Qt::SkipEmptyParts))
-            r.signalCodes << s.trimmed().toUpper();
+            r.signalCodes << s.trimmed();
         r.signalCodes.removeAll(QString());
         return !r.signalCodes.isEmpty() || fail(QStringLiteral("--signals takes a list of signal codes"));
     }
     if (name == QLatin1String("interval"))
         return number(name, value, 10, 3600000, r.intervalMs);
-    if (name == QLatin1String("count"))
+    if (name == QLatin1String("count")) {
+        m_countGiven = true;
         return number(name, value, 0, 2000000000, r.count);
+    }
+    if (name == QLatin1String("seconds"))
+        return number(name, value, 1, 100000000, r.seconds);
+    if (name == QLatin1String("rate"))
+        return number(name, value, 1, 65535, r.rate);
+    if (name == QLatin1String("trigger")) {
+        r.trigger = value.trimmed();
+        return !r.trigger.isEmpty() || fail(QStringLiteral("--trigger takes a channel 1 to 6 or a recorded signal"));
+    }
+    if (name == QLatin1String("level")) {
+        bool ok = false;
+        r.triggerLevel = QLocale::c().toDouble(value.trimmed(), &ok);
+        return (ok && std::isfinite(r.triggerLevel))
+               || fail(QStringLiteral("--level takes a number with a decimal point, not \"%1\"").arg(value));
+    }
+    if (name == QLatin1String("edge")) {
+        if (value != QLatin1String("rise") && value != QLatin1String("fall"))
+            return fail(QStringLiteral("--edge takes rise or fall, not \"%1\"").arg(value));
+        r.fallingEdge = value == QLatin1String("fall");
+        return true;
+    }
+    if (name == QLatin1String("single-shot")) {
+        r.singleShot = true;
+        return true;
+    }
     return fail(QStringLiteral("unknown option --%1").arg(name));
 }
 
@@ -505,6 +545,44 @@ bool Parser::validate()
         return fail(QStringLiteral("--search TEXT goes with --kind search"));
     if (r.command == CliCommand::Monitor && r.signalCodes.isEmpty())
         return fail(QStringLiteral("monitor needs --signals LIST"));
+    if (r.command == CliCommand::Monitor)
+        for (QString &code : r.signalCodes)
+            code = code.toUpper();
+    if (r.command == CliCommand::Record)
+        return validateRecord();
+    return true;
+}
+bool Parser::validateRecord()
+{
+    CliRequest &r = m_result.request;
+    if (r.signalCodes.isEmpty())
+        return fail(QStringLiteral("record needs --signals LIST"));
+    if (r.signalCodes.size() > kTrendFileChannels)
+        return fail(QStringLiteral("--signals: the recorder has %1 channels, not %2")
+                        .arg(kTrendFileChannels)
+                        .arg(r.signalCodes.size()));
+    if (r.outputFile.isEmpty())
+        return fail(QStringLiteral("record needs -o FILE.QZO"));
+    if (!r.outputFile.contains(QLatin1Char('.'))
+        || r.outputFile.section(QLatin1Char('.'), -1).toUpper() != QLatin1String("QZO"))
+        return fail(QStringLiteral("record writes a trend file: -o FILE.QZO, not \"%1\"").arg(r.outputFile));
+    if (m_countGiven && m_used.contains(QStringLiteral("seconds")))
+        return fail(QStringLiteral("record takes --count or --seconds, not both"));
+    if (r.count > kTrendFileLineLimit)
+        return fail(QStringLiteral("--count: a trend file holds at most %1 samples").arg(kTrendFileLineLimit));
+    if (r.trigger.isEmpty()) {
+        for (const char *name : {"level", "edge", "single-shot"})
+            if (m_used.contains(QLatin1String(name)))
+                return fail(QStringLiteral("--%1 goes with --trigger").arg(QLatin1String(name)));
+        return true;
+    }
+    // A channel number must be one of the channels recorded; a signal is
+    // looked up among them once the drive's list is known.
+    bool isNumber = false;
+    const int channel = r.trigger.toInt(&isNumber);
+    if (isNumber && (channel < 1 || channel > r.signalCodes.size()))
+        return fail(
+            QStringLiteral("--trigger %1: the channels recorded are 1 to %2").arg(r.trigger).arg(r.signalCodes.size()));
     return true;
 }
 } // namespace
@@ -547,6 +625,8 @@ QString CliCommandName(CliCommand command)
         return QStringLiteral("status");
     case CliCommand::Export:
         return QStringLiteral("export");
+    case CliCommand::Record:
+        return QStringLiteral("record");
     }
     return QString();
 }

@@ -22,7 +22,8 @@ enum class CliCommand {
     Diff,
     UpdateCheck,
     Status,
-    Export
+    Export,
+    Record
 };
 
 struct CliLink
@@ -65,9 +66,18 @@ struct CliRequest
     QString format;                                 // params: csv (default) or json; report: the file format
     QString reportKind = QStringLiteral("program"); // report: program, modified or search
     QString searchText;                             // report --kind search
-    QStringList signalCodes;
+    QStringList signalCodes;                        // monitor: codes; record: codes, names or list positions
     int intervalMs = 1000;
     int count = 0; // 0: until stopped
+
+    // record: the trigger channel as given (a number 1 to 6 or a recorded
+    // signal), empty for none; what it fires on; when to stop.
+    QString trigger;
+    double triggerLevel = 0;
+    bool fallingEdge = false;
+    bool singleShot = false;
+    int seconds = 0; // 0: no time limit
+    int rate = 1;    // one data line per this many cycles
 
     QString updateServer;  // update-check: server address or control file URL
     QString publicKeyFile; // update-check: trusted key instead of the built-in one

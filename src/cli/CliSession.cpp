@@ -354,6 +354,8 @@ int RunQzCtl(const QStringList &arguments, const CliStreams &io)
         return RunStatus(session);
     case CliCommand::Export:
         return RunExport(session);
+    case CliCommand::Record:
+        return RunRecord(session);
     case CliCommand::UpdateCheck:
     case CliCommand::None:
         break;

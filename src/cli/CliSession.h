@@ -102,6 +102,10 @@ private:
     std::unique_ptr<sim::SimulatedNetwork> m_demo;
 };
 
+// Identifies the drive on line and takes over its model where it differs,
+// as a read does.
+bool IdentifyAndAdoptDrive();
+
 // The commands; each returns its exit status.
 int RunScan(CliSession &s);
 int RunIdentify(CliSession &s);
@@ -121,5 +125,6 @@ void printJson(CliSession &s, const QJsonObject &o);
 int RunReport(CliSession &s);
 int RunDiff(CliSession &s);
 int RunStatus(CliSession &s);
+int RunRecord(CliSession &s);
 // Runs without a session: no drive tables, no settings file.
 int RunUpdateCheck(const CliRequest &r, QTextStream &out, QTextStream &err);

@@ -177,6 +177,8 @@ TrendEngine::StartResult TrendEngine::start()
     }
     m_pointer = 0;
     m_idleSteps = 0;
+    m_failedReads = 0;
+    m_cycleInGate = false;
     m_running = true;
     m_arbiter.setRecorderRunning(true);
     return StartResult::Running;
@@ -189,8 +191,11 @@ std::optional<TrendValue> TrendEngine::readChannel(int channel)
     if (!s || address <= 0)
         return std::nullopt;
     quint16 raw = 0;
-    if (!ReadDriveRegisterQuiet(address, s->serialAddress, raw))
+    if (!ReadDriveRegisterQuiet(address, s->serialAddress, raw)) {
+        ++m_failedReads;
         return std::nullopt;
+    }
+    m_failedReads = 0;
     return ConvertTrendValue(m_db, m_signalRows.at(channels[std::size_t(channel)].signal), raw,
                              channels[std::size_t(channel)].bases);
 }
@@ -267,6 +272,11 @@ bool TrendEngine::step()
         }
     }
     m_pointer = m_pointer >= kTrendChannels ? 1 : m_pointer + 1;
+    // A data line holds one whole cycle inside the trigger's gate: a gate
+    // opening in mid-cycle would otherwise write channels not read yet.
+    if (m_pointer == 1)
+        m_cycleInGate = true;
+    m_cycleInGate = m_cycleInGate && permitted;
     if (m_arbiter.pollerMayUse()) {
         if (permitted && (m_pointer == 1 || m_pointer == triggerChannel))
             openRow();
@@ -296,7 +306,7 @@ bool TrendEngine::step()
     }
     if (m_pointer == kTrendChannels && m_sampleIndex >= kTrendRowLimit)
         m_sampleIndex = 0;
-    if (permitted && recorder && recorder->recordingOn && m_pointer == kTrendChannels) {
+    if (m_cycleInGate && recorder && recorder->recordingOn && m_pointer == kTrendChannels) {
         if (++m_decimationCount >= qMax<quint16>(1, decimation)) {
             m_decimationCount = 0;
             writeLine();

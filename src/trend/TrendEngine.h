@@ -97,6 +97,9 @@ public:
     bool triggerArmed() const { return m_triggerArmed; }
     void disarmTrigger();
     int channelPointer() const { return m_pointer; }
+    // Loop reads that failed one after the other, each after the master's
+    // retries; the loop itself skips them, a caller may call the link lost.
+    int failedReadsInARow() const { return m_failedReads; }
     int sampleIndex() const { return m_sampleIndex; }
     double tenths() const { return m_tenths; }
     void clearChart();
@@ -128,6 +131,8 @@ private:
     double m_tenths = 0;
     quint16 m_decimationCount = 0;
     int m_idleSteps = 0;
+    int m_failedReads = 0;
+    bool m_cycleInGate = false;
 };
 
 extern const char *const kTrendScanFirst;

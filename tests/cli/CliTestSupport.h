@@ -58,12 +58,12 @@ inline QString fixtureFile(const QString &name)
     return qEnvironmentVariable("QZ_TEST_FIXTURES") + QLatin1Char('/') + name;
 }
 
-// Drives on a free loopback port. Their clock stands still, so signal
-// values do not move while a test reads them.
+// Drives on a free loopback port. Their clock stands still unless asked
+// otherwise, so signal values do not move while a test reads them.
 class CliDrives
 {
 public:
-    explicit CliDrives(const QList<sim::DriveIdentity> &drives)
+    explicit CliDrives(const QList<sim::DriveIdentity> &drives, bool manualClock = true)
     {
         // The simulator takes its drives' registers from the built-in tables.
         BuildStartupTables();
@@ -72,7 +72,7 @@ public:
         config.link.host = QStringLiteral("127.0.0.1");
         config.link.port = 0;
         config.drives = drives;
-        config.manualClock = true;
+        config.manualClock = manualClock;
         QString error;
         started = network.start(config, &error);
         if (!started)

@@ -141,6 +141,23 @@ void TestCliOptions::commandArguments()
     QCOMPARE(check.request.file, QStringLiteral("-odd.QZT"));
     QVERIFY(check.request.json);
 
+    // Names keep their spelling for the messages; the trigger set as given.
+    const CliParseResult record = ParseCliArguments(
+        {"--demo", "record", "--signals", "u1-02, Output Current", "--trigger", "u1-02", "--level", "-30.5", "--edge",
+         "fall", "--single-shot", "--seconds", "90", "--rate", "5", "-o", "run.qzo", "--address", "5"});
+    QVERIFY2(record.ok, qPrintable(record.error));
+    QCOMPARE(record.request.command, CliCommand::Record);
+    QCOMPARE(record.request.signalCodes, (QStringList{"u1-02", "Output Current"}));
+    QCOMPARE(record.request.trigger, QStringLiteral("u1-02"));
+    QCOMPARE(record.request.triggerLevel, -30.5);
+    QVERIFY(record.request.fallingEdge);
+    QVERIFY(record.request.singleShot);
+    QCOMPARE(record.request.seconds, 90);
+    QCOMPARE(record.request.count, 0);
+    QCOMPARE(record.request.rate, 5);
+    QCOMPARE(record.request.outputFile, QStringLiteral("run.qzo"));
+    QCOMPARE(record.request.link.address, 5);
+
     const CliParseResult read = ParseCliArguments({"--demo", "read", "-o", "out.QZT", "-y", "--ignore-read-errors"});
     QVERIFY2(read.ok, qPrintable(read.error));
     QCOMPARE(read.request.outputFile, QStringLiteral("out.QZT"));
@@ -152,7 +169,7 @@ void TestCliOptions::help_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<bool>("drive");
-    for (const char *c : {"scan", "identify", "read", "write", "compare", "backup-all", "monitor"})
+    for (const char *c : {"scan", "identify", "read", "write", "compare", "backup-all", "monitor", "record"})
         QTest::newRow(c) << c << true;
     QTest::newRow("params") << "params" << false;
     QTest::newRow("check") << "check" << false;

@@ -281,6 +281,48 @@ private Q_SLOTS:
         VERIFY_PROMPTS_DONE(prompts);
     }
 
+    // A gate that opens in mid-cycle: the channels before it were not read,
+    // so that cycle writes no line; the next whole cycle does.
+    void gatedRecordingWritesWholeCyclesOnly()
+    {
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        SimLinkFixture sim({SimLinkFixture::drive(1)});
+        QVERIFY(sim.goOnline());
+        ScriptedPrompter prompts;
+        Recorded rec;
+        TrendEngine &engine = rec.engine;
+        TrendRecorder recorder(env.path(QStringLiteral("QZOSC.TMP")));
+        engine.recorder = &recorder;
+        engine.channels[0].signal = position(engine, "Input terminal S1");
+        engine.channels[1].signal = position(engine, "DC Bus Voltage");
+        engine.triggerChannel = 1;
+        engine.triggerLevel = 1.0;
+        TrendFileHeader header;
+        header.signalIndexes[0] = engine.channels[0].signal;
+        header.signalIndexes[1] = engine.channels[1].signal;
+        QCOMPARE(TrendRecorderOn(recorder, header, false), RecorderOnResult::On);
+        setTerminals(sim, 0);
+        QCOMPARE(engine.start(), TrendEngine::StartResult::Running);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(engine.step());
+        setTerminals(sim, 1);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(engine.step());
+        QCOMPARE(engine.channelPointer(), kTrendChannels);
+        QCOMPARE(recorder.lineCount, 0);
+        cycles(engine, 1);
+        QCOMPARE(recorder.lineCount, 1);
+        engine.stop();
+        QVERIFY(!engine.step());
+        recorder.close();
+        QList<TrendDataRow> rows;
+        ReadTrendDataRows(recorder.path(), [&rows](const TrendDataRow &r) { rows << r; });
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().values[0], 1.0);
+        QVERIFY(rows.first().values[1] > 200);
+        VERIFY_PROMPTS_DONE(prompts);
+    }
+
     void fullRecordingEndsTheLoopAndClearsRunning()
     {
         TestEnvironment env(TestEnvironment::BuiltTables);

@@ -6,7 +6,9 @@
 #include "base/AppState.h"
 #include "base/SettingsStore.h"
 #include "comm/DriveAccess.h"
+#include "comm/DriveRegisters.h"
 #include "monitor/LinkArbiter.h"
+#include "sim/SimulatedDrive.h"
 #include "trend/TrendSettings.h"
 #include "trend/ui/TrendDialogs.h"
 #include "trend/ui/TrendWindow.h"
@@ -19,6 +21,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -104,6 +107,10 @@ private Q_SLOTS:
         VERIFY_PROMPTS_DONE(prompts);
     }
 
+    // Online to the simulated drive: output frequency, current and DC bus,
+    // the drive run up to 50 Hz and down again from the simulator's side,
+    // recorded while the output frequency is 30 Hz or more; the saved file
+    // passes qzctl check and export.
     void recordsFromTheSimulatedDriveAndSaves()
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
@@ -118,19 +125,58 @@ private Q_SLOTS:
         signalBox(w, 1)->setCurrentIndex(position(signalBox(w, 1), "Output Frequency"));
         signalBox(w, 2)->setCurrentIndex(position(signalBox(w, 2), "Output Current"));
         signalBox(w, 3)->setCurrentIndex(position(signalBox(w, 3), "DC Bus Voltage"));
+        auto *triggerChannel = w.findChild<QComboBox *>(QStringLiteral("Triggerchannel"));
+        triggerChannel->setCurrentIndex(triggerChannel->findText(QStringLiteral("Sig 1")));
+        auto *level = w.findChild<QLineEdit *>(QStringLiteral("TRIGGERLEV"));
+        level->clear();
+        QTest::keyClicks(level, QStringLiteral("30"));
+        auto *edge = w.findChild<QComboBox *>(QStringLiteral("Edge"));
+        edge->setCurrentIndex(edge->findText(QStringLiteral("Rise")));
         w.command(QStringLiteral("Recording"))->trigger();
         QVERIFY(w.recorder().recordingOn);
         QVERIFY(!signalBox(w, 1)->isEnabled()); // the header describes these channels
         QVERIFY(w.command(QStringLiteral("Turn_record_off"))->isEnabled());
 
-        QTimer::singleShot(300, &w, [&] {
-            QVERIFY(w.engine().running());
-            QVERIFY(linkArbiter().recorderRunning());
-            QVERIFY(!w.command(QStringLiteral("StartB"))->isEnabled());
-            QVERIFY(!w.command(QStringLiteral("Turn_record_off"))->isEnabled());
-            w.command(QStringLiteral("StopB"))->trigger();
+        // 60 Hz in 1.5 s either way: up to 50 Hz, then down to 0.
+        auto drive = [&sim](const std::function<void(sim::SimulatedDrive &)> &f) {
+            sim.network.withLink([&f](sim::SimulatedLink &l) { f(*l.drive(1)); });
+        };
+        drive([](sim::SimulatedDrive &d) {
+            d.writeRegister(DriveRegister::AccelerationTime, 15);
+            d.writeRegister(DriveRegister::DecelerationTime, 15);
+            d.writeRegister(DriveRegister::RunCommandSource, DriveSource::RunSerial);
+            d.writeRegister(DriveRegister::FrequencyCommandSource, DriveSource::FrequencySerial);
+            d.writeRegister(DriveRegister::FrequencyReference, 5000);
         });
+        bool wasRunning = false, topReached = false, checked = false;
+        QTimer run;
+        run.setInterval(20);
+        QObject::connect(&run, &QTimer::timeout, &w, [&] {
+            if (!wasRunning) {
+                QVERIFY(w.engine().running());
+                QVERIFY(linkArbiter().recorderRunning());
+                QVERIFY(!w.command(QStringLiteral("StartB"))->isEnabled());
+                QVERIFY(!w.command(QStringLiteral("Turn_record_off"))->isEnabled());
+                QVERIFY(w.engine().triggerArmed());
+                checked = true;
+                wasRunning = true;
+                drive([](sim::SimulatedDrive &d) { d.writeRegister(DriveRegister::CommandWord, DriveCommand::Run); });
+                return;
+            }
+            const int hz = sim.network.registerValue(1, DriveRegister::OutputFrequency);
+            if (!topReached && hz >= 5000) {
+                topReached = true;
+                drive([](sim::SimulatedDrive &d) { d.writeRegister(DriveRegister::CommandWord, 0); });
+            } else if (topReached && hz == 0) {
+                run.stop();
+                w.command(QStringLiteral("StopB"))->trigger();
+            }
+        });
+        run.start();
+        QTimer::singleShot(20000, &w, [&w] { w.command(QStringLiteral("StopB"))->trigger(); }); // never hang
         w.command(QStringLiteral("StartB"))->trigger();
+        QVERIFY(checked);
+        QVERIFY(topReached);
         QVERIFY(!w.engine().running());
         QVERIFY(!linkArbiter().recorderRunning());
         QVERIFY(w.command(QStringLiteral("StartB"))->isEnabled());
@@ -156,6 +202,47 @@ private Q_SLOTS:
         QCOMPARE(check.dataLines, lines);
         QCOMPARE(check.reader.signalIndexes[0], position(signalBox(w, 1), "Output Frequency"));
         w.close();
+
+        // The command-line tool takes the saved file as it is.
+        auto qzctl = [](const QStringList &arguments, QString *err) {
+            QProcess p;
+            p.start(QStringLiteral(QZCTL_PROGRAM), arguments);
+            if (!p.waitForFinished(30000))
+                return -1;
+            *err = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+            return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        };
+        QString output;
+        QCOMPARE(qzctl({QStringLiteral("check"), target}, &output), 0);
+        QVERIFY2(output.contains(QStringLiteral(": OK, trend file, ")), qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral(", %1 data lines").arg(lines)), qPrintable(output));
+        const QString csv = env.path(QStringLiteral("run.csv"));
+        QCOMPARE(qzctl({QStringLiteral("export"), target, QStringLiteral("-o"), csv}, &output), 0);
+        QFile exported(csv);
+        QVERIFY(exported.open(QIODevice::ReadOnly));
+        const QStringList rows =
+            QString::fromUtf8(exported.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(rows.size(), lines + 1);
+        QCOMPARE(rows.first().section(QLatin1Char(','), 0, 0), QStringLiteral("time"));
+        // Only the run above 30 Hz is recorded, and it holds the way up and
+        // the way down.
+        double top = 0;
+        int topRow = 0;
+        QList<double> hz;
+        for (int i = 1; i < rows.size(); ++i) {
+            const QStringList f = rows.at(i).split(QLatin1Char(','));
+            QCOMPARE(f.size(), 4);
+            hz << f.at(1).toDouble();
+            QVERIFY2(hz.last() >= 30.0 && hz.last() <= 50.0, qPrintable(rows.at(i)));
+            QVERIFY2(f.at(3).toDouble() > 200, qPrintable(rows.at(i))); // DC bus of a 200 V drive
+            if (hz.last() > top) {
+                top = hz.last();
+                topRow = int(hz.size()) - 1;
+            }
+        }
+        QVERIFY(top > 49.0);
+        QVERIFY2(hz.first() < 40.0 && hz.last() < 40.0, qPrintable(rows.at(1) + " ... " + rows.last()));
+        QVERIFY(topRow > 0 && topRow < hz.size() - 1);
         setTrendRecordingFolder(QString());
         VERIFY_PROMPTS_DONE(prompts);
     }
