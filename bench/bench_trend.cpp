@@ -29,6 +29,8 @@
 #include <cstdio>
 
 namespace {
+constexpr int kRounds = 5;
+
 // The first six listed signals with registers of their own (the terminal
 // signals share one).
 QList<int> sixPositions(const QList<int> &list)
@@ -136,8 +138,13 @@ int main(int argc, char **argv)
     }
 
     masterRate(registers, 0.3); // warm up the connection
-    const double master = masterRate(registers, seconds);
-    const EngineFigures engine = engineRate(list, positions, seconds, nullptr);
+    // In turns, so that load from elsewhere on the machine falls on both.
+    double master = 0;
+    EngineFigures engine;
+    for (int round = 0; round < kRounds; ++round) {
+        master += masterRate(registers, seconds / kRounds) / kRounds;
+        engine.samples += engineRate(list, positions, seconds / kRounds, nullptr).samples / kRounds;
+    }
     const double share = master > 0 ? engine.samples / master * 100.0 : 0;
 
     QTemporaryDir dir;

@@ -153,7 +153,8 @@ private Q_SLOTS:
         run.setInterval(20);
         QObject::connect(&run, &QTimer::timeout, &w, [&] {
             if (!wasRunning) {
-                QVERIFY(w.engine().running());
+                if (!w.engine().running()) // still reading the base values
+                    return;
                 QVERIFY(linkArbiter().recorderRunning());
                 QVERIFY(!w.command(QStringLiteral("StartB"))->isEnabled());
                 QVERIFY(!w.command(QStringLiteral("Turn_record_off"))->isEnabled());
