@@ -424,7 +424,8 @@ DESCRIPTION
     file ends with the last complete line), when the file is full (100000
     samples, status 0 with a warning), or when the drive stops answering:
     three reads in a row failing after all their retries end the recording
-    with status 2, and FILE.QZO keeps what was recorded until then.
+    with status 2, and FILE.QZO keeps what was recorded until then (a
+    channel whose read failed keeps its last value in those lines).
 
 OPTIONS
     --signals LIST
@@ -439,7 +440,8 @@ OPTIONS
         Gate the recording on a channel: a channel number 1 to 6 or one of
         the signals of --signals. Samples are taken only while the
         channel's value is at or above --level (rise), or at or below it
-        (fall). The channel is read once more in every step to test it.
+        (fall). The channel is read once more in every step to test it,
+        and a data line is written only for a cycle wholly inside the gate.
     --level VALUE
         The trigger level in the signal's own unit, decimal point "."
         (default 0).
@@ -460,10 +462,10 @@ OPTIONS
         Replace an existing FILE.QZO.
 
 EXAMPLE
-    qzctl --demo record --signals U1-02,U1-05,"DC Bus Voltage" \
+    qzctl --tcp 192.168.1.10 record --signals U1-02,U1-05,"DC Bus Voltage" \
           --trigger 1 --level 30 --seconds 20 -o run.QZO
         Output frequency, current and DC bus voltage of drive 1 while the
-        output frequency is 30 Hz or more.
+        output frequency is 30 Hz or more, for 20 seconds.
 
     Exit status 1 for an unknown signal or trigger, 2 when the drive cannot
     be reached or stops answering, 3 when FILE.QZO cannot be written.
