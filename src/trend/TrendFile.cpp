@@ -47,6 +47,36 @@ bool layoutMatches(const QString &line, int width)
 }
 } // namespace
 
+int TrendTimeOfDayMs(QStringView text)
+{
+    if (text.size() != 8 && text.size() != 12)
+        return -1;
+    auto number = [&text](int at, int digits) {
+        int v = 0;
+        for (int i = at; i < at + digits; ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            v = v * 10 + (c - u'0');
+        }
+        return v;
+    };
+    if (text.at(2) != QLatin1Char(':') || text.at(5) != QLatin1Char(':'))
+        return -1;
+    const int h = number(0, 2);
+    const int m = number(3, 2);
+    const int s = number(6, 2);
+    int z = 0;
+    if (text.size() == 12) {
+        if (text.at(8) != QLatin1Char(':'))
+            return -1;
+        z = number(9, 3);
+    }
+    if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59 || z < 0)
+        return -1;
+    return ((h * 60 + m) * 60 + s) * 1000 + z;
+}
+
 QString TrendValueField(double value)
 {
     if (!std::isfinite(value))
@@ -289,6 +319,14 @@ int TrendFileReader::classify(const QString &rawLine)
             anyMilliseconds = true;
         } else if (line.size() == 84 && line.endsWith(QLatin1Char(';'))) {
             row.time = line.mid(75, 8);
+        }
+        if (!row.time.isEmpty()) {
+            const int ms = TrendTimeOfDayMs(row.time);
+            if (ms >= 0) {
+                if (m_previousTimeMs >= 0 && ms < m_previousTimeMs)
+                    ++dayWraps;
+                m_previousTimeMs = ms;
+            }
         }
         lastRow = row;
         return Data;
