@@ -21,7 +21,9 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 
 namespace {
@@ -111,8 +113,10 @@ int main(int argc, char **argv)
     clock.start();
     w.command(QStringLiteral("Playback"))->trigger();
     const double openMs = ms(clock);
-    while (chart->framesPainted() == framesBefore)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QElapsedTimer limit;
+    limit.start();
+    while (chart->framesPainted() == framesBefore && limit.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     const double shownMs = ms(clock);
     std::printf("Open until loaded (%d lines, 6 channels): %7.1f ms\n", w.playback().dataCount, openMs);
     std::printf("Open until the first view is painted: %10.1f ms  (goal < 1000 ms)\n", shownMs);

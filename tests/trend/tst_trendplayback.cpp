@@ -287,28 +287,30 @@ private Q_SLOTS:
         QTest::addColumn<int>("saveAnswer"); // NoButton: no question expected
         QTest::addColumn<bool>("definitionEntry");
         QTest::addColumn<bool>("definitionFile");
-        QTest::addColumn<QString>("warning");
+        QTest::addColumn<QStringList>("warnings");
         QTest::addColumn<int>("result");
         using R = TrendDriveTypeResult;
-        QTest::newRow("same") << 0 << 0 << true << int(NoButton) << false << false << QString() << int(R::Unchanged);
+        QTest::newRow("same") << 0 << 0 << true << int(NoButton) << false << false << QStringList() << int(R::Unchanged);
         QTest::newRow("other model, nothing unsaved")
-            << 17 << 5 << false << int(NoButton) << false << false << QString() << int(R::Switched);
+            << 17 << 5 << false << int(NoButton) << false << false << QStringList() << int(R::Switched);
         QTest::newRow("unsaved, not saved")
-            << 17 << 5 << true << int(No) << false << false << QString() << int(R::Switched);
+            << 17 << 5 << true << int(No) << false << false << QStringList() << int(R::Switched);
         QTest::newRow("unsaved, saved first")
-            << 17 << 5 << true << int(Yes) << false << false << QString() << int(R::Switched);
+            << 17 << 5 << true << int(Yes) << false << false << QStringList() << int(R::Switched);
         QTest::newRow("unsaved, aborted")
-            << 17 << 5 << true << int(Abort) << false << false << QString() << int(R::Cancelled);
+            << 17 << 5 << true << int(Abort) << false << false << QStringList() << int(R::Cancelled);
         QTest::newRow("unknown flash number") << 99 << 5 << true << int(NoButton) << false << false
-                                              << QString::fromLatin1(kTrendFlashNotSupported)
+                                              << QStringList{kTrendFlashNotSupported}
                                               << int(R::FlashNotSupported);
         QTest::newRow("unknown drive type") << 17 << 42 << true << int(NoButton) << false << false
-                                            << QString::fromLatin1(kTrendDriveNotSupported)
+                                            << QStringList{kTrendDriveNotSupported}
                                             << int(R::DriveNotSupported);
         QTest::newRow("definition file loaded")
-            << 21 << 8 << false << int(NoButton) << true << true << QString() << int(R::Switched);
+            << 21 << 8 << false << int(NoButton) << true << true << QStringList() << int(R::Switched);
         QTest::newRow("definition file missing")
-            << 21 << 8 << false << int(NoButton) << true << false << QString::fromLatin1(kTrendFlashFileNotActivated)
+            << 21 << 8 << false << int(NoButton) << true << false
+            // The definition reader names its fault first.
+            << QStringList{"FILE ERROR!", kTrendFlashFileNotActivated}
             << int(R::FlashFileNotLoaded);
     }
     void driveTypeSwitch()
@@ -319,7 +321,7 @@ private Q_SLOTS:
         QFETCH(int, saveAnswer);
         QFETCH(bool, definitionEntry);
         QFETCH(bool, definitionFile);
-        QFETCH(QString, warning);
+        QFETCH(QStringList, warnings);
         QFETCH(int, result);
         TestEnvironment env(TestEnvironment::BuiltTables);
         AppState &st = appState();
@@ -336,10 +338,14 @@ private Q_SLOTS:
         if (saveAnswer != NoButton)
             prompts.expect(QString::fromLatin1(kSaveSettingsQuestion), PromptButton(saveAnswer),
                            PromptKind::Confirmation, Yes | No | Abort);
-        if (saveAnswer == Yes)
+        if (saveAnswer == Yes) {
+            prompts.expect(
+                QStringLiteral("Would you like to change or view the project information before saving this file?"),
+                No);
             files.answer(saved);
-        if (!warning.isEmpty())
-            prompts.expect(warning, Ok, PromptKind::Warning);
+        }
+        for (const QString &w : warnings)
+            prompts.expect(w, Ok, PromptKind::Warning);
         const TrendDriveTypeResult r = ActivateTrendDriveType(flash, model, FileCommandHooks());
         VERIFY_PROMPTS_DONE(prompts);
         QCOMPARE(int(r), result);

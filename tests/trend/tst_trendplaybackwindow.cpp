@@ -21,12 +21,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
+#include <tuple>
 
 namespace {
 const TrendSix<int> kTwoSignals{1, 2, 0, 0, 0, 0};

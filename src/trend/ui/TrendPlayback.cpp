@@ -160,7 +160,7 @@ void TOscilloscope::leavePlayback()
     m_playbackBar->setRange(0, 0);
     m_playbackBar->setValue(0);
     m_playbackBar->blockSignals(false);
-    m_playbackBar->setEnabled(appState().TrendPlaybackOnly);
+    m_playbackBar->setEnabled(false);
     m_playbackStamp->setText(QStringLiteral("-"));
     setNavigationEnabled(false);
 }
@@ -364,10 +364,9 @@ bool TOscilloscope::PlaybackTrendFile(const QString &path, const TrendFileCheck 
         return false;
     }
     const bool real = m_realValues->isChecked();
-    if (real) {
-        m_chart->setYAutoScale(false);
+    // The first real value above it switches automatic scaling on.
+    if (real)
         m_chart->setYRange(m_chart->yMinimum(), 0.1);
-    }
 
     m_loadAbort = false;
     auto *loading = new TLoadTrendWindow(&m_loadAbort, this);
@@ -396,6 +395,8 @@ bool TOscilloscope::PlaybackTrendFile(const QString &path, const TrendFileCheck 
         customMax[k] = m_rows[k].maximumValue;
         customMin[k] = m_rows[k].minimumValue;
     }
+    // No frame of a half-loaded chart: the loading window shows the progress.
+    m_chart->setUpdatesEnabled(false);
     const TrendLoadResult loaded =
         LoadTrendData(path, request, [&](int, double stamp, const TrendSix<double> &values) {
             for (int k = 0; k < kTrendChannels; ++k) {
@@ -409,6 +410,7 @@ bool TOscilloscope::PlaybackTrendFile(const QString &path, const TrendFileCheck 
                 m_chart->append(k, stamp, y);
             }
         });
+    m_chart->setUpdatesEnabled(true);
     if (m_loading)
         m_loading->close();
     if (!loaded.ok || loaded.rows == 0)

@@ -4,6 +4,7 @@
 // recording file with its Save and Open, and a strip chart that receives
 // every cycle and repaints at screen pace.
 
+#include "TrendDialogs.h"
 #include "trend/TrendEngine.h"
 #include "trend/TrendRecording.h"
 #include "trend/TrendSettings.h"
@@ -23,7 +24,6 @@ class QSlider;
 class QTabWidget;
 class QTimer;
 class StripChart;
-class TLoadTrendWindow;
 
 class TOscilloscope : public QDialog
 {
