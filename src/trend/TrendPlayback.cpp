@@ -7,9 +7,9 @@
 #include "params/FlashDefinition.h"
 #include "params/ModelContext.h"
 #include "params/ParameterDatabase.h"
-#include "trend/TrendConversion.h"
 #include "transfer/DriveSelection.h"
 #include "transfer/FileCommands.h"
+#include "trend/TrendConversion.h"
 
 #include <QDateTime>
 #include <QFile>

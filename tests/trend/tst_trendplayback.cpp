@@ -65,10 +65,10 @@ void writeFlashFile(const QString &folder, int number)
     QFile f(folder + QStringLiteral("/") + FlashFileName(quint16(number)));
     QVERIFY(f.open(QIODevice::WriteOnly));
     const QByteArray n = QByteArray::number(number).rightJustified(4, '0');
-    for (const QByteArray &line : {QByteArray("[FLASH NO.]"), QByteArray(), n, QByteArray(), QByteArray("[FLASH NAME]"),
-                                   QByteArray(), QByteArray("Conveyor"), QByteArray(),
-                                   QByteArray("[FLASH PARAMETERS]"),
-                                   QByteArray("F0-07,Frequency Upper Limit,Hz,8,120,120,120,120,0,400,100,V,V,V,V,0,R,1;")})
+    for (const QByteArray &line :
+         {QByteArray("[FLASH NO.]"), QByteArray(), n, QByteArray(), QByteArray("[FLASH NAME]"), QByteArray(),
+          QByteArray("Conveyor"), QByteArray(), QByteArray("[FLASH PARAMETERS]"),
+          QByteArray("F0-07,Frequency Upper Limit,Hz,8,120,120,120,120,0,400,100,V,V,V,V,0,R,1;")})
         f.write(line + "\r\n");
 }
 } // namespace
@@ -87,9 +87,11 @@ private Q_SLOTS:
         const QDate day(2026, 3, 14);
         const QDate before = day.addDays(-1);
         using namespace TrendFixture;
-        QTest::newRow("milliseconds")
-            << QStringList{line(1, QTime(12, 0, 0, 125)), line(2, QTime(12, 0, 0, 250)), line(3, QTime(12, 0, 1, 5))}
-            << QList<double>{at(day, "12:00:00.125"), at(day, "12:00:00.250"), at(day, "12:00:01.005")} << 0;
+        QTest::newRow("milliseconds") << QStringList{line(1, QTime(12, 0, 0, 125)), line(2, QTime(12, 0, 0, 250)),
+                                                     line(3, QTime(12, 0, 1, 5))}
+                                      << QList<double>{at(day, "12:00:00.125"), at(day, "12:00:00.250"),
+                                                       at(day, "12:00:01.005")}
+                                      << 0;
         QTest::newRow("without milliseconds: 86.4 ms apart from the first line")
             << QStringList{lineWithoutMilliseconds(1, "08:15:30"), lineWithoutMilliseconds(2, "08:15:31"),
                            lineWithoutMilliseconds(3, "08:15:59")}
@@ -97,8 +99,8 @@ private Q_SLOTS:
                              at(day, "08:15:30.000") + 2 * 86.4}
             << 0;
         QTest::newRow("milliseconds across midnight")
-            << QStringList{line(1, QTime(23, 59, 59, 800)), line(2, QTime(23, 59, 59, 900)),
-                           line(3, QTime(0, 0, 0, 0)), line(4, QTime(0, 0, 0, 100))}
+            << QStringList{line(1, QTime(23, 59, 59, 800)), line(2, QTime(23, 59, 59, 900)), line(3, QTime(0, 0, 0, 0)),
+                           line(4, QTime(0, 0, 0, 100))}
             << QList<double>{at(before, "23:59:59.800"), at(before, "23:59:59.900"), at(day, "00:00:00.000"),
                              at(day, "00:00:00.100")}
             << 1;
@@ -108,11 +110,11 @@ private Q_SLOTS:
             << QList<double>{at(before, "23:59:59.000"), at(before, "23:59:59.000") + 86.4,
                              at(before, "23:59:59.000") + 2 * 86.4}
             << 1;
-        QTest::newRow("two midnights")
-            << QStringList{line(1, QTime(22, 0)), line(2, QTime(1, 0)), line(3, QTime(23, 0)), line(4, QTime(0, 30))}
-            << QList<double>{at(day.addDays(-2), "22:00:00.000"), at(before, "01:00:00.000"),
-                             at(before, "23:00:00.000"), at(day, "00:30:00.000")}
-            << 2;
+        QTest::newRow("two midnights") << QStringList{line(1, QTime(22, 0)), line(2, QTime(1, 0)),
+                                                      line(3, QTime(23, 0)), line(4, QTime(0, 30))}
+                                       << QList<double>{at(day.addDays(-2), "22:00:00.000"), at(before, "01:00:00.000"),
+                                                        at(before, "23:00:00.000"), at(day, "00:30:00.000")}
+                                       << 2;
     }
     void stamps()
     {
@@ -155,9 +157,9 @@ private Q_SLOTS:
         QFETCH(QString, badLine);
         TestEnvironment env(TestEnvironment::BuiltTables);
         const QString path = env.path(QStringLiteral("BAD.QZO"));
-        QVERIFY(TrendFixture::write(path, TrendHeaderLines(TrendFixture::header(0, 0, kOneSignal)),
-                                    {TrendFixture::line(1, QTime(11, 59, 59)), badLine,
-                                     TrendFixture::line(3, QTime(12, 0, 1))}));
+        QVERIFY(TrendFixture::write(
+            path, TrendHeaderLines(TrendFixture::header(0, 0, kOneSignal)),
+            {TrendFixture::line(1, QTime(11, 59, 59)), badLine, TrendFixture::line(3, QTime(12, 0, 1))}));
         const Loaded l = load(path);
         QVERIFY(l.check.ok); // the layout is sound: only the time is not
         QCOMPARE(l.check.dataLines, 3);
@@ -290,7 +292,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("warnings");
         QTest::addColumn<int>("result");
         using R = TrendDriveTypeResult;
-        QTest::newRow("same") << 0 << 0 << true << int(NoButton) << false << false << QStringList() << int(R::Unchanged);
+        QTest::newRow("same") << 0 << 0 << true << int(NoButton) << false << false << QStringList()
+                              << int(R::Unchanged);
         QTest::newRow("other model, nothing unsaved")
             << 17 << 5 << false << int(NoButton) << false << false << QStringList() << int(R::Switched);
         QTest::newRow("unsaved, not saved")
@@ -300,18 +303,16 @@ private Q_SLOTS:
         QTest::newRow("unsaved, aborted")
             << 17 << 5 << true << int(Abort) << false << false << QStringList() << int(R::Cancelled);
         QTest::newRow("unknown flash number") << 99 << 5 << true << int(NoButton) << false << false
-                                              << QStringList{kTrendFlashNotSupported}
-                                              << int(R::FlashNotSupported);
+                                              << QStringList{kTrendFlashNotSupported} << int(R::FlashNotSupported);
         QTest::newRow("unknown drive type") << 17 << 42 << true << int(NoButton) << false << false
-                                            << QStringList{kTrendDriveNotSupported}
-                                            << int(R::DriveNotSupported);
+                                            << QStringList{kTrendDriveNotSupported} << int(R::DriveNotSupported);
         QTest::newRow("definition file loaded")
             << 21 << 8 << false << int(NoButton) << true << true << QStringList() << int(R::Switched);
         QTest::newRow("definition file missing")
-            << 21 << 8 << false << int(NoButton) << true << false
+            << 21 << 8 << false << int(NoButton) << true
+            << false
             // The definition reader names its fault first.
-            << QStringList{"FILE ERROR!", kTrendFlashFileNotActivated}
-            << int(R::FlashFileNotLoaded);
+            << QStringList{"FILE ERROR!", kTrendFlashFileNotActivated} << int(R::FlashFileNotLoaded);
     }
     void driveTypeSwitch()
     {

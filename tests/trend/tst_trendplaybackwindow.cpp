@@ -121,8 +121,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("logLine");
         QTest::newRow("last recording") << "LastRecording" << true << QStringList() << true << "QZOSC.TMP"
                                         << "Trend Recorder: Load temporary playback file";
-        QTest::newRow("no last recording") << "LastRecording" << false << QStringList{"Data File does not exist"}
-                                           << false << QString() << QString();
+        QTest::newRow("no last recording")
+            << "LastRecording" << false << QStringList{"Data File does not exist"} << false << QString() << QString();
         QTest::newRow("from disk") << "OpenFromDisk" << false << QStringList() << true << "RUN.QZO"
                                    << "Trend Recorder: Load playback file, ";
         QTest::newRow("cancel") << "Cancel" << true << QStringList() << false << QString() << QString();
@@ -162,8 +162,8 @@ private Q_SLOTS:
             const QString path = captionName == QLatin1String("QZOSC.TMP") ? TrendRecordingPath() : run;
             QCOMPARE(w.windowTitle(), QStringLiteral("Trend Recorder ZAVO QZ Link Software : ") + captionName
                                           + QStringLiteral(" : ") + fileDate(path));
-            QVERIFY(eventLog().lines().last().endsWith(
-                logLine + (captionName == QLatin1String("RUN.QZO") ? run : QString())));
+            QVERIFY(eventLog().lines().last().endsWith(logLine
+                                                       + (captionName == QLatin1String("RUN.QZO") ? run : QString())));
             QCOMPARE(slideBar(w)->minimum(), 1);
             QCOMPARE(slideBar(w)->maximum(), 30);
             QVERIFY(slideBar(w)->isEnabled());

@@ -2,6 +2,7 @@
 // trend file into the chart, and moving through it by command, slide bar or
 // automatic playback.
 
+#include "trend/TrendPlayback.h"
 #include "TrendDialogs.h"
 #include "TrendFileDialog.h"
 #include "TrendWindow.h"
@@ -11,7 +12,6 @@
 #include "base/Prompter.h"
 #include "base/Wait.h"
 #include "params/ParameterDatabase.h"
-#include "trend/TrendPlayback.h"
 #include "widgets/StripChart.h"
 
 #include <QAction>
@@ -397,19 +397,17 @@ bool TOscilloscope::PlaybackTrendFile(const QString &path, const TrendFileCheck 
     }
     // No frame of a half-loaded chart: the loading window shows the progress.
     m_chart->setUpdatesEnabled(false);
-    const TrendLoadResult loaded =
-        LoadTrendData(path, request, [&](int, double stamp, const TrendSix<double> &values) {
-            for (int k = 0; k < kTrendChannels; ++k) {
-                const std::size_t i = std::size_t(k);
-                if (!spans[i].plotted)
-                    continue;
-                const double y =
-                    TrendPlaybackPlotted(values[i], spans[i], real, custom[i], customMax[i], customMin[i]);
-                if (real && !m_chart->isYAutoScale() && y > m_chart->yMaximum())
-                    switchOnAutoScaling();
-                m_chart->append(k, stamp, y);
-            }
-        });
+    const TrendLoadResult loaded = LoadTrendData(path, request, [&](int, double stamp, const TrendSix<double> &values) {
+        for (int k = 0; k < kTrendChannels; ++k) {
+            const std::size_t i = std::size_t(k);
+            if (!spans[i].plotted)
+                continue;
+            const double y = TrendPlaybackPlotted(values[i], spans[i], real, custom[i], customMax[i], customMin[i]);
+            if (real && !m_chart->isYAutoScale() && y > m_chart->yMaximum())
+                switchOnAutoScaling();
+            m_chart->append(k, stamp, y);
+        }
+    });
     m_chart->setUpdatesEnabled(true);
     if (m_loading)
         m_loading->close();
@@ -574,8 +572,8 @@ void TOscilloscope::PlaybackTimerTimer()
     }
     setPlaybackView(m_chart->xMinimum() + kStepMs);
     // The bar and counter follow the view without moving it again.
-    const double share = (m_chart->xMinimum() - m_playback.dataStart)
-                         / qMax(1.0, m_playback.dataEnd - m_playback.dataStart);
+    const double share =
+        (m_chart->xMinimum() - m_playback.dataStart) / qMax(1.0, m_playback.dataEnd - m_playback.dataStart);
     const int position = qBound(1, 1 + int(std::lround(share * (m_playback.dataCount - 1))), m_playback.dataCount);
     m_playbackBar->blockSignals(true);
     m_playbackBar->setValue(position);
@@ -597,9 +595,8 @@ void TOscilloscope::PLAYBACKBARChange(int position)
         return;
     }
     // Position 1 shows the first line, the last position the last one.
-    const double step = m_playback.dataCount > 1
-                            ? (m_playback.dataEnd - m_playback.dataStart) / (m_playback.dataCount - 1)
-                            : 0.0;
+    const double step =
+        m_playback.dataCount > 1 ? (m_playback.dataEnd - m_playback.dataStart) / (m_playback.dataCount - 1) : 0.0;
     setPlaybackView(m_playback.dataStart + step * (position - 1));
     m_counter->setText(QStringLiteral("%1").arg(position, 6, 10, QLatin1Char('0')));
 }

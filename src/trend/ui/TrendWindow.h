@@ -5,10 +5,10 @@
 // every cycle and repaints at screen pace.
 
 #include "TrendDialogs.h"
+#include "transfer/FileCommands.h"
 #include "trend/TrendEngine.h"
 #include "trend/TrendRecording.h"
 #include "trend/TrendSettings.h"
-#include "transfer/FileCommands.h"
 
 #include <QDialog>
 #include <QPointer>
