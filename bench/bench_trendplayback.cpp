@@ -109,10 +109,11 @@ int main(int argc, char **argv)
         }
     });
     press.start();
-    const int framesBefore = chart->framesPainted();
     clock.start();
     w.command(QStringLiteral("Playback"))->trigger();
     const double openMs = ms(clock);
+    // The chart painted while the dialogs were up; the next frame is the data's.
+    const int framesBefore = chart->framesPainted();
     QElapsedTimer limit;
     limit.start();
     while (chart->framesPainted() == framesBefore && limit.elapsed() < 10000)
