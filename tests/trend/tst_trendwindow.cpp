@@ -219,7 +219,7 @@ private Q_SLOTS:
         // Drawn in percent: of the file's span -10 .. 900 when it is active.
         if (active3)
             QCOMPARE(chart->samples(2).y(1), 100.0 * 651.0 / 910.0);
-        QVERIFY(w.windowTitle().endsWith(QStringLiteral("RUN.QZO")));
+        QVERIFY(w.windowTitle().contains(QStringLiteral(" : RUN.QZO : ")));
         w.close();
         setTrendRecordingFolder(QString());
         VERIFY_PROMPTS_DONE(prompts);
