@@ -3,7 +3,7 @@
 // painted the first view, then automatic playback at the highest speed
 // (a step every 25 ms) to see whether the view keeps pace.
 //
-//   QT_QPA_PLATFORM=offscreen bench_trendplayback [playback seconds, default 5]
+//   QT_QPA_PLATFORM=offscreen bench_trendplayback [playback seconds, default 5] [window picture.png]
 
 #include "TrendFixtures.h"
 #include "base/FileChooser.h"
@@ -121,6 +121,9 @@ int main(int argc, char **argv)
     const double shownMs = ms(clock);
     std::printf("Open until loaded (%d lines, 6 channels): %7.1f ms\n", w.playback().dataCount, openMs);
     std::printf("Open until the first view is painted: %10.1f ms  (goal < 1000 ms)\n", shownMs);
+
+    if (argc > 2)
+        w.grab().save(QString::fromLocal8Bit(argv[2]));
 
     // Automatic playback at the highest speed.
     w.findChild<QSlider *>(QStringLiteral("Speedbar"))->setValue(20);
