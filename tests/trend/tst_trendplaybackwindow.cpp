@@ -96,10 +96,26 @@ QString writeRun(const TestEnvironment &env, int count, const QString &name = QS
     return path;
 }
 
+// A shown window on the built-in tables, its recording in the test's folder.
+struct Session
+{
+    TestEnvironment env{TestEnvironment::BuiltTables};
+    bool recordingHere = (setTrendRecordingFolder(env.folder()), true);
+    ScriptedPrompter prompts;
+    ScriptedFileChooser files;
+    TOscilloscope w;
+    Session() { w.show(); }
+    ~Session()
+    {
+        w.close();
+        setTrendRecordingFolder(QString());
+    }
+};
+
 // Opens a file from disk through the dialogs, expecting it to load.
 void openFromDisk(TOscilloscope &w, ScriptedFileChooser &files, const QString &path)
 {
-    files.answer(path);
+    s.files.answer(path);
     open(w, "OpenFromDisk");
 }
 } // namespace
@@ -109,7 +125,6 @@ class TestTrendPlaybackWindow : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { Q_INIT_RESOURCE(resources); }
-    void cleanup() { setTrendRecordingFolder(QString()); }
 
     void sources_data()
     {
@@ -135,28 +150,24 @@ private Q_SLOTS:
         QFETCH(bool, loaded);
         QFETCH(QString, captionName);
         QFETCH(QString, logLine);
-        TestEnvironment env(TestEnvironment::BuiltTables);
-        setTrendRecordingFolder(env.folder());
-        const QString run = writeRun(env, 30);
+        Session s;
+        TOscilloscope &w = s.w;
+        const QString run = writeRun(s.env, 30);
         if (recordingExists)
             QVERIFY(QFile::copy(run, TrendRecordingPath()));
-        ScriptedPrompter prompts;
-        ScriptedFileChooser files;
         for (const QString &m : messages)
-            prompts.expect(m, Ok, PromptKind::Information);
-        TOscilloscope w;
-        w.show();
-        files.answer(run);
+            s.prompts.expect(m, Ok, PromptKind::Information);
+        s.files.answer(run);
         const QByteArray name = button.toLatin1();
         open(w, name.constData());
-        VERIFY_PROMPTS_DONE(prompts);
+        VERIFY_PROMPTS_DONE(s.prompts);
         QCOMPARE(w.playback().playbackLoaded, loaded);
         QCOMPARE(chart(w)->samples(0).size(), loaded ? 30 : 0);
-        QCOMPARE(files.requests.size(), button == QLatin1String("OpenFromDisk") ? 1 : 0);
+        QCOMPARE(s.files.requests.size(), button == QLatin1String("OpenFromDisk") ? 1 : 0);
         if (button == QLatin1String("OpenFromDisk")) {
-            QCOMPARE(files.requests[0].title, QStringLiteral("Open QZ Trend Recorder Files"));
-            QCOMPARE(files.requests[0].filter, QStringLiteral("QZ Trend Recorder Files (*.QZO)|*.QZO|"));
-            QCOMPARE(files.requests[0].initialName, QStringLiteral("*.QZO"));
+            QCOMPARE(s.files.requests[0].title, QStringLiteral("Open QZ Trend Recorder Files"));
+            QCOMPARE(s.files.requests[0].filter, QStringLiteral("QZ Trend Recorder Files (*.QZO)|*.QZO|"));
+            QCOMPARE(s.files.requests[0].initialName, QStringLiteral("*.QZO"));
         }
         if (loaded) {
             const QString path = captionName == QLatin1String("QZOSC.TMP") ? TrendRecordingPath() : run;
@@ -174,7 +185,6 @@ private Q_SLOTS:
         }
         // Whatever came of it, "Open" is back.
         QVERIFY(w.command(QStringLiteral("Playback"))->isEnabled());
-        w.close();
     }
 
     // The dialog itself: caption, buttons and hints, and what it returns.
@@ -218,13 +228,9 @@ private Q_SLOTS:
         QFETCH(int, startPosition);
         QFETCH(QString, command);
         QFETCH(double, moved);
-        TestEnvironment env(TestEnvironment::BuiltTables);
-        setTrendRecordingFolder(env.folder());
-        ScriptedPrompter prompts;
-        ScriptedFileChooser files;
-        TOscilloscope w;
-        w.show();
-        openFromDisk(w, files, writeRun(env, 2000));
+        Session s;
+        TOscilloscope &w = s.w;
+        openFromDisk(w, s.files, writeRun(s.env, 2000));
         QVERIFY(w.playback().playbackLoaded);
         const double start = w.playback().dataStart;
         const double width = chart(w)->xMaximum() - chart(w)->xMinimum();
@@ -242,21 +248,16 @@ private Q_SLOTS:
         const QString stamp = w.findChild<QLabel *>(QStringLiteral("PlaybackStamp"))->text();
         QCOMPARE(stamp, QDateTime::fromMSecsSinceEpoch(qint64(chart(w)->xMinimum()))
                             .toString(QStringLiteral("MM/dd/yyyy hh:mm:ss.zzz")));
-        VERIFY_PROMPTS_DONE(prompts);
-        w.close();
+        VERIFY_PROMPTS_DONE(s.prompts);
     }
 
     // Home and the slide bar reach the first and the last line of a file cut
     // to 100,000 lines.
     void hundredThousandLines()
     {
-        TestEnvironment env(TestEnvironment::BuiltTables);
-        setTrendRecordingFolder(env.folder());
-        ScriptedPrompter prompts;
-        ScriptedFileChooser files;
-        TOscilloscope w;
-        w.show();
-        openFromDisk(w, files, writeRun(env, 120000, QStringLiteral("BIG.QZO")));
+        Session s;
+        TOscilloscope &w = s.w;
+        openFromDisk(w, s.files, writeRun(s.env, 120000, QStringLiteral("BIG.QZO")));
         QVERIFY(w.playback().playbackLoaded);
         QCOMPARE(w.playback().dataCount, 100000);
         QCOMPARE(slideBar(w)->minimum(), 1);
@@ -279,8 +280,7 @@ private Q_SLOTS:
         const std::optional<ChartSample> first = chart(w)->sampleAt(0, chart(w)->xMinimum());
         QVERIFY(first);
         QCOMPARE(first->index, 0);
-        VERIFY_PROMPTS_DONE(prompts);
-        w.close();
+        VERIFY_PROMPTS_DONE(s.prompts);
     }
 
     void speedBarSetsTheStepTime_data()
@@ -308,14 +308,10 @@ private Q_SLOTS:
     // Automatic playback runs the view on and stops by itself at the end.
     void automaticPlaybackStopsAtTheEnd()
     {
-        TestEnvironment env(TestEnvironment::BuiltTables);
-        setTrendRecordingFolder(env.folder());
-        ScriptedPrompter prompts;
-        ScriptedFileChooser files;
-        TOscilloscope w;
-        w.show();
+        Session s;
+        TOscilloscope &w = s.w;
         // 61 s of data in a 60 s view: a few steps to the end.
-        openFromDisk(w, files, writeRun(env, 611));
+        openFromDisk(w, s.files, writeRun(s.env, 611));
         w.findChild<QSlider *>(QStringLiteral("Speedbar"))->setValue(20);
         w.command(QStringLiteral("AUTOMATIC"))->trigger();
         QVERIFY(w.playback().autoPlayback);
@@ -331,29 +327,23 @@ private Q_SLOTS:
         QVERIFY(!w.findChild<QSlider *>(QStringLiteral("Speedbar"))->isEnabled());
         QVERIFY(w.findChild<QCheckBox *>(QStringLiteral("S1CC"))->isEnabled());
         QVERIFY(counter(w) != QStringLiteral("000001"));
-        VERIFY_PROMPTS_DONE(prompts);
-        w.close();
+        VERIFY_PROMPTS_DONE(s.prompts);
     }
 
     void automaticPlaybackWithoutSignals()
     {
-        TestEnvironment env(TestEnvironment::BuiltTables);
-        setTrendRecordingFolder(env.folder());
-        ScriptedPrompter prompts;
-        ScriptedFileChooser files;
-        TOscilloscope w;
-        w.show();
-        openFromDisk(w, files, writeRun(env, 2000));
+        Session s;
+        TOscilloscope &w = s.w;
+        openFromDisk(w, s.files, writeRun(s.env, 2000));
         w.command(QStringLiteral("AUTOMATIC"))->trigger();
         for (const char *box : {"S1CC", "S2CC"})
             w.findChild<QCheckBox *>(QString::fromLatin1(box))->setChecked(false);
-        prompts.expect(QStringLiteral("NO PLAYBACK SIGNALS SELECTED!"), Ok, PromptKind::Warning);
+        s.prompts.expect(QStringLiteral("NO PLAYBACK SIGNALS SELECTED!"), Ok, PromptKind::Warning);
         QTRY_VERIFY_WITH_TIMEOUT(!w.playback().autoPlayback, 3000);
-        VERIFY_PROMPTS_DONE(prompts);
+        VERIFY_PROMPTS_DONE(s.prompts);
         QVERIFY(!w.findChild<QTimer *>(QStringLiteral("PlaybackTimer"))->isActive());
         QVERIFY(!w.command(QStringLiteral("AUTOMATIC"))->isChecked());
         QVERIFY(slideBar(w)->isEnabled());
-        w.close();
     }
 
     // A file of another drive type switches the program over, asking about
@@ -372,24 +362,20 @@ private Q_SLOTS:
         QFETCH(bool, modified);
         QFETCH(int, answer);
         QFETCH(bool, loaded);
-        TestEnvironment env(TestEnvironment::BuiltTables);
-        setTrendRecordingFolder(env.folder());
-        ScriptedPrompter prompts;
-        ScriptedFileChooser files;
-        TOscilloscope w;
-        w.show();
+        Session s;
+        TOscilloscope &w = s.w;
         // A good file first: a refused switch must not leave it half shown.
-        openFromDisk(w, files, writeRun(env, 20));
+        openFromDisk(w, s.files, writeRun(s.env, 20));
         QVERIFY(w.playback().playbackLoaded);
-        const QString path = env.path(QStringLiteral("M07.QZO"));
+        const QString path = s.env.path(QStringLiteral("M07.QZO"));
         QVERIFY(TrendFixture::write(path, TrendHeaderLines(TrendFixture::header(5, 17, kTwoSignals)),
                                     TrendFixture::evenLines(40, QTime(9, 0))));
         appState().Modified = modified;
         if (answer != NoButton)
-            prompts.expect(QString::fromLatin1(kSaveSettingsQuestion), PromptButton(answer), PromptKind::Confirmation,
-                           Yes | No | Abort);
-        openFromDisk(w, files, path);
-        VERIFY_PROMPTS_DONE(prompts);
+            s.prompts.expect(QString::fromLatin1(kSaveSettingsQuestion), PromptButton(answer), PromptKind::Confirmation,
+                             Yes | No | Abort);
+        openFromDisk(w, s.files, path);
+        VERIFY_PROMPTS_DONE(s.prompts);
         QCOMPARE(appState().DriveTypeCode, loaded ? 5 : 0);
         QCOMPARE(int(appState().FlashNumber), loaded ? 17 : 0);
         QCOMPARE(w.playback().playbackLoaded, loaded);
@@ -400,23 +386,18 @@ private Q_SLOTS:
         // The channels follow the file in the new drive type's signal list.
         if (loaded)
             QCOMPARE(w.findChild<QComboBox *>(QStringLiteral("Signal2"))->currentIndex(), 2);
-        w.close();
     }
 
     void unsupportedFlashLoadsNothing()
     {
-        TestEnvironment env(TestEnvironment::BuiltTables);
-        setTrendRecordingFolder(env.folder());
-        ScriptedPrompter prompts;
-        ScriptedFileChooser files;
-        TOscilloscope w;
-        w.show();
-        const QString path = env.path(QStringLiteral("F99.QZO"));
+        Session s;
+        TOscilloscope &w = s.w;
+        const QString path = s.env.path(QStringLiteral("F99.QZO"));
         QVERIFY(TrendFixture::write(path, TrendHeaderLines(TrendFixture::header(5, 99, kTwoSignals)),
                                     TrendFixture::evenLines(40, QTime(9, 0))));
-        prompts.expect(QString::fromLatin1(kTrendFlashNotSupported), Ok, PromptKind::Warning);
-        openFromDisk(w, files, path);
-        VERIFY_PROMPTS_DONE(prompts);
+        s.prompts.expect(QString::fromLatin1(kTrendFlashNotSupported), Ok, PromptKind::Warning);
+        openFromDisk(w, s.files, path);
+        VERIFY_PROMPTS_DONE(s.prompts);
         QVERIFY(!w.playback().playbackLoaded);
         QCOMPARE(chart(w)->samples(0).size(), 0);
         QCOMPARE(w.windowTitle(), QString::fromLatin1(kTrendCaption));
@@ -433,26 +414,22 @@ private Q_SLOTS:
     void failedOrAbortedLoadResets()
     {
         QFETCH(bool, abort);
-        TestEnvironment env(TestEnvironment::BuiltTables);
-        setTrendRecordingFolder(env.folder());
-        ScriptedPrompter prompts;
-        ScriptedFileChooser files;
-        TOscilloscope w;
-        w.show();
-        openFromDisk(w, files, writeRun(env, 50));
+        Session s;
+        TOscilloscope &w = s.w;
+        openFromDisk(w, s.files, writeRun(s.env, 50));
         QVERIFY(w.playback().playbackLoaded);
         QString path;
         if (abort) {
-            path = writeRun(env, 120000, QStringLiteral("BIG.QZO"));
+            path = writeRun(s.env, 120000, QStringLiteral("BIG.QZO"));
             pressWhenShown<TLoadTrendWindow>("Abort");
         } else {
             QStringList lines = TrendFixture::evenLines(50, QTime(10, 0));
             lines[20].replace(75, 2, QStringLiteral("24"));
-            path = env.path(QStringLiteral("BAD.QZO"));
+            path = s.env.path(QStringLiteral("BAD.QZO"));
             QVERIFY(TrendFixture::write(path, TrendHeaderLines(TrendFixture::header(0, 0, kTwoSignals)), lines));
         }
-        openFromDisk(w, files, path);
-        VERIFY_PROMPTS_DONE(prompts);
+        openFromDisk(w, s.files, path);
+        VERIFY_PROMPTS_DONE(s.prompts);
         QVERIFY(!w.playback().playbackLoaded);
         QCOMPARE(w.playback().dataCount, 0);
         QCOMPARE(chart(w)->samples(0).size(), 0);
@@ -462,7 +439,6 @@ private Q_SLOTS:
         QVERIFY(!w.command(QStringLiteral("FWDNORMAL"))->isEnabled());
         QVERIFY(!w.command(QStringLiteral("AUTOMATIC"))->isEnabled());
         QVERIFY(w.command(QStringLiteral("Playback"))->isEnabled());
-        w.close();
     }
 
     // The commands sit in the "&Playback" menu beside "Open".

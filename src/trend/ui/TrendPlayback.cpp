@@ -173,13 +173,18 @@ void TOscilloscope::failPlayback()
     setWindowTitle(QString::fromLatin1(kTrendCaption));
 }
 
-bool TOscilloscope::checkTrendFile(const QString &path, TrendFileCheck &check)
+void TOscilloscope::showLoadingWindow()
 {
     m_loadAbort = false;
     auto *loading = new TLoadTrendWindow(&m_loadAbort, this);
     loading->setAttribute(Qt::WA_DeleteOnClose);
     loading->show();
     m_loading = loading;
+}
+
+bool TOscilloscope::checkTrendFile(const QString &path, TrendFileCheck &check)
+{
+    showLoadingWindow();
     Pump pump;
     check = CheckTrendFileContents(
         path, 100,
@@ -368,11 +373,7 @@ bool TOscilloscope::PlaybackTrendFile(const QString &path, const TrendFileCheck 
     if (real)
         m_chart->setYRange(m_chart->yMinimum(), 0.1);
 
-    m_loadAbort = false;
-    auto *loading = new TLoadTrendWindow(&m_loadAbort, this);
-    loading->setAttribute(Qt::WA_DeleteOnClose);
-    loading->show();
-    m_loading = loading;
+    showLoadingWindow();
     TrendLoadRequest request;
     request.first = 1;
     request.last = count;

@@ -168,6 +168,8 @@ private:
     // A load that did not complete: nothing of it stays.
     void failPlayback();
     void openFromDisk();
+    // Shown without blocking; its Abort sets m_loadAbort.
+    void showLoadingWindow();
     void playFile(const QString &path, bool lastRecording);
     bool checkTrendFile(const QString &path, TrendFileCheck &check);
     bool activateTrendDriveType(const TrendFileCheck &check);
