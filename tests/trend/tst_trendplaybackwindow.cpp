@@ -115,7 +115,7 @@ struct Session
 // Opens a file from disk through the dialogs, expecting it to load.
 void openFromDisk(TOscilloscope &w, ScriptedFileChooser &files, const QString &path)
 {
-    s.files.answer(path);
+    files.answer(path);
     open(w, "OpenFromDisk");
 }
 } // namespace
