@@ -170,18 +170,24 @@ bool ActivateFile(int flashNumber, int modelCode, ActivationRules rules)
     return ActivateModel();
 }
 
+bool OfferToSaveSettings(const FileCommandHooks &h)
+{
+    const AppState &st = appState();
+    if (!st.Modified)
+        return true;
+    const PromptButton answer =
+        prompter().ask(PromptKind::Confirmation, QString::fromLatin1(kSaveSettingsQuestion), Yes | No | Abort);
+    if (answer == Abort)
+        return false;
+    // Keeps the unsaved settings when the save did not happen.
+    return answer != Yes || (SaveAsCommand(h) && !st.Modified);
+}
+
 void NewCommand(const FileCommandHooks &h)
 {
     AppState &st = appState();
-    if (st.Modified) {
-        const PromptButton answer =
-            prompter().ask(PromptKind::Confirmation, QString::fromLatin1(kSaveSettingsQuestion), Yes | No | Abort);
-        if (answer == Abort)
-            return;
-        // Keeps the unsaved settings when the save did not happen.
-        if (answer == Yes && (!SaveAsCommand(h) || st.Modified))
-            return;
-    }
+    if (!OfferToSaveSettings(h))
+        return;
     st.Modified = false;
     ResetTables(false);
     projectInfo().clear();

@@ -32,6 +32,11 @@ enum class ActivationRules {
 // rebuilds the tables; warns and gives false when the program lacks them.
 bool ActivateFile(int flashNumber, int modelCode, ActivationRules rules);
 
+// Before program memory is rebuilt: with unsaved settings asks "Save QZ
+// active parameter settings?" (Yes, No, Abort) and runs Save as on Yes.
+// False when the user aborted or the settings were not saved after Yes.
+bool OfferToSaveSettings(const FileCommandHooks &hooks);
+
 void NewCommand(const FileCommandHooks &hooks);
 // Each gives true when the file was loaded into program memory.
 bool OpenCommand(const FileCommandHooks &hooks);

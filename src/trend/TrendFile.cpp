@@ -13,8 +13,52 @@ const char *const kTrendSpecialScaling =
     "This trend file contains special scaling, would you like to activate the special scaling?";
 
 namespace {
-bool readReal(const QString &text, double *value)
+// The writer's own "  -12.34" is read without the locale; the exact quotient
+// m / 10^k is the correctly rounded value, as the locale's reading gives it.
+bool readPlainDecimal(QStringView text, double *value)
 {
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && text.at(i) == QLatin1Char(' '))
+        ++i;
+    bool negative = false;
+    if (i < n && text.at(i) == QLatin1Char('-')) {
+        negative = true;
+        ++i;
+    }
+    qint64 mantissa = 0;
+    int digits = 0;
+    int decimals = -1;
+    int whole = 0; // digits before the point
+    for (; i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= u'0' && c <= u'9') {
+            mantissa = mantissa * 10 + (c - u'0');
+            if (++digits > 15)
+                return false;
+            if (decimals >= 0)
+                ++decimals;
+            else
+                ++whole;
+        } else if (c == u'.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            return false;
+        }
+    }
+    if (whole == 0 || decimals <= 0)
+        return false;
+    static constexpr double kTens[] = {1,   10,  100,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double v = double(mantissa) / kTens[decimals];
+    *value = negative ? -v : v;
+    return true;
+}
+
+bool readReal(QStringView text, double *value)
+{
+    if (readPlainDecimal(text, value))
+        return true;
     bool ok = false;
     const double v = QLocale::c().toDouble(text.trimmed(), &ok);
     if (!ok || !std::isfinite(v))
@@ -46,6 +90,36 @@ bool layoutMatches(const QString &line, int width)
     return true;
 }
 } // namespace
+
+int TrendTimeOfDayMs(QStringView text)
+{
+    if (text.size() != 8 && text.size() != 12)
+        return -1;
+    auto number = [&text](int at, int digits) {
+        int v = 0;
+        for (int i = at; i < at + digits; ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            v = v * 10 + (c - u'0');
+        }
+        return v;
+    };
+    if (text.at(2) != QLatin1Char(':') || text.at(5) != QLatin1Char(':'))
+        return -1;
+    const int h = number(0, 2);
+    const int m = number(3, 2);
+    const int s = number(6, 2);
+    int z = 0;
+    if (text.size() == 12) {
+        if (text.at(8) != QLatin1Char(':'))
+            return -1;
+        z = number(9, 3);
+    }
+    if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59 || z < 0)
+        return -1;
+    return ((h * 60 + m) * 60 + s) * 1000 + z;
+}
 
 QString TrendValueField(double value)
 {
@@ -143,7 +217,14 @@ bool TrendFileReader::readFields(const QString &line, QChar letter, int minimumA
 int TrendFileReader::classify(const QString &rawLine)
 {
     using namespace TrendLine;
-    const QString line = rawLine.trimmed().toUpper();
+    // Most lines are data lines exactly as written: no copy for those.
+    bool normal = !rawLine.isEmpty() && !rawLine.front().isSpace() && !rawLine.back().isSpace();
+    for (const QChar c : rawLine) {
+        if (!normal)
+            break;
+        normal = !c.isLower();
+    }
+    const QString line = normal ? rawLine : rawLine.trimmed().toUpper();
     struct Header
     {
         const char *text;
@@ -280,7 +361,7 @@ int TrendFileReader::classify(const QString &rawLine)
             return BadData;
         TrendDataRow row;
         for (int n = 0; n < kTrendFileChannels; ++n) {
-            if (!readReal(line.mid(n * 12 + 3, 8), &row.values[std::size_t(n)]))
+            if (!readReal(QStringView(line).mid(n * 12 + 3, 8), &row.values[std::size_t(n)]))
                 return BadData;
         }
         if (line.size() == 88 && line.endsWith(QLatin1Char(';'))) {
@@ -289,6 +370,14 @@ int TrendFileReader::classify(const QString &rawLine)
             anyMilliseconds = true;
         } else if (line.size() == 84 && line.endsWith(QLatin1Char(';'))) {
             row.time = line.mid(75, 8);
+        }
+        if (!row.time.isEmpty()) {
+            const int ms = TrendTimeOfDayMs(row.time);
+            if (ms >= 0) {
+                if (m_previousTimeMs >= 0 && ms < m_previousTimeMs)
+                    ++dayWraps;
+                m_previousTimeMs = ms;
+            }
         }
         lastRow = row;
         return Data;

@@ -42,6 +42,10 @@ QString TrendDataLine(const TrendSix<double> &values, const QTime &time);
 // A value in its 8-character field: two decimals, clamped to what fits.
 QString TrendValueField(double value);
 
+// Milliseconds since midnight of "hh:mm:ss:zzz" or "hh:mm:ss"; -1 for any
+// other text or a time that does not exist.
+int TrendTimeOfDayMs(QStringView text);
+
 // Codes of one line, as the reader classifies it.
 namespace TrendLine {
 enum Code {
@@ -122,8 +126,12 @@ public:
     QStringList projectInfo;
     TrendDataRow lastRow;
     bool anyMilliseconds = false;
+    // Times of day that went back from one data line to the next: the
+    // recording passed midnight that often before its last line.
+    int dayWraps = 0;
 
 private:
+    int m_previousTimeMs = -1;
     bool readFields(const QString &line, QChar letter, int minimumAfter, bool stopAtBadLetter,
                     const std::function<bool(int field, const QString &text)> &take) const;
     int m_signalCount;

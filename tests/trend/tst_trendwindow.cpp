@@ -11,6 +11,7 @@
 #include "sim/SimulatedDrive.h"
 #include "trend/TrendSettings.h"
 #include "trend/ui/TrendDialogs.h"
+#include "trend/ui/TrendFileDialog.h"
 #include "trend/ui/TrendWindow.h"
 #include "widgets/StripChart.h"
 
@@ -35,6 +36,23 @@ int position(QComboBox *box, const char *text)
 QComboBox *signalBox(TOscilloscope &w, int k)
 {
     return w.findChild<QComboBox *>(QStringLiteral("Signal%1").arg(k));
+}
+
+// "Open" answered with "Open Trend file from disk" in the "Trend File" dialog.
+void openFromDisk(TOscilloscope &w)
+{
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, &w, [&poll] {
+        auto *source = qobject_cast<TOSCTRANSFER *>(QApplication::activeModalWidget());
+        if (!source)
+            return;
+        poll.stop();
+        source->findChild<QPushButton *>(QStringLiteral("OpenFromDisk"))->click();
+    });
+    poll.start();
+    w.command(QStringLiteral("Playback"))->trigger();
+    QVERIFY(!poll.isActive());
 }
 
 void writeFile(const QString &path, const QStringList &lines)
@@ -278,7 +296,7 @@ private Q_SLOTS:
         prompts.expect(QStringLiteral("This trend file contains special scaling, would you like to activate the "
                                       "special scaling?"),
                        PromptButton(answer), PromptKind::Confirmation, Yes | No);
-        w.command(QStringLiteral("Playback"))->trigger();
+        openFromDisk(w);
         QCOMPARE(signalBox(w, 3)->currentIndex(), 4);
         QCOMPARE(w.findChild<QCheckBox *>(QStringLiteral("CB3"))->isChecked(), active3);
         QCOMPARE(w.findChild<QLineEdit *>(QStringLiteral("MINL3"))->text(), QStringLiteral("-10.00"));
@@ -286,8 +304,10 @@ private Q_SLOTS:
         QCOMPARE(w.findChild<QLineEdit *>(QStringLiteral("SIG1UNIT"))->text(), QStringLiteral("HZ"));
         auto *chart = w.findChild<StripChart *>(QStringLiteral("OSC1"));
         QCOMPARE(chart->samples(2).size(), 2);
-        QCOMPARE(chart->samples(2).y(1), 651.0);
-        QVERIFY(w.windowTitle().endsWith(QStringLiteral("RUN.QZO")));
+        // Drawn in percent: of the file's span -10 .. 900 when it is active.
+        if (active3)
+            QCOMPARE(chart->samples(2).y(1), 100.0 * 651.0 / 910.0);
+        QVERIFY(w.windowTitle().contains(QStringLiteral(" : RUN.QZO : ")));
         w.close();
         setTrendRecordingFolder(QString());
         VERIFY_PROMPTS_DONE(prompts);
@@ -308,7 +328,9 @@ private Q_SLOTS:
         files.answer(path);
         prompts.expect(QStringLiteral("Error Trend Recorder data , line : 8!"), Cancel, PromptKind::Confirmation,
                        Ok | Cancel);
-        w.command(QStringLiteral("Playback"))->trigger();
+        // A chosen file that fails its check holds nothing to play.
+        prompts.expect(QStringLiteral("File contains no data!"), Ok, PromptKind::Information);
+        openFromDisk(w);
         QCOMPARE(w.findChild<StripChart *>(QStringLiteral("OSC1"))->samples(0).size(), 0);
         w.close();
         setTrendRecordingFolder(QString());

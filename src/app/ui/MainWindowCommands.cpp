@@ -302,6 +302,8 @@ void TMainForm::TrendingClick()
     auto *recorder = findChild<TOscilloscope *>();
     if (!recorder)
         recorder = new TOscilloscope(this);
+    // A file of another drive type may save program memory first.
+    recorder->parameterFileHooks = fileHooks();
     recorder->exec();
 }
 void TMainForm::CheckUpdatesClick()

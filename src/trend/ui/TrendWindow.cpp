@@ -98,6 +98,7 @@ TOscilloscope::TOscilloscope(QWidget *parent, const QString &recordingPath)
     bar->addWidget(new QLabel(QStringLiteral("Sample Rate "), this));
     bar->addWidget(m_sampleRate);
     layout->addWidget(bar);
+    buildPlaybackCommands();
 
     m_chart = new StripChart(this);
     m_chart->setObjectName(QStringLiteral("OSC1"));
@@ -123,6 +124,7 @@ TOscilloscope::TOscilloscope(QWidget *parent, const QString &recordingPath)
     status->addStretch(1);
     m_logLine = label("LogLine", QString(), QString());
     layout->addLayout(status);
+    layout->addWidget(buildPlaybackPanel());
 
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("Pages"));
@@ -433,6 +435,7 @@ void TOscilloscope::showEvent(QShowEvent *event)
     AppendEventLog(QStringLiteral("Trend Recorder: ACTIVATED"));
     m_elapsedTimer->start();
     stopDemo();
+    leavePlayback();
     applySettings();
     setWindowTitle(QString::fromLatin1(kTrendCaption));
     m_chart->clear();
@@ -514,6 +517,7 @@ void TOscilloscope::StartBClick()
     if (m_engine.running())
         return;
     stopDemo();
+    leavePlayback();
     command(QStringLiteral("StartB"))->setEnabled(false);
     TRIGGERLEVExit();
     for (Row &r : m_rows) {
@@ -570,6 +574,7 @@ void TOscilloscope::StopBClick()
 
 void TOscilloscope::ClearBClick()
 {
+    leavePlayback();
     m_engine.clearChart();
     prepareChart();
 }
@@ -596,6 +601,7 @@ void TOscilloscope::RecordingClick()
 {
     if (m_engine.running())
         return;
+    stopAutomaticPlayback();
     const RecorderOnResult result = TrendRecorderOn(m_recorder, headerNow(), appState().TrendPlaybackOnly);
     if (result == RecorderOnResult::On)
         m_counter->setText(QStringLiteral("000000"));
@@ -606,6 +612,7 @@ void TOscilloscope::Turn_record_off()
 {
     if (m_engine.running())
         return;
+    stopAutomaticPlayback();
     TrendRecorderOff(m_recorder);
     setIdleControls(true);
 }
@@ -614,108 +621,8 @@ void TOscilloscope::SaveRecordClick()
 {
     if (m_engine.running())
         return;
+    stopAutomaticPlayback();
     TrendSaveRecording(m_recorder);
-}
-
-bool TOscilloscope::loadFile(const QString &path)
-{
-    bool abort = false;
-    auto *loading = new TLoadTrendWindow(&abort, this);
-    loading->setAttribute(Qt::WA_DeleteOnClose);
-    loading->show();
-    QPointer<TLoadTrendWindow> window(loading);
-    const TrendFileCheck check = CheckTrendFileContents(
-        path, int(m_engine.signalList().size()),
-        [&window](int, double share) {
-            if (window)
-                window->setProgress(share);
-            waitEnvironment().processEvents();
-        },
-        &abort);
-    if (window)
-        window->close();
-    switch (check.kind) {
-    case TrendFileCheck::LineConfirmation:
-        ShowMessage(PromptKind::Confirmation, check.messages.value(0), Ok | Cancel);
-        return false;
-    case TrendFileCheck::IoError:
-        ShowMessage(PromptKind::Warning, check.messages.value(0));
-        return false;
-    case TrendFileCheck::LineError:
-    case TrendFileCheck::OrderErrors:
-    case TrendFileCheck::MissingAtEnd:
-        for (const QString &m : check.messages)
-            ShowMessage(PromptKind::Error, m);
-        return false;
-    case TrendFileCheck::Aborted:
-        return false;
-    case TrendFileCheck::None:
-        break;
-    }
-    const TrendFileReader &r = check.reader;
-    for (std::size_t i = 0; i < kTrendChannels; ++i) {
-        Row &row = m_rows[i];
-        row.signal->setCurrentIndex(r.signalIndexes[i]);
-        if (check.spansTaken) {
-            row.minimumValue = r.minimums[i];
-            row.maximumValue = r.maximums[i];
-            row.minimum->setText(twoDecimals(r.minimums[i]));
-            row.maximum->setText(twoDecimals(r.maximums[i]));
-        }
-        if (r.unitsComplete)
-            row.unit->setText(r.units[i]);
-        if (r.activeComplete)
-            row.scaleActive->setChecked(false);
-    }
-    if (check.anyActive
-        && ShowMessage(PromptKind::Confirmation, QString::fromLatin1(kTrendSpecialScaling), Yes | No) == Yes) {
-        for (std::size_t i = 0; i < kTrendChannels; ++i)
-            m_rows[i].scaleActive->setChecked(r.active[i]);
-    }
-    if (check.dataLines == 0) {
-        ShowMessage(PromptKind::Information, QStringLiteral("File contains no data!"));
-        return false;
-    }
-    // The rows carry the time of day; the date is the file's.
-    const QDate day = QFileInfo(path).lastModified().date();
-    m_chart->clear();
-    double first = -1;
-    double last = 0;
-    ReadTrendDataRows(path, [&](const TrendDataRow &row) {
-        const QTime time = QTime::fromString(row.time, row.hasMilliseconds ? QStringLiteral("HH:mm:ss:zzz")
-                                                                           : QStringLiteral("HH:mm:ss"));
-        const double x = double(QDateTime(day, time.isValid() ? time : QTime(0, 0)).toMSecsSinceEpoch());
-        if (first < 0)
-            first = x;
-        last = qMax(last, x);
-        for (int k = 0; k < kTrendChannels; ++k)
-            m_chart->append(k, x, row.values[std::size_t(k)]);
-    });
-    for (int k = 0; k < kTrendChannels; ++k)
-        m_chart->setTraceVisible(k, r.signalIndexes[std::size_t(k)] > 0);
-    m_chart->setYAutoScale(true);
-    m_chart->setXRange(first, qMax(last, first + 1000.0));
-    setWindowTitle(QString::fromLatin1(kTrendCaption) + QStringLiteral(" : ") + QFileInfo(path).fileName());
-    return true;
-}
-
-void TOscilloscope::PlaybackClick()
-{
-    if (m_engine.running())
-        return;
-    stopDemo();
-    FileDialogRequest request;
-    request.title = QStringLiteral("Open QZ Trend Recorder Files");
-    request.filter = QStringLiteral("QZ Trend Recorder Files (*.QZO)|*.QZO|");
-    request.initialName = QStringLiteral("*.QZO");
-    const FileChoice choice = fileChooser().chooseOpen(request);
-    if (!choice.accepted || choice.fileName.isEmpty())
-        return;
-    if (m_recorder.recordingOn) {
-        TrendRecorderOff(m_recorder);
-        setIdleControls(true);
-    }
-    loadFile(choice.fileName);
 }
 
 void TOscilloscope::SampleboxChange(int index)
@@ -779,6 +686,7 @@ void TOscilloscope::DemoModeClick()
     for (int k = 0; k < kTrendChannels; ++k)
         m_chart->setTraceVisible(k, k == 0);
     m_chart->setTraceName(0, QStringLiteral("Output Freq. (Simulation)"));
+    leavePlayback();
     m_chart->clear();
     prepareChart();
     m_rows[0].scaleActive->setChecked(false);

@@ -4,11 +4,14 @@
 // recording file with its Save and Open, and a strip chart that receives
 // every cycle and repaints at screen pace.
 
+#include "TrendDialogs.h"
+#include "transfer/FileCommands.h"
 #include "trend/TrendEngine.h"
 #include "trend/TrendRecording.h"
 #include "trend/TrendSettings.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <array>
 #include <functional>
 
@@ -17,6 +20,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QSlider;
 class QTabWidget;
 class QTimer;
 class StripChart;
@@ -40,7 +44,6 @@ public Q_SLOTS:
     void RecordingClick();
     void Turn_record_off();
     void SaveRecordClick();
-    void PlaybackClick();
     void SampleboxChange(int index);
     void CustRateClick();
     void TriggerchannelChange(int index);
@@ -91,7 +94,6 @@ private:
     void stopDemo();
     void afterLoop(std::function<void()> action);
     void takeSpan(int k, bool maximum);
-    bool loadFile(const QString &path);
 
     TrendEngine m_engine;
     TrendRecorder m_recorder;
@@ -124,6 +126,67 @@ private:
     bool m_demoFalling = false;
     bool m_demoHold = false;
     bool m_demo = false;
+
+    // --- Playback of trend files (TrendPlayback.cpp) ---
+public:
+    struct PlaybackState
+    {
+        bool playbackLoaded = false; // data of a file is in the chart
+        bool autoPlayback = false;
+        bool milliseconds = false; // the file's lines carry milliseconds
+        double liveMin = 0;        // the first view of the data (ms since the epoch)
+        double liveMax = 0;
+        double dataStart = 0; // stamps of the first and last line loaded
+        double dataEnd = 0;
+        int dataCount = 0; // lines loaded, the slide bar's maximum
+    };
+    const PlaybackState &playback() const { return m_playback; }
+    // What a Save as before switching to a file's drive type reports to.
+    FileCommandHooks parameterFileHooks;
+    // Step time of automatic playback at a speed bar position (1..20).
+    static int playbackStepMs(int speed);
+    // Applies the file's channels and loads its data lines into the chart.
+    bool PlaybackTrendFile(const QString &path, const TrendFileCheck &check);
+
+public Q_SLOTS:
+    void PlaybackClick();
+    void REVNORMAL();
+    void FASTREVERSE();
+    void HOME();
+    void FWDNORMAL();
+    void FASTFORWARD();
+    void AUTOMATIC();
+    void PLAYBACKBARChange(int position);
+    void SpeedbarChange(int position);
+    void PlaybackTimerTimer();
+
+private:
+    QWidget *buildPlaybackPanel();
+    void buildPlaybackCommands();
+    // Stops automatic playback and forgets the loaded data's place.
+    void leavePlayback();
+    // A load that did not complete: nothing of it stays.
+    void failPlayback();
+    void openFromDisk();
+    // Shown without blocking; its Abort sets m_loadAbort.
+    void showLoadingWindow();
+    void playFile(const QString &path, bool lastRecording);
+    bool checkTrendFile(const QString &path, TrendFileCheck &check);
+    bool activateTrendDriveType(const TrendFileCheck &check);
+    void switchOnAutoScaling();
+    void setNavigationEnabled(bool on);
+    void stopAutomaticPlayback();
+    void scrollPlayback(double ms);
+    void setPlaybackView(double start);
+    void showPlaybackStamp();
+
+    PlaybackState m_playback;
+    QSlider *m_speedBar = nullptr;
+    QSlider *m_playbackBar = nullptr;
+    QLabel *m_playbackStamp = nullptr;
+    QTimer *m_playbackTimer = nullptr;
+    QPointer<TLoadTrendWindow> m_loading;
+    bool m_loadAbort = false;
 };
 
 inline constexpr const char *kTrendCaption = "Trend Recorder ZAVO QZ Link Software";
