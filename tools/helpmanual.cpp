@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kDpi = 96;
 constexpr int kMarginMm = 18;
-const QString kTitleSuffix = QStringLiteral(" - QZ Link help");
+bool missingPictures = false;
 
 struct Chapter
 {
@@ -98,7 +98,14 @@ Chapter readChapter(const QDir &help, const QString &topic, qreal textWidth)
         out += body.mid(last, i.capturedStart() - last);
         const QString file = help.filePath(i.captured(1));
         const QSize size = QImageReader(file).size();
-        const qreal width = size.isValid() ? std::min<qreal>(size.width(), textWidth) : textWidth;
+        if (!size.isValid()) {
+            // An unreadable picture would throw the page layout off.
+            std::fprintf(stderr, "helpmanual: %s.html: no picture %s\n", qPrintable(topic), qPrintable(file));
+            missingPictures = true;
+            last = i.capturedEnd();
+            continue;
+        }
+        const qreal width = std::min<qreal>(size.width(), textWidth);
         out += QStringLiteral("<img src=\"%1\" width=\"%2\">")
                    .arg(QUrl::fromLocalFile(file).toString(), QString::number(int(width)));
         last = i.capturedEnd();
@@ -212,6 +219,10 @@ int main(int argc, char **argv)
         setUp(doc, writer, buildHtml(chapters, pages));
 
         pageCount = doc.pageCount();
+        if (missingPictures || pageCount < chapters.size() + 2) {
+            std::fprintf(stderr, "helpmanual: the manual could not be laid out\n");
+            return 1;
+        }
         const QSizeF page = doc.pageSize();
         QPainter painter(&writer);
         for (int p = 0; p < pageCount; ++p) {

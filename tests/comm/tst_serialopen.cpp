@@ -148,7 +148,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("dataBits");
         QTest::addColumn<int>("parity");
         QTest::addColumn<QString>("refused");
+        // What a Linux pty really refuses; it takes odd parity and 2 stop bits.
         QTest::newRow("7 data bits") << 7 << int(KelParity::Even) << QStringLiteral("7 data bits");
+        QTest::newRow("even parity") << 8 << int(KelParity::Even) << QStringLiteral("even parity");
     }
     void refusedSetting()
     {
@@ -203,8 +205,9 @@ private Q_SLOTS:
         if (kind == QLatin1String("missing")) {
             device += QStringLiteral("-gone");
         } else {
-            const QString target = QFile::symLinkTarget(device);
-            QVERIFY(QFile::setPermissions(target, {}));
+            // The pty itself: the test's own folder is closed to other users.
+            device = QFile::symLinkTarget(device);
+            QVERIFY(QFile::setPermissions(device, {}));
             if (::geteuid() == 0) {
                 // root opens anything: ask as nobody.
                 const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));

@@ -89,7 +89,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("manualThere");
         QTest::addColumn<QString>("message");
         QTest::newRow("opened") << true << true << QString();
-        QTest::newRow("manual missing") << true << false << QStringLiteral("PDF File not found!\r%1");
+        QTest::newRow("manual missing") << true << false << QStringLiteral("PDF File not found!");
         QTest::newRow("no opener") << false << true
                                    << QStringLiteral("This option requires a PDF viewer to be installed on your PC.");
     }
@@ -113,12 +113,12 @@ private Q_SLOTS:
         script.close();
         QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
         const QByteArray path = qgetenv("PATH");
-        qputenv("PATH", QFile::encodeName(opener ? bin.path() : env.folder()));
+        qputenv("PATH", opener ? QFile::encodeName(bin.path()) + ':' + path : QFile::encodeName(env.folder()));
 
         TMainForm form;
         ScriptedPrompter prompts;
         if (!message.isEmpty())
-            prompts.expect(message.contains(QStringLiteral("%1")) ? message.arg(manual) : message, Ok,
+            prompts.expect(message, Ok,
                            message.startsWith(QStringLiteral("PDF")) ? PromptKind::Error : PromptKind::Information);
         QAction *entry = form.command(QStringLiteral("Manual"));
         QVERIFY(entry);
@@ -132,6 +132,8 @@ private Q_SLOTS:
             QCOMPARE(readText(log), manual + QLatin1Char('\n'));
             QVERIFY(eventLog().lines().last().endsWith(QStringLiteral(" > PDF File opened: ") + manual));
         } else {
+            if (!manualThere) // says where it looked
+                QCOMPARE(prompts.details().value(message).line, manual);
             QVERIFY(!eventLog().lines().join(QLatin1Char('\n')).contains(QStringLiteral("PDF File opened")));
         }
     }

@@ -226,7 +226,7 @@ void TMainForm::ManualClick()
     const QString path = appState().ProgramFolder + QLatin1Char('/') + m_manualFile;
     if (!QFileInfo(path).isFile()) {
         // Where it was looked for, so a moved or partial install can be put right.
-        ShowMessage(PromptKind::Error, QStringLiteral("PDF File not found!") + QStringLiteral("\r") + path);
+        prompter().askWithDetail(PromptKind::Error, QStringLiteral("PDF File not found!"), Ok, PromptDetail{path});
         return;
     }
     if (!QProcess::startDetached(opener, {path})) {

@@ -339,11 +339,11 @@ bool TSerialSetup::applySettings()
         }
         GoOnline(BuildModbusSettings(s, page()));
         if (!st.LinkOpen) {
-            // The question, then why the port did not open and what to do.
-            QString text = QStringLiteral("Communication port not opened!, Ignore?");
-            if (!kelModbus().OpenError.isEmpty())
-                text += QStringLiteral("\r\r") + kelModbus().OpenError;
-            if (prompter().ask(PromptKind::Error, text, Yes | No) != Yes)
+            // Below the question: why the port did not open and what to do.
+            const QString why = QString(kelModbus().OpenError).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+            if (prompter().askWithDetail(PromptKind::Error, QStringLiteral("Communication port not opened!, Ignore?"),
+                                         Yes | No, PromptDetail{why})
+                != Yes)
                 return false;
             AppendEventLog(QStringLiteral("Communication OFFLINE, Invalid communication port selected"));
         }
