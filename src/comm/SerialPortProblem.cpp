@@ -55,8 +55,10 @@ SerialOpenProblem DiagnoseSerialOpen(const QString &port, QSerialPort::SerialPor
     const bool exists = !port.isEmpty() && info.exists();
     p.fault = ClassifySerialOpenError(error, exists, exists && mayOpen(port), !refusedSetting.isEmpty());
     p.detail = p.fault == SerialOpenFault::SettingRefused ? refusedSetting : systemText;
-    if (exists)
+    if (exists) {
         p.deviceGroup = info.group();
+        p.groupMayOpen = info.permissions().testFlags(QFileDevice::ReadGroup | QFileDevice::WriteGroup);
+    }
     if (p.fault == SerialOpenFault::NotFound) {
         const auto infos = QSerialPortInfo::availablePorts();
         for (const QSerialPortInfo &i : infos)
@@ -78,13 +80,18 @@ QString SerialOpenAdvice(const SerialOpenProblem &p)
             .arg(port, p.availablePorts.isEmpty() ? QStringLiteral("The system lists no serial ports.")
                                                   : QStringLiteral("Serial ports the system lists: ")
                                                         + p.availablePorts.join(QStringLiteral(", ")));
-    case SerialOpenFault::NoPermission: {
-        const QString group = p.deviceGroup.isEmpty() ? QStringLiteral("dialout") : p.deviceGroup;
-        return QStringLiteral("No permission to open serial port %1 (it belongs to the group \"%2\").\r"
-                              "Add your user to that group:  sudo usermod -aG %2 %3\r"
+    case SerialOpenFault::NoPermission:
+        if (p.groupMayOpen && !p.deviceGroup.isEmpty() && p.deviceGroup != QLatin1String("root"))
+            return QStringLiteral("No permission to open serial port %1 (it belongs to the group \"%2\").\r"
+                                  "Add your user to that group:  sudo usermod -aG %2 %3\r"
+                                  "then log out and log in again for the change to take effect.")
+                .arg(port, p.deviceGroup, userName());
+        // Joining the device's group would not help, or would give away too much.
+        return QStringLiteral("No permission to open serial port %1, and its group may not open it either.\r"
+                              "Give the port to the group \"dialout\" with a udev rule (GROUP=\"dialout\", "
+                              "MODE=\"0660\"), add your user to that group:  sudo usermod -aG dialout %2\r"
                               "then log out and log in again for the change to take effect.")
-            .arg(port, group, userName());
-    }
+            .arg(port, userName());
     case SerialOpenFault::Busy:
         return QStringLiteral("Serial port %1 is busy: another program is using it.\r"
                               "Close that program (a terminal program, another copy of QZ Link or qzctl, a modem "

@@ -22,8 +22,10 @@ struct SerialOpenProblem
     QString port;
     // The refused setting ("7 data bits"), or the system's own words for Other.
     QString detail;
-    // Group that owns the device file, for the permission advice.
+    // Group that owns the device file, and whether that group may read and
+    // write it: only then does joining the group help.
     QString deviceGroup;
+    bool groupMayOpen = false;
     // What the system lists, for a port that is not found.
     QStringList availablePorts;
 };

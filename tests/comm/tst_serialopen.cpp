@@ -76,27 +76,35 @@ private Q_SLOTS:
         QTest::addColumn<int>("fault");
         QTest::addColumn<QString>("detail");
         QTest::addColumn<QString>("group");
+        QTest::addColumn<bool>("groupMayOpen");
         QTest::addColumn<QStringList>("ports");
         QTest::addColumn<QStringList>("says");
+        const QString none;
         QTest::newRow("not found, ports listed")
-            << int(SerialOpenFault::NotFound) << QString() << QString() << QStringList{"/dev/ttyS0", "/dev/ttyUSB1"}
+            << int(SerialOpenFault::NotFound) << none << none << false << QStringList{"/dev/ttyS0", "/dev/ttyUSB1"}
             << QStringList{"/dev/ttyUSB0 was not found", "plugged in",
-                           "Serial ports the system lists: /dev/ttyS0, "
-                           "/dev/ttyUSB1"};
-        QTest::newRow("not found, none") << int(SerialOpenFault::NotFound) << QString() << QString() << QStringList()
+                           "Serial ports the system lists: /dev/ttyS0, /dev/ttyUSB1"};
+        QTest::newRow("not found, none") << int(SerialOpenFault::NotFound) << none << none << false << QStringList()
                                          << QStringList{"was not found", "The system lists no serial ports."};
         QTest::newRow("permission, device group")
-            << int(SerialOpenFault::NoPermission) << QString() << QStringLiteral("uucp") << QStringList()
+            << int(SerialOpenFault::NoPermission) << none << QStringLiteral("uucp") << true << QStringList()
             << QStringList{"No permission to open serial port /dev/ttyUSB0", "group \"uucp\"", "sudo usermod -aG uucp ",
                            "log out and log in again"};
         QTest::newRow("permission, group unknown")
-            << int(SerialOpenFault::NoPermission) << QString() << QString() << QStringList()
-            << QStringList{"group \"dialout\"", "usermod -aG dialout"};
-        QTest::newRow("busy") << int(SerialOpenFault::Busy) << QString() << QString() << QStringList()
+            << int(SerialOpenFault::NoPermission) << none << none << true << QStringList()
+            << QStringList{"udev rule", "GROUP=\"dialout\"", "usermod -aG dialout"};
+        // A port only root may open: joining "root" is no advice to give.
+        QTest::newRow("permission, root's device")
+            << int(SerialOpenFault::NoPermission) << none << QStringLiteral("root") << true << QStringList()
+            << QStringList{"its group may not open it either", "udev rule", "usermod -aG dialout"};
+        QTest::newRow("permission, group without rights")
+            << int(SerialOpenFault::NoPermission) << none << QStringLiteral("dialout") << false << QStringList()
+            << QStringList{"its group may not open it either", "MODE=\"0660\""};
+        QTest::newRow("busy") << int(SerialOpenFault::Busy) << none << none << false << QStringList()
                               << QStringList{"/dev/ttyUSB0 is busy", "another program is using it"};
-        QTest::newRow("setting") << int(SerialOpenFault::SettingRefused) << QStringLiteral("7 data bits") << QString()
-                                 << QStringList() << QStringList{"refuses the setting 7 data bits", "C49-C53"};
-        QTest::newRow("other") << int(SerialOpenFault::Other) << QStringLiteral("Input/output error") << QString()
+        QTest::newRow("setting") << int(SerialOpenFault::SettingRefused) << QStringLiteral("7 data bits") << none
+                                 << false << QStringList() << QStringList{"refuses the setting 7 data bits", "C49-C53"};
+        QTest::newRow("other") << int(SerialOpenFault::Other) << QStringLiteral("Input/output error") << none << false
                                << QStringList() << QStringList{"could not be opened: Input/output error"};
     }
     void advice()
@@ -104,6 +112,7 @@ private Q_SLOTS:
         QFETCH(int, fault);
         QFETCH(QString, detail);
         QFETCH(QString, group);
+        QFETCH(bool, groupMayOpen);
         QFETCH(QStringList, ports);
         QFETCH(QStringList, says);
         SerialOpenProblem p;
@@ -111,6 +120,7 @@ private Q_SLOTS:
         p.port = QStringLiteral("/dev/ttyUSB0");
         p.detail = detail;
         p.deviceGroup = group;
+        p.groupMayOpen = groupMayOpen;
         p.availablePorts = ports;
         const QString text = SerialOpenAdvice(p);
         for (const QString &part : says)
@@ -188,8 +198,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("says");
+        // The pty with every right taken: joining its group would not help.
         QTest::newRow("permission") << QStringLiteral("permission")
-                                    << QStringLiteral("No permission to open serial port");
+                                    << QStringLiteral("and its group may not open it either");
         QTest::newRow("missing") << QStringLiteral("missing") << QStringLiteral("was not found");
     }
     void qzctlSaysWhatToDo()
