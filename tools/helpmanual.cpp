@@ -17,19 +17,20 @@
 #include <QTextDocument>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
 constexpr int kDpi = 96;
 constexpr int kMarginMm = 18;
-bool missingPictures = false;
 
 struct Chapter
 {
     QString topic;
     QString title;
     QString body;
+    bool picturesMissing = false;
 };
 
 QString readText(const QString &path)
@@ -101,7 +102,7 @@ Chapter readChapter(const QDir &help, const QString &topic, qreal textWidth)
         if (!size.isValid()) {
             // An unreadable picture would throw the page layout off.
             std::fprintf(stderr, "helpmanual: %s.html: no picture %s\n", qPrintable(topic), qPrintable(file));
-            missingPictures = true;
+            c.picturesMissing = true;
             last = i.capturedEnd();
             continue;
         }
@@ -219,7 +220,9 @@ int main(int argc, char **argv)
         setUp(doc, writer, buildHtml(chapters, pages));
 
         pageCount = doc.pageCount();
-        if (missingPictures || pageCount < chapters.size() + 2) {
+        const bool picturesMissing =
+            std::any_of(chapters.cbegin(), chapters.cend(), [](const Chapter &c) { return c.picturesMissing; });
+        if (picturesMissing || pageCount < chapters.size() + 2) {
             std::fprintf(stderr, "helpmanual: the manual could not be laid out\n");
             return 1;
         }
