@@ -7,7 +7,8 @@ PACKAGES="qt6-base-dev qt6-serialport-dev qt6-svg-dev qt6-tools-dev qt6-tools-de
 qt6-image-formats-plugins qt6-l10n-tools libgl1-mesa-dev cmake ninja-build g++ socat
 xvfb xauth python3-pymodbus python3-serial python3-serial-asyncio mbpoll libmodbus-dev
 libxlsxwriter-dev libgif-dev xdg-utils poppler-utils unrtf python3-openpyxl
-libsodium-dev qtkeychain-qt6-dev openssl pkg-config libwmf-bin fonts-urw-base35"
+libsodium-dev qtkeychain-qt6-dev openssl pkg-config libwmf-bin fonts-urw-base35
+desktop-file-utils dpkg-dev"
 
 missing=""
 for p in $PACKAGES; do

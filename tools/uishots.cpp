@@ -21,6 +21,7 @@
 #include "diagnostics/ui/StatusWindow.h"
 #include "groups/ui/GroupWindow.h"
 #include "groups/ui/QuickSetupWindow.h"
+#include "keypad/ui/KeypadWindow.h"
 #include "monitor/MonitorSettings.h"
 #include "monitor/ui/MeterSelectionWindow.h"
 #include "monitor/ui/MonitorWindow.h"
@@ -257,6 +258,13 @@ int main(int argc, char *argv[])
         });
         panel.StartBClick();
         panel.close();
+
+        // The keypad beside the running drive 1.
+        TOPERATOR keypad({});
+        keypad.showNonModal();
+        runFor(1500);
+        save(&keypad, out, QStringLiteral("keypad-online"));
+        keypad.close();
         GoOffline();
     }
     return 0;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 AppState &appState()
 {
@@ -21,12 +22,22 @@ static QString withoutTrailingSeparator(QString folder)
     return folder;
 }
 
+QString programFolderFor(const QString &executableFolder)
+{
+    // Kept whole: a cut path would name another folder.
+    const QString folder = withoutTrailingSeparator(executableFolder);
+    if (QDir(folder).dirName() == QLatin1String("bin")) {
+        const QString shared = QDir::cleanPath(folder + QStringLiteral("/../share/qzlink"));
+        if (QFileInfo(shared).isDir())
+            return shared;
+    }
+    return folder;
+}
+
 QString defaultProgramFolder()
 {
-    QString folder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
-    folder = withoutTrailingSeparator(folder);
-    // Kept whole: a cut path would name another folder.
-    return folder;
+    return programFolderFor(QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
+                                                         : QDir::currentPath());
 }
 
 QString defaultTempFolder()

@@ -73,9 +73,12 @@ AppState &appState();
 // Back to the initial values (tests; start of the program).
 void resetAppState();
 
-// Folder of the program file (no trailing separator)
-// and the system temporary folder.
+// The folder of the program's own files (help, manual, flash definition
+// files), no trailing separator: beside the program file, or for an installed
+// program in <prefix>/bin the shared <prefix>/share/qzlink.
 QString defaultProgramFolder();
+// The same rule for a given folder of the program file.
+QString programFolderFor(const QString &executableFolder);
 QString defaultTempFolder();
 
 inline constexpr const char *kAppTitle = "ZAVO QZ Link Software";

@@ -35,7 +35,8 @@ const char *const kLinkOptions = R"(LINK OPTIONS
 const char *const kCommonOptions = R"(COMMON OPTIONS
     --program-folder DIR
         Where flash definition files (NNNN.QZF) are looked for; default the
-        folder of the qzctl program.
+        folder of the qzctl program, or PREFIX/share/qzlink when qzctl is
+        installed in PREFIX/bin.
     --settings FILE
         Read the program options (standard software, advanced parameters,
         limit checks, default class, scan node count) from this settings

@@ -6,6 +6,7 @@
 #include "base/ProgramOptions.h"
 #include "base/SettingsStore.h"
 #include "comm/DriveAccess.h"
+#include "comm/KelModbus.h"
 #include "comm/NetworkScan.h"
 #include "params/ParameterDatabase.h"
 #include "sim/SimulatedNetwork.h"
@@ -268,6 +269,8 @@ int CliSession::goOnline()
     const TKelModbus_Settings settings = linkSettings();
     if (!GoOnline(settings)) {
         message(QStringLiteral("qzctl: cannot open the link: ") + linkDescription(settings));
+        if (!kelModbus().OpenError.isEmpty())
+            message(QString(kelModbus().OpenError).replace(QLatin1Char('\r'), QLatin1Char('\n')));
         return CliExit::Communication;
     }
     return CliExit::Success;

@@ -173,9 +173,12 @@ bool TKelModbus::Open(const TKelModbus_Settings &settings)
     Close();
     Settings = settings;
     std::unique_ptr<Transport> t = transportFactory() ? transportFactory()(Settings) : createDefaultTransport(Settings);
+    OpenError.clear();
     if (t && t->open()) {
         m_transport = std::move(t);
         Connected = true;
+    } else if (t) {
+        OpenError = t->errorString();
     }
     TransactionId = 0;
     return Connected;

@@ -105,6 +105,8 @@ public:
     quint16 TransactionId = 0;
 
     bool Open(const TKelModbus_Settings &settings);
+    // Why the last Open failed, in the user's words; empty after a success.
+    QString OpenError;
     bool Close();
 
     // The single request primitive. Returns an error code; on 0 the response

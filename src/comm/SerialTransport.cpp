@@ -1,11 +1,13 @@
 #include "SerialTransport.h"
 
 #include "KelModbus.h"
+#include "SerialPortProblem.h"
 #include "base/Wait.h"
 
 #include <QSerialPort>
 #include <QSerialPortInfo>
 #include <algorithm>
+#include <functional>
 
 #ifdef Q_OS_UNIX
 #include <termios.h>
@@ -37,6 +39,34 @@ QSerialPort::StopBits toStopBits(KelStopBits stopBits)
         return QSerialPort::TwoStop;
     default:
         return QSerialPort::OneStop;
+    }
+}
+
+QString parityName(KelParity parity)
+{
+    switch (parity) {
+    case KelParity::Even:
+        return QStringLiteral("even parity");
+    case KelParity::Mark:
+        return QStringLiteral("mark parity");
+    case KelParity::Odd:
+        return QStringLiteral("odd parity");
+    case KelParity::Space:
+        return QStringLiteral("space parity");
+    default:
+        return QStringLiteral("no parity");
+    }
+}
+
+QString stopBitsName(KelStopBits stopBits)
+{
+    switch (stopBits) {
+    case KelStopBits::OneAndHalf:
+        return QStringLiteral("1.5 stop bits");
+    case KelStopBits::Two:
+        return QStringLiteral("2 stop bits");
+    default:
+        return QStringLiteral("1 stop bit");
     }
 }
 } // namespace
@@ -74,7 +104,7 @@ bool SerialTransport::open()
 {
     close();
     if (m_portName.isEmpty()) {
-        setErrorString(QStringLiteral("no such serial port"));
+        setErrorString(SerialOpenAdvice(DiagnoseSerialOpen(m_portName, QSerialPort::DeviceNotFoundError, QString())));
         return false;
     }
     auto port = std::make_unique<QSerialPort>();
@@ -82,19 +112,32 @@ bool SerialTransport::open()
     // The read buffer stays unlimited: a Qt-side limit below a full response
     // would hide its tail from bytesAvailable(). The driver's own queues are
     // not adjustable through QSerialPort.
-    bool ok = port->open(QIODevice::ReadWrite);
-    ok = ok && port->setBaudRate(qint32(m_baudRate));
-    ok = ok && port->setDataBits(m_dataBits == 7 ? QSerialPort::Data7 : QSerialPort::Data8);
-    ok = ok && port->setParity(toParity(m_parity));
-    ok = ok && port->setStopBits(toStopBits(m_stopBits));
-    ok = ok && port->setFlowControl(QSerialPort::NoFlowControl);
-    if (ok && m_rs485)
-        port->setRequestToSend(false); // receive until we transmit
-    if (!ok) {
-        setErrorString(port->errorString());
-        port->close();
+    if (!port->open(QIODevice::ReadWrite)) {
+        setErrorString(SerialOpenAdvice(DiagnoseSerialOpen(m_portName, port->error(), port->errorString())));
         return false;
     }
+    // One setting at a time, so the message can name the one refused.
+    QSerialPort *p = port.get();
+    const std::pair<std::function<bool()>, QString> settings[] = {
+        {[&] { return p->setBaudRate(qint32(m_baudRate)); }, QStringLiteral("%1 baud").arg(m_baudRate)},
+        {[&] { return p->setDataBits(m_dataBits == 7 ? QSerialPort::Data7 : QSerialPort::Data8); },
+         QStringLiteral("%1 data bits").arg(m_dataBits == 7 ? 7 : 8)},
+        {[&] { return p->setParity(toParity(m_parity)); }, parityName(m_parity)},
+        {[&] { return p->setStopBits(toStopBits(m_stopBits)); }, stopBitsName(m_stopBits)},
+        {[&] { return p->setFlowControl(QSerialPort::NoFlowControl); }, QStringLiteral("no flow control")},
+    };
+    for (const auto &[apply, setting] : settings) {
+        if (!apply()) {
+            const QSerialPort::SerialPortError error = p->error();
+            setErrorString(SerialOpenAdvice(DiagnoseSerialOpen(
+                m_portName, error == QSerialPort::NoError ? QSerialPort::UnsupportedOperationError : error,
+                p->errorString(), setting)));
+            p->close();
+            return false;
+        }
+    }
+    if (m_rs485)
+        port->setRequestToSend(false); // receive until we transmit
     port->clear(QSerialPort::AllDirections);
     m_port = std::move(port);
     return true;

@@ -174,6 +174,11 @@ private Q_SLOTS:
                        PromptKind::Error, Yes | No);
         child<QPushButton>(&w, "OkBtn")->click();
         VERIFY_PROMPTS_DONE(prompts);
+        // Below the question: why, and what to do.
+        const QString why = prompts.details().value(QStringLiteral("Communication port not opened!, Ignore?")).line;
+        QVERIFY2(why.startsWith(QStringLiteral("Serial port ") + env.path(QStringLiteral("no-such-tty"))
+                                + QStringLiteral(" was not found.\nCheck that the cable")),
+                 qPrintable(why));
         QCOMPARE(w.isVisible(), !closes);
         QVERIFY(!appState().Online);
         QCOMPARE(eventLog().lines().isEmpty() ? false
@@ -263,6 +268,24 @@ private Q_SLOTS:
         QCOMPARE(child<QLabel>(&w, "Perc")->text(), QStringLiteral("100 %"));
         QVERIFY(appState().Online);
         QVERIFY(child<QPushButton>(&w, "OkBtn")->isEnabled());
+    }
+
+    void testOfAPortThatDoesNotOpenSaysWhy()
+    {
+        TestEnvironment env;
+        resetKelModbus();
+        TSerialSetup w;
+        w.show();
+        child<QComboBox>(&w, "ComPort")->setEditText(env.path(QStringLiteral("no-such-tty")));
+        ScriptedPrompter prompts; // no prompt: the window says it
+        child<QPushButton>(&w, "TestCom")->click();
+        QVERIFY(!appState().Online);
+        const QString status = child<QLabel>(&w, "TestStatus")->text();
+        QVERIFY2(status.startsWith(QStringLiteral("Serial port ") + env.path(QStringLiteral("no-such-tty"))
+                                   + QStringLiteral(" was not found.\n")),
+                 qPrintable(status));
+        QCOMPARE(child<QProgressBar>(&w, "PBar1")->value(), 0);
+        QVERIFY(child<QPushButton>(&w, "TestCom")->isEnabled());
     }
 
     void testShowsItIsWaitingAndWhere()

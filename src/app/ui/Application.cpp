@@ -72,6 +72,8 @@ void nameApplication()
     QApplication::setOrganizationName(QStringLiteral("ZAVO"));
     QApplication::setApplicationVersion(QString::fromLatin1(kProgramVersion));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
+    // Ties the windows to the installed menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("qzlink"));
 }
 
 static int startAndRun(const DemoStarter &startDemo);

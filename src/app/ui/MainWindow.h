@@ -203,7 +203,7 @@ private:
     bool m_timer1Used = false;
     bool m_welcomeUsed = false;
     bool m_closeConfirmed = false;
-    QString m_manualFile;
+    QString m_manualFile = QStringLiteral("QZM.PDF"); // PDF/"MANUAL" once shown
 };
 
 // The main window, once created.

@@ -47,6 +47,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
@@ -215,17 +216,25 @@ void TMainForm::HelpContentsClick()
 
 void TMainForm::ManualClick()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()) {
+    // The desktop's opener hands the file to whatever reads PDF here.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
         ShowMessage(PromptKind::Information,
                     QStringLiteral("This option requires a PDF viewer to be installed on your PC."));
         return;
     }
     const QString path = appState().ProgramFolder + QLatin1Char('/') + m_manualFile;
     if (!QFileInfo(path).isFile()) {
-        ShowMessage(PromptKind::Error, QStringLiteral("PDF File not found!"));
+        // Where it was looked for, so a moved or partial install can be put right.
+        prompter().askWithDetail(PromptKind::Error, QStringLiteral("PDF File not found!"), Ok, PromptDetail{path});
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (!QProcess::startDetached(opener, {path})) {
+        ShowMessage(PromptKind::Error, QStringLiteral("The PDF viewer could not be started. Open this file with a "
+                                                      "PDF viewer:\r")
+                                           + path);
+        return;
+    }
     AppendEventLog(QStringLiteral("PDF File opened: ") + path);
 }
 

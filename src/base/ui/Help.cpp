@@ -27,10 +27,8 @@ QStringList HelpFolders()
 {
     QStringList folders;
     const QString program = appState().ProgramFolder;
-    if (!program.isEmpty()) {
+    if (!program.isEmpty())
         folders << program + QStringLiteral("/help");
-        folders << QDir::cleanPath(program + QStringLiteral("/../share/qzlink/help"));
-    }
 #ifdef QZ_HELP_SOURCE_DIR
     folders << QStringLiteral(QZ_HELP_SOURCE_DIR);
 #endif

@@ -13,9 +13,9 @@ class QUrl;
 // said in a message box; returns false then.
 bool Get_Help(const QString &topic);
 
-// The folders searched for "<topic>.html", first match wins: beside the
-// program (a portable copy), the installed share folder, then the source
-// tree's pages for a program run from its build folder.
+// The folders searched for "<topic>.html", first match wins: help/ in the
+// program folder (beside the program, or the installed share/qzlink), then
+// the source tree's pages for a program run from its build folder.
 QStringList HelpFolders();
 // The page that answers a topic; empty when there is none. Topic names are
 // plain words: anything that could leave the folder is no topic.

@@ -7,6 +7,7 @@
 #include "base/Wait.h"
 #include "base/ui/Help.h"
 #include "comm/DriveAccess.h"
+#include "comm/KelModbus.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -72,6 +73,7 @@ TSerialSetup::TSerialSetup(QWidget *parent) : QDialog(parent)
     outer->addWidget(test);
     m_testStatus = new QLabel(this);
     m_testStatus->setObjectName(QStringLiteral("TestStatus"));
+    m_testStatus->setWordWrap(true);
     outer->addWidget(m_testStatus);
 
     auto *buttons = new QHBoxLayout();
@@ -337,7 +339,10 @@ bool TSerialSetup::applySettings()
         }
         GoOnline(BuildModbusSettings(s, page()));
         if (!st.LinkOpen) {
-            if (prompter().ask(PromptKind::Error, QStringLiteral("Communication port not opened!, Ignore?"), Yes | No)
+            // Below the question: why the port did not open and what to do.
+            const QString why = QString(kelModbus().OpenError).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+            if (prompter().askWithDetail(PromptKind::Error, QStringLiteral("Communication port not opened!, Ignore?"),
+                                         Yes | No, PromptDetail{why})
                 != Yes)
                 return false;
             AppendEventLog(QStringLiteral("Communication OFFLINE, Invalid communication port selected"));
@@ -401,6 +406,8 @@ void TSerialSetup::TestComClick()
         Pause(20);
     }
     GoOnline(BuildModbusSettings(trial, page()));
+    if (!st.LinkOpen)
+        m_testStatus->setText(QString(kelModbus().OpenError).replace(QLatin1Char('\r'), QLatin1Char('\n')));
     if (st.LinkOpen) {
         int address = 0;
         if (!TReg::parseInteger(m_address->text(), &address))
