@@ -39,6 +39,7 @@
 #include "visual/ui/TerminalDialog.h"
 #include "visual/ui/TerminalPicture.h"
 #include "visual/ui/VisualSetupWindow.h"
+#include "widgets/StripChart.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

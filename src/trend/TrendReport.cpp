@@ -4,6 +4,7 @@
 #include "transfer/ProjectInfo.h"
 
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 const QString kChartObject = QStringLiteral("CHART01");

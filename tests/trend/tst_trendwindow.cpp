@@ -29,6 +29,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QPushButton>
@@ -847,6 +848,13 @@ private Q_SLOTS:
         });
         menuEntry(w, QStringLiteral("&Trending"), QStringLiteral("Print"))->trigger();
         QVERIFY(!title.isNull());
+        bool setUpShown = false;
+        onModal<QPrintDialog>(&w, [&](QPrintDialog *d) {
+            setUpShown = d->printer() == &w.printer();
+            d->reject();
+        });
+        menuEntry(w, QStringLiteral("&Trending"), QStringLiteral("Printer configuration"))->trigger();
+        QVERIFY(setUpShown);
         const ReportDocument doc = w.reportDocument();
         QCOMPARE(doc.title(), QStringLiteral("Trend Report"));
         QCOMPARE(doc.field("ONLINE_Label"), QStringLiteral("DEMO MODE"));

@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPrinter>
@@ -385,6 +386,10 @@ void TOscilloscope::showEvent(QShowEvent *event)
     prepareChart();
     m_recorder.recordingOn = false;
     setIdleControls(true);
+    // Off line the recorder only plays files back: their picture is exported, not copied.
+    command(QStringLiteral("CopytoClipboard1"))->setEnabled(!appState().TrendPlaybackOnly);
+    if (auto *exportMenu = findChild<QMenu *>(QStringLiteral("ExportTrend")))
+        exportMenu->menuAction()->setEnabled(true);
 }
 
 void TOscilloscope::prepareChart()
