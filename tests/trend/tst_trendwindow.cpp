@@ -840,7 +840,6 @@ private Q_SLOTS:
         w.findChild<QTimer *>(QStringLiteral("DemoTimer"))->stop();
         for (int i = 0; i < 40; ++i)
             w.DemoTimerTimer();
-        menuEntry(w, QStringLiteral("&View"), QStringLiteral("Legend On/Off"))->trigger();
         QString title;
         onModal<QPrintPreviewDialog>(&w, [&](QPrintPreviewDialog *d) {
             title = d->windowTitle();
@@ -860,15 +859,15 @@ private Q_SLOTS:
         QCOMPARE(doc.field("ONLINE_Label"), QStringLiteral("DEMO MODE"));
         QCOMPARE(doc.field("SIGNAL1"), signalBox(w, 1)->currentText());
         QVERIFY(doc.isVisible("CHART01"));
-        // The chart is painted into the page: its legend is on the PDF.
+        // The chart is painted into the page: its axis title and labels are on the PDF.
         const QString pdf = env.path(QStringLiteral("trend.pdf"));
         QVERIFY(WriteReportFile(doc, ReportFormat::Pdf, pdf));
         QProcess text;
         text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
         QVERIFY(text.waitForFinished(60000));
         const QString out = QString::fromUtf8(text.readAllStandardOutput());
-        for (const char *expected : {"Trend Report", "Trend Chart", "Output Freq. (Simulation)", "DEMO MODE"})
-            QVERIFY2(out.contains(QLatin1String(expected)), expected);
+        for (const char *expected : {"Trend Report", "Trend Chart", "Time", "120.00", "DEMO MODE"})
+            QVERIFY2(out.contains(QLatin1String(expected)), qPrintable(out));
         // No picture file goes through the shared temporary folder.
         QVERIFY(!QFile::exists(QDir::temp().filePath(QStringLiteral("TRDCHART.WMF"))));
         w.close();
