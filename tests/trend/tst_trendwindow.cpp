@@ -130,7 +130,6 @@ private Q_SLOTS:
             ~ClearViews() { driveAccessViews() = {}; }
         } clearViews;
         TMainForm form;
-        form.show();
         QAction *trending = form.command(QStringLiteral("Trending"));
         QVERIFY(trending->isEnabled());
         // What the window shows while it is open; checked once it closed.

@@ -189,8 +189,10 @@ QWidget *TOscilloscope::buildBottomPanel()
     m_triggerLed = new Lamp(QColor(0x22, 0xc5, 0x5e), this);
     m_triggerLed->setObjectName(QStringLiteral("TRGLED"));
     m_triggerLed->setText(QStringLiteral("Triggering"));
-    row->addWidget(m_recordLed);
-    row->addWidget(m_triggerLed);
+    for (Lamp *lamp : {m_recordLed, m_triggerLed}) {
+        lamp->setFixedSize(lamp->sizeHint());
+        row->addWidget(lamp);
+    }
     row->addSpacing(8);
     m_counter = label("POSREADOUT", QStringLiteral("Recorder Sample#"), QStringLiteral("000000"));
     m_counter->setToolTip(QStringLiteral("Samples recorded, Active sample"));
