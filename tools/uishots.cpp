@@ -218,12 +218,17 @@ int main(int argc, char *argv[])
         trend.CursorModeOn1Click();
         trend.chart()->setCursorX((trend.chart()->xMinimum() * 2 + trend.chart()->xMaximum()) / 3);
         trend.Timer1Timer();
-        save(&trend, out, QStringLiteral("trend-demo"));
+        // Grabbed while open: each showing starts again on a clear chart and its first page.
+        auto grab = [&trend, &out](const QString &name) {
+            QApplication::processEvents();
+            trend.grab().save(out + QLatin1Char('/') + name + QStringLiteral(".png"));
+        };
+        grab(QStringLiteral("trend-demo"));
         auto *pages = trend.findChild<QTabWidget *>(QStringLiteral("PageControl1"));
         const QStringList names{"trend-scaling", "trend-triggering", "trend-display", "trend-axis", "trend-tracing"};
         for (int i = 1; i < pages->count(); ++i) {
             pages->setCurrentIndex(i);
-            save(&trend, out, names.at(i - 1));
+            grab(names.at(i - 1));
         }
         trend.close();
         appState().TrendPlaybackOnly = false;
