@@ -33,6 +33,7 @@
 #include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QSvgRenderer>
 #include <QTabWidget>
@@ -865,8 +866,10 @@ private Q_SLOTS:
         text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
         QVERIFY(text.waitForFinished(60000));
         const QString out = QString::fromUtf8(text.readAllStandardOutput());
-        for (const char *expected : {"Trend Report", "Trend Chart", "Time", "120.00", "DEMO MODE"})
+        for (const char *expected : {"Trend Report", "Trend Chart", "Time", "DEMO MODE"})
             QVERIFY2(out.contains(QLatin1String(expected)), qPrintable(out));
+        // The time axis labels with their milliseconds.
+        QVERIFY(out.contains(QRegularExpression(QStringLiteral("\\b\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d\\b"))));
         // No picture file goes through the shared temporary folder.
         QVERIFY(!QFile::exists(QDir::temp().filePath(QStringLiteral("TRDCHART.WMF"))));
         w.close();
