@@ -1,6 +1,7 @@
 // Frame times of the strip chart at 1,000 x 400 with six traces of 100,000
 // samples: the full view, a zoomed view, and live plotting at 1,000 samples a
-// second per trace with the view scrolling. Prints milliseconds per frame.
+// second per trace with the view scrolling, and panning and zooming by frame.
+// Prints milliseconds per frame.
 // As a yardstick it also times drawing every sample of the same data as one
 // polyline per trace, which is what charts without decimation do.
 //
@@ -100,6 +101,19 @@ int main(int argc, char *argv[])
     report("zoomed (6 x 10,000 in view)", timeFrames(frames, redraw));
     chart.setXRange(kStart + 40000, kStart + 40500);
     report("zoomed (6 x 500 in view, every sample)", timeFrames(frames, redraw));
+
+    // Gestures: a pan moves a zoomed view each frame, a wheel zooms about a point.
+    double left = kStart + 20000 * kStepMs;
+    report("panning a 6 x 10,000 view, 200 samples/frame", timeFrames(frames, [&] {
+               left += 200 * kStepMs;
+               chart.setXRange(left, left + 10000 * kStepMs);
+               redraw();
+           }));
+    chart.setXRange(kStart, kStart + kPoints * kStepMs);
+    report("zooming in 5 %/frame from the full view", timeFrames(frames, [&] {
+               chart.zoomX(0.95, kStart + 70000 * kStepMs);
+               redraw();
+           }));
 
     // Live: a frame every 1/60 s, each after the 17 samples per trace that a
     // 1,000 Hz poll adds meanwhile; the ring is full, so the oldest go.

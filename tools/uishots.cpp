@@ -34,11 +34,13 @@
 #include "transfer/ui/InitialiseDriveWindow.h"
 #include "transfer/ui/ProjectInformationWindow.h"
 #include "transfer/ui/TransferProgressWindow.h"
+#include "trend/ui/TrendWindow.h"
 #include "update/UpdateSettings.h"
 #include "update/ui/UpdateAvailableDialog.h"
 #include "visual/ui/TerminalDialog.h"
 #include "visual/ui/TerminalPicture.h"
 #include "visual/ui/VisualSetupWindow.h"
+#include "widgets/StripChart.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -205,6 +207,33 @@ int main(int argc, char *argv[])
     save(&diagnostics, out, QStringLiteral("status-demo-analog"));
     diagnostics.close();
     appState().PanelOffline = false;
+    {
+        // The trend recorder's demonstration, the cursor placed, and its pages.
+        appState().TrendPlaybackOnly = true;
+        TOscilloscope trend;
+        trend.resize(1000, 700);
+        trend.show();
+        trend.DemoModeClick();
+        runFor(2500);
+        trend.StopBClick();
+        trend.CursorModeOn1Click();
+        trend.chart()->setCursorX((trend.chart()->xMinimum() * 2 + trend.chart()->xMaximum()) / 3);
+        trend.Timer1Timer();
+        // Grabbed while open: each showing starts again on a clear chart and its first page.
+        auto grab = [&trend, &out](const QString &name) {
+            QApplication::processEvents();
+            trend.grab().save(out + QLatin1Char('/') + name + QStringLiteral(".png"));
+        };
+        grab(QStringLiteral("trend-demo"));
+        auto *pages = trend.findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+        const QStringList names{"trend-scaling", "trend-triggering", "trend-display", "trend-axis", "trend-tracing"};
+        for (int i = 1; i < pages->count(); ++i) {
+            pages->setCurrentIndex(i);
+            grab(names.at(i - 1));
+        }
+        trend.close();
+        appState().TrendPlaybackOnly = false;
+    }
 
     // On line to the simulated drives, then a scan.
     sim::SimulatedNetwork demo;

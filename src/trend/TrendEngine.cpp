@@ -217,6 +217,8 @@ void TrendEngine::plot(int channel, const TrendValue &v)
     TrendPoint p;
     p.channel = channel;
     p.value = v.value;
+    p.spanMax = v.spanMax;
+    p.spanMin = v.spanMin;
     if (showRealValues) {
         p.plotted = v.value;
     } else {

@@ -41,6 +41,9 @@ struct TrendPoint
     double plotted = 0; // real value or percent, as the chart shows it
     QString readout;    // "1: 30.00 Hz"
     QString scaleText;  // the span's maximum with the unit
+    // The edit type's percent span (before a custom span replaces it).
+    double spanMax = 0;
+    double spanMin = 0;
 };
 
 struct TrendView

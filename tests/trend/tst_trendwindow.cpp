@@ -8,24 +8,41 @@
 #include "comm/DriveAccess.h"
 #include "comm/DriveRegisters.h"
 #include "monitor/LinkArbiter.h"
+#include "report/ReportExport.h"
 #include "sim/SimulatedDrive.h"
+#include "trend/TrendReadout.h"
 #include "trend/TrendSettings.h"
 #include "trend/ui/TrendDialogs.h"
 #include "trend/ui/TrendFileDialog.h"
 #include "trend/ui/TrendWindow.h"
+#include "widgets/ColourSwatch.h"
+#include "widgets/Knob.h"
 #include "widgets/StripChart.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QSvgRenderer>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 namespace {
 int position(QComboBox *box, const char *text)
@@ -55,6 +72,60 @@ void openFromDisk(TOscilloscope &w)
     QVERIFY(!poll.isActive());
 }
 
+// Colours the "colour dialog" answers with, in order; an invalid one cancels.
+struct ScriptedColours
+{
+    explicit ScriptedColours(QList<QColor> answers) : m_answers(std::move(answers))
+    {
+        trendColourChooser() = [this](const QColor &, QWidget *) {
+            return m_answers.isEmpty() ? QColor() : m_answers.takeFirst();
+        };
+    }
+    ~ScriptedColours() { trendColourChooser() = nullptr; }
+    QList<QColor> m_answers;
+};
+
+// Runs `action` on the next modal window of type T once it is up.
+template<typename T, typename F>
+void onModal(QObject *context, F action)
+{
+    auto *poll = new QTimer(context);
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, context, [poll, action] {
+        auto *w = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (!w)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        action(w);
+    });
+    poll->start();
+}
+
+QAction *menuEntry(QWidget &window, const QString &menuTitle, const QString &text)
+{
+    for (QAction *top : window.findChild<QMenuBar *>(QStringLiteral("MenuBar"))->actions()) {
+        if (top->text() != menuTitle)
+            continue;
+        QList<QMenu *> menus{top->menu()};
+        while (!menus.isEmpty()) {
+            QMenu *m = menus.takeFirst();
+            for (QAction *a : m->actions()) {
+                if (a->text() == text)
+                    return a;
+                if (a->menu())
+                    menus << a->menu();
+            }
+        }
+    }
+    return nullptr;
+}
+
+TReg trendStore()
+{
+    return TReg(QString::fromLatin1(kTrendSettingsPath));
+}
+
 void writeFile(const QString &path, const QStringList &lines)
 {
     QFile f(path);
@@ -80,7 +151,6 @@ private Q_SLOTS:
             ~ClearViews() { driveAccessViews() = {}; }
         } clearViews;
         TMainForm form;
-        form.show();
         QAction *trending = form.command(QStringLiteral("Trending"));
         QVERIFY(trending->isEnabled());
         // What the window shows while it is open; checked once it closed.
@@ -406,6 +476,579 @@ private Q_SLOTS:
         w.command(QStringLiteral("StopB"))->trigger();
         QVERIFY(!w.demonstrating());
         w.close();
+        setTrendRecordingFolder(QString());
+        VERIFY_PROMPTS_DONE(prompts);
+    }
+
+    void pagesTakeTheStoredSettings()
+    {
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        setTrendRecordingFolder(env.folder());
+        ScriptedPrompter prompts;
+        trendStore().WriteInteger("SIGNAL3", "CHANNELLW3", 7);
+        trendStore().WriteInteger("SIGNAL2", "CHANNELLW2", 2);
+        trendStore().WriteInteger("OSC", "TIMEBASE", 6);
+        trendStore().WriteInteger("OSC", "TIMEBASE_KNB", 101);
+        trendStore().WriteInteger("OSC", "Grid", 3);
+        trendStore().WriteBool("OSC", "LEGEND", true);
+        trendStore().WriteBool("OSC", "AUTOY", false);
+        trendStore().WriteString("COLORS", "COLORSIG2", "255");
+        TOscilloscope w;
+        w.show();
+        QTabWidget *pages = w.findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+        QStringList captions;
+        for (int i = 0; i < pages->count(); ++i)
+            captions << pages->tabText(i);
+        QCOMPARE(captions, (QStringList{"Signals", "Scaling", "Triggering", "Display", "Axis Scaling", "Tracing"}));
+        StripChart *chart = w.chart();
+        QCOMPARE(w.findChild<QComboBox *>(QStringLiteral("W3"))->currentText(), QStringLiteral("Single (1X)"));
+        QCOMPARE(chart->traceWidth(2), 2.0);
+        QCOMPARE(chart->traceWidth(1), 6.0);
+        // A knob out of its range: "20 s" at 50, and 50 stored at once.
+        QCOMPARE(w.findChild<QComboBox *>(QStringLiteral("TimeBase"))->currentText(), QStringLiteral("20 s"));
+        QCOMPARE(w.findChild<Knob *>(QStringLiteral("PKNOB"))->value(), 50);
+        QCOMPARE(w.findChild<QLabel *>(QStringLiteral("Timebase_label"))->text(), QStringLiteral("10.0 s"));
+        QCOMPARE(trendStore().ReadInteger("OSC", "TIMEBASE_KNB", -1), 50);
+        QVERIFY(qAbs(chart->xMaximum() - chart->xMinimum() - 20 * 0.000011574 * 0.5 * 86400000.0) < 1e-3);
+        QCOMPARE(w.findChild<QComboBox *>(QStringLiteral("GridSelect"))->currentText(), QStringLiteral("Dot Dash Dot"));
+        QCOMPARE(chart->gridStyle(), GridStyle::DashDot);
+        QVERIFY(chart->isLegendVisible());
+        QVERIFY(!chart->isYAutoScale());
+        QCOMPARE(chart->traceColor(1), QColor(255, 0, 0));
+        QCOMPARE(w.findChild<ColourSwatch *>(QStringLiteral("SIGCOLOR2"))->color(), QColor(255, 0, 0));
+        QCOMPARE(chart->yTitle(), QStringLiteral("%"));
+
+        // The user changes a few and leaves through the title bar.
+        w.findChild<QComboBox *>(QStringLiteral("W5"))->setCurrentIndex(3);
+        QCOMPARE(chart->traceWidth(4), 8.0);
+        w.findChild<QComboBox *>(QStringLiteral("YAXISRANGING"))->setCurrentIndex(1);
+        QCOMPARE(chart->yMinimum(), -120.0);
+        w.findChild<QCheckBox *>(QStringLiteral("AMPM"))->setChecked(true);
+        w.findChild<QComboBox *>(QStringLiteral("TimeBase"))->setCurrentIndex(2);
+        w.findChild<Knob *>(QStringLiteral("PKNOB"))->setValue(10);
+        QCOMPARE(w.findChild<QLabel *>(QStringLiteral("Timebase_label"))->text(), QStringLiteral("3.0 s"));
+        QVERIFY(qAbs(chart->xMaximum() - chart->xMinimum() - 3 * 0.000011574 * 86400000.0) < 1e-3);
+        w.close();
+        const TrendSettings s = ReadTrendSettings();
+        QCOMPARE(s.lineWidths[4], 3);
+        QCOMPARE(s.yScale, 1);
+        QVERIFY(s.ampm);
+        QCOMPARE(s.timeBase, 2);
+        QCOMPARE(s.knob, 10);
+        QCOMPARE(s.grid, 3);
+        QVERIFY(!s.autoY);
+        setTrendRecordingFolder(QString());
+        VERIFY_PROMPTS_DONE(prompts);
+    }
+
+    void modeCommandsAndHints_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("normal") << "Normal mode" << int(ChartMode::Plot)
+                                << "DRAW MODE: Click here to activate the measurement cursor";
+        QTest::newRow("cursor") << "Cursor mode" << int(ChartMode::Cursor)
+                                << "CURSOR MODE: Click right mouse button to hide cursor";
+        QTest::newRow("zoom") << "Zoom mode" << int(ChartMode::Zoom)
+                              << "ZOOM MODE: Hold right mouse button down to draw zoom box";
+        QTest::newRow("scroll") << "Scroll mode" << int(ChartMode::Pan) << "Hold left mouse button down to scroll";
+    }
+    void modeCommandsAndHints()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, mode);
+        QFETCH(QString, hint);
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        setTrendRecordingFolder(env.folder());
+        ScriptedPrompter prompts;
+        TOscilloscope w;
+        w.show();
+        menuEntry(w, QStringLiteral("&View"), command)->trigger();
+        QCOMPARE(int(w.chart()->mode()), mode);
+        w.Timer1Timer();
+        QCOMPARE(w.chart()->toolTip(), hint);
+        w.close();
+        setTrendRecordingFolder(QString());
+        VERIFY_PROMPTS_DONE(prompts);
+    }
+
+    void mousePressSwitchesModes()
+    {
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        setTrendRecordingFolder(env.folder());
+        ScriptedPrompter prompts;
+        TOscilloscope w;
+        w.resize(1000, 700);
+        w.show();
+        StripChart *chart = w.chart();
+        const QPoint inside = chart->plotRect().center().toPoint();
+        QTest::mouseClick(chart, Qt::LeftButton, {}, inside);
+        QCOMPARE(chart->mode(), ChartMode::Cursor);
+        QTest::mouseClick(chart, Qt::RightButton, {}, inside);
+        QCOMPARE(chart->mode(), ChartMode::Plot);
+        // Zoom and scroll keep their mode.
+        w.command(QStringLiteral("ZoomModeOn1"))->trigger();
+        QTest::mouseClick(chart, Qt::LeftButton, {}, inside);
+        QCOMPARE(chart->mode(), ChartMode::Zoom);
+        w.command(QStringLiteral("ScrollModeOn1"))->trigger();
+        QTest::mouseClick(chart, Qt::RightButton, {}, inside);
+        QCOMPARE(chart->mode(), ChartMode::Pan);
+        w.close();
+        setTrendRecordingFolder(QString());
+        VERIFY_PROMPTS_DONE(prompts);
+    }
+
+    // The cursor read-out: the value the drive had, whichever span plotted it.
+    void cursorReadsTheDriveValue_data()
+    {
+        QTest::addColumn<bool>("custom");
+        QTest::addColumn<QString>("maximum");
+        QTest::addColumn<double>("plotted");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("custom 0..100") << true << "100" << 40.0 << 40.0;
+        // Plotted 40 % of a 0..200 span: the drive had 80.
+        QTest::newRow("custom 0..200") << true << "200" << 40.0 << 80.0;
+    }
+    void cursorReadsTheDriveValue()
+    {
+        QFETCH(bool, custom);
+        QFETCH(QString, maximum);
+        QFETCH(double, plotted);
+        QFETCH(double, expected);
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        setTrendRecordingFolder(env.folder());
+        ScriptedPrompter prompts;
+        TOscilloscope w;
+        w.show();
+        QComboBox *signal = signalBox(w, 2);
+        signal->setCurrentIndex(position(signal, "Output Frequency"));
+        w.SignalChange(1);
+        w.findChild<QCheckBox *>(QStringLiteral("CB2"))->setChecked(custom);
+        auto *maxl = w.findChild<QLineEdit *>(QStringLiteral("MAXL2"));
+        maxl->setText(maximum);
+        w.MAXLExit(1);
+        StripChart *chart = w.chart();
+        const double x0 = chart->xMinimum() + 1000;
+        chart->append(1, x0, plotted);
+        chart->append(1, x0 + 100, plotted + 10);
+        w.command(QStringLiteral("CursorModeOn1"))->trigger();
+        chart->setCursorX(x0 + 10);
+        const QString text = w.findChild<QLabel *>(QStringLiteral("S2C"))->text();
+        QVERIFY2(text.startsWith(QStringLiteral("2: ")), qPrintable(text));
+        QCOMPARE(QLocale::c().toDouble(text.section(QLatin1Char(' '), 1, 1)), expected);
+        QVERIFY(text.endsWith(QStringLiteral(" Hz")));
+        // A channel whose box is clear shows a dash.
+        w.findChild<QCheckBox *>(QStringLiteral("S2CC"))->click();
+        QCOMPARE(w.findChild<QLabel *>(QStringLiteral("S2C"))->text(), QStringLiteral("2: -"));
+        QVERIFY(!chart->isTraceVisible(1));
+        w.close();
+        setTrendRecordingFolder(QString());
+        VERIFY_PROMPTS_DONE(prompts);
+    }
+
+    void levelFields_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("warned");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("max limited") << "MAXL1"
+                                     << "2500" << false << "2000.00"
+                                     << "2000.00";
+        QTest::newRow("min limited") << "MINL1"
+                                     << "-2500" << false << "-2000.00"
+                                     << "-2000.00";
+        QTest::newRow("min above max") << "MINL1"
+                                       << "150" << true << "150"
+                                       << "0.00";
+        QTest::newRow("max below min") << "MAXL1"
+                                       << "-5" << true << "-5"
+                                       << "100.00";
+        QTest::newRow("not a number keeps") << "MAXL1"
+                                            << "-" << false << "100.00"
+                                            << "100.00";
+    }
+    void levelFields()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(bool, warned);
+        QFETCH(QString, shown);
+        QFETCH(QString, stored);
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        setTrendRecordingFolder(env.folder());
+        ScriptedPrompter prompts;
+        TOscilloscope w;
+        w.show();
+        w.findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
+        auto *edit = w.findChild<QLineEdit *>(field);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+        if (warned)
+            prompts.expect(QStringLiteral("Minimum level exceeds maximum level!"), Ok, PromptKind::Warning);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(edit->text(), shown);
+        w.close();
+        const QString name =
+            field.startsWith(QLatin1String("MIN")) ? QStringLiteral("OSCALE1MIN") : QStringLiteral("OSCALE1MAX");
+        // A refused level never reaches the store.
+        QCOMPARE(trendStore().ReadString("SCALE", name, QString()), stored);
+        setTrendRecordingFolder(QString());
+        VERIFY_PROMPTS_DONE(prompts);
+    }
+
+    void realValueSwitchAsksFirst_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("yes clears") << int(Yes) << true;
+        QTest::newRow("no keeps") << int(No) << false;
+    }
+    void realValueSwitchAsksFirst()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, cleared);
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        setTrendRecordingFolder(env.folder());
+        ScriptedPrompter prompts;
+        TOscilloscope w;
+        w.show();
+        StripChart *chart = w.chart();
+        chart->append(0, chart->xMinimum() + 10, 50);
+        prompts.expect(
+            QStringLiteral("Switching the Y-axis readout will clear the current Trend Recorder picture!, Proceed?"),
+            PromptButton(answer), PromptKind::Warning, Yes | No);
+        menuEntry(w, QStringLiteral("&Signals"), QStringLiteral("Show real values"))->trigger();
+        QVERIFY(w.findChild<QCheckBox *>(QStringLiteral("RealVal"))->isChecked());
+        QCOMPARE(chart->samples(0).size(), cleared ? 0 : 1);
+        if (cleared)
+            QCOMPARE(chart->yTitle(), QStringLiteral("Amplitude (real value)"));
+        w.close();
+        QVERIFY(ReadTrendSettings().realValues);
+        setTrendRecordingFolder(QString());
+        VERIFY_PROMPTS_DONE(prompts);
+    }
+
+    void swatchColourIsStoredAtOnce()
+    {
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        setTrendRecordingFolder(env.folder());
+        ScriptedPrompter prompts;
+        ScriptedColours colours({QColor(0x12, 0x34, 0x56), QColor()});
+        TOscilloscope w;
+        w.show();
+        auto *swatch = w.findChild<ColourSwatch *>(QStringLiteral("SIGCOLOR4"));
+        QTest::mouseClick(swatch, Qt::LeftButton);
+        QCOMPARE(swatch->color(), QColor(0x12, 0x34, 0x56));
+        QCOMPARE(w.chart()->traceColor(3), QColor(0x12, 0x34, 0x56));
+        QCOMPARE(trendStore().ReadString("COLORS", "COLORSIG4", QString()), QString::number(0x563412));
+        // A cancelled dialog changes nothing.
+        QTest::mouseClick(swatch, Qt::LeftButton);
+        QCOMPARE(swatch->color(), QColor(0x12, 0x34, 0x56));
+        w.close();
+        setTrendRecordingFolder(QString());
+        VERIFY_PROMPTS_DONE(prompts);
+    }
+
+    void signalColoursDialog_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("accept") << "AcceptB" << true;
+        QTest::newRow("cancel changes nothing") << "CancelB" << false;
+    }
+    void signalColoursDialog()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, taken);
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        setTrendRecordingFolder(env.folder());
+        ScriptedPrompter prompts;
+        const QColor chosen(10, 200, 30);
+        ScriptedColours colours({chosen});
+        TOscilloscope w;
+        w.show();
+        const QColor before = w.chart()->traceColor(2);
+        bool seen = false;
+        onModal<TSIGCOLOR>(&w, [&](TSIGCOLOR *d) {
+            seen = d->windowTitle() == QStringLiteral("Signal Colors");
+            d->findChild<QPushButton *>(QStringLiteral("Change3"))->click();
+            // Not on the chart before the dialog is accepted.
+            seen = seen && w.chart()->traceColor(2) == before;
+            d->findChild<QPushButton *>(button)->click();
+        });
+        w.findChild<QPushButton *>(QStringLiteral("SignalColors"))->click();
+        QVERIFY(seen);
+        const QColor expected = taken ? chosen : before;
+        QCOMPARE(w.chart()->traceColor(2), expected);
+        QCOMPARE(w.findChild<ColourSwatch *>(QStringLiteral("SIGCOLOR3"))->color(), expected);
+        QCOMPARE(TrendColour(ReadTrendSettings().colours[2]), expected);
+        w.close();
+        setTrendRecordingFolder(QString());
+        VERIFY_PROMPTS_DONE(prompts);
+    }
+
+    void gridCommandCyclesAndCursorColour()
+    {
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        setTrendRecordingFolder(env.folder());
+        ScriptedPrompter prompts;
+        ScriptedColours colours({QColor(Qt::magenta)});
+        trendStore().WriteInteger("OSC", "Grid", 5);
+        TOscilloscope w;
+        w.show();
+        QCOMPARE(w.chart()->gridStyle(), GridStyle::None);
+        menuEntry(w, QStringLiteral("Grid"), QStringLiteral("Change grid style"))->trigger();
+        QCOMPARE(w.chart()->gridStyle(), GridStyle::Solid);
+        menuEntry(w, QStringLiteral("Grid"), QStringLiteral("Change grid style"))->trigger();
+        QCOMPARE(w.chart()->gridStyle(), GridStyle::Dash);
+        QTest::mouseClick(w.findChild<ColourSwatch *>(QStringLiteral("CSRCLR")), Qt::LeftButton);
+        QCOMPARE(w.findChild<ColourSwatch *>(QStringLiteral("CSRCLR"))->color(), QColor(Qt::magenta));
+        menuEntry(w, QStringLiteral("&View"), QStringLiteral("Legend On/Off"))->trigger();
+        QVERIFY(w.chart()->isLegendVisible());
+        w.close();
+        setTrendRecordingFolder(QString());
+        VERIFY_PROMPTS_DONE(prompts);
+    }
+
+    void pagesReturnToSignals()
+    {
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        setTrendRecordingFolder(env.folder());
+        ScriptedPrompter prompts;
+        TOscilloscope w;
+        w.show();
+        auto *pages = w.findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+        auto *timer = w.findChild<QTimer *>(QStringLiteral("PanelRevertBack"));
+        QCOMPARE(timer->interval(), 15000);
+        menuEntry(w, QStringLiteral("&Signals"), QStringLiteral("Change line width"))->trigger();
+        QCOMPARE(pages->currentIndex(), 3);
+        QVERIFY(timer->isActive());
+        w.PanelRevertBackTimer(); // what the timer runs when it fires
+        QCOMPARE(pages->currentIndex(), 0);
+        QVERIFY(!timer->isActive());
+        menuEntry(w, QStringLiteral("Triggering"), QStringLiteral("Triggering"))->trigger();
+        QCOMPARE(pages->currentIndex(), 2);
+        w.close();
+        setTrendRecordingFolder(QString());
+        VERIFY_PROMPTS_DONE(prompts);
+    }
+
+    void exportFromTheMenu_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("metafile over .bmp") << "&Enhanced Metafile (*.WMF)"
+                                            << "trace.bmp"
+                                            << "trace.WMF" << true;
+        QTest::newRow("bitmap") << "Bitmap (*.BMP)"
+                                << "trace"
+                                << "trace.BMP" << false;
+        QTest::newRow("jpeg") << "JPEG File (*.JPG)"
+                              << "trace.jpg"
+                              << "trace.JPG" << false;
+        QTest::newRow("svg") << "SVG Drawing (*.SVG)"
+                             << "trace.svg"
+                             << "trace.SVG" << false;
+        QTest::newRow("png") << "PNG Image (*.PNG)"
+                             << "trace.PNG"
+                             << "trace.PNG" << false;
+    }
+    void exportFromTheMenu()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QFETCH(bool, warned);
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        setTrendRecordingFolder(env.folder());
+        ScriptedPrompter prompts;
+        ScriptedFileChooser files;
+        TOscilloscope w;
+        w.resize(1000, 700);
+        w.show();
+        w.command(QStringLiteral("DemoMode"))->trigger();
+        w.findChild<QTimer *>(QStringLiteral("DemoTimer"))->stop();
+        for (int i = 0; i < 40; ++i)
+            w.DemoTimerTimer();
+        files.answer(env.path(typed));
+        if (warned)
+            prompts.expect(QStringLiteral("The Extension specified does not match the export file extension, the "
+                                          "program will automatically update the specified extension to the "
+                                          "correct export extension."),
+                           Ok, PromptKind::Warning);
+        menuEntry(w, QStringLiteral("&Trending"), entry)->trigger();
+        const QString path = env.path(written);
+        QVERIFY2(QFile::exists(path), qPrintable(path));
+        if (written.endsWith(QLatin1String(".SVG"))) {
+            QSvgRenderer svg(path);
+            QVERIFY(svg.isValid());
+        } else if (written.endsWith(QLatin1String(".WMF"))) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.read(4), QByteArray::fromHex("d7cdc69a")); // placeable metafile key
+            const QString converter = QStandardPaths::findExecutable(QStringLiteral("wmf2svg"));
+            if (!converter.isEmpty()) {
+                const QString svgPath = env.path(QStringLiteral("back.svg"));
+                QCOMPARE(QProcess::execute(converter, {QStringLiteral("-o"), svgPath, path}), 0);
+                QVERIFY(QSvgRenderer(svgPath).isValid());
+                QFile back(svgPath);
+                QVERIFY(back.open(QIODevice::ReadOnly));
+                QVERIFY(back.readAll().contains("polyline"));
+            }
+        } else {
+            QImageReader reader(path);
+            const QImage image = reader.read();
+            QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
+            QVERIFY(image.width() > 300);
+        }
+        // Again over the same name: asked, and No writes nothing.
+        const QDateTime before = QFileInfo(path).lastModified();
+        files.answer(path);
+        prompts.expect(QFileInfo(path).absoluteFilePath()
+                           + QStringLiteral(" already exists!\rDo you want to replace it?"),
+                       No, PromptKind::Warning, Yes | No);
+        menuEntry(w, QStringLiteral("&Trending"), entry)->trigger();
+        QCOMPARE(QFileInfo(path).lastModified(), before);
+        w.close();
+        setTrendRecordingFolder(QString());
+        VERIFY_PROMPTS_DONE(prompts);
+    }
+
+    void exportWriteFailureSaysFileError()
+    {
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        setTrendRecordingFolder(env.folder());
+        ScriptedPrompter prompts;
+        ScriptedFileChooser files;
+        TOscilloscope w;
+        w.show();
+        files.answer(env.path(QStringLiteral("missing-folder/trace.PNG")));
+        prompts.expect(QStringLiteral("FILE ERROR!"), Ok, PromptKind::Warning);
+        w.command(QStringLiteral("PNG"))->trigger();
+        QVERIFY(!QFile::exists(env.path(QStringLiteral("missing-folder/trace.PNG"))));
+        w.close();
+        setTrendRecordingFolder(QString());
+        VERIFY_PROMPTS_DONE(prompts);
+    }
+
+    void printShowsTheTrendReport()
+    {
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        setTrendRecordingFolder(env.folder());
+        ScriptedPrompter prompts;
+        TOscilloscope w;
+        w.resize(1000, 700);
+        w.show();
+        w.command(QStringLiteral("DemoMode"))->trigger();
+        w.findChild<QTimer *>(QStringLiteral("DemoTimer"))->stop();
+        for (int i = 0; i < 40; ++i)
+            w.DemoTimerTimer();
+        QString title;
+        onModal<QPrintPreviewDialog>(&w, [&](QPrintPreviewDialog *d) {
+            title = d->windowTitle();
+            d->reject();
+        });
+        menuEntry(w, QStringLiteral("&Trending"), QStringLiteral("Print"))->trigger();
+        QVERIFY(!title.isNull());
+        bool setUpShown = false;
+        onModal<QPrintDialog>(&w, [&](QPrintDialog *d) {
+            setUpShown = d->printer() == &w.printer();
+            d->reject();
+        });
+        menuEntry(w, QStringLiteral("&Trending"), QStringLiteral("Printer configuration"))->trigger();
+        QVERIFY(setUpShown);
+        const ReportDocument doc = w.reportDocument();
+        QCOMPARE(doc.title(), QStringLiteral("Trend Report"));
+        QCOMPARE(doc.field("ONLINE_Label"), QStringLiteral("DEMO MODE"));
+        QCOMPARE(doc.field("SIGNAL1"), signalBox(w, 1)->currentText());
+        QVERIFY(doc.isVisible("CHART01"));
+        // The chart is painted into the page: its axis title and labels are on the PDF.
+        const QString pdf = env.path(QStringLiteral("trend.pdf"));
+        QVERIFY(WriteReportFile(doc, ReportFormat::Pdf, pdf));
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(60000));
+        const QString out = QString::fromUtf8(text.readAllStandardOutput());
+        for (const char *expected : {"Trend Report", "Trend Chart", "Time", "DEMO MODE"})
+            QVERIFY2(out.contains(QLatin1String(expected)), qPrintable(out));
+        // The time axis labels with their milliseconds.
+        QVERIFY(out.contains(QRegularExpression(QStringLiteral("\\b\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d\\b"))));
+        // No picture file goes through the shared temporary folder.
+        QVERIFY(!QFile::exists(QDir::temp().filePath(QStringLiteral("TRDCHART.WMF"))));
+        w.close();
+        setTrendRecordingFolder(QString());
+        VERIFY_PROMPTS_DONE(prompts);
+    }
+
+    void titleBarCloseRunsTheRecorderLogic()
+    {
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        setTrendRecordingFolder(env.folder());
+        ScriptedPrompter prompts;
+        TOscilloscope w;
+        w.show();
+        signalBox(w, 1)->setCurrentIndex(position(signalBox(w, 1), "Output Frequency"));
+        w.command(QStringLiteral("Recording"))->trigger();
+        QVERIFY(w.recorder().recordingOn);
+        prompts.expect(QStringLiteral("Save recorder data?"), No, PromptKind::Information, Yes | No);
+        w.close(); // the title bar's close
+        QVERIFY(!w.isVisible());
+        QVERIFY(!w.recorder().recordingOn);
+        setTrendRecordingFolder(QString());
+        VERIFY_PROMPTS_DONE(prompts);
+    }
+
+    void unscannedNetworkAsksToScan()
+    {
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        setTrendRecordingFolder(env.folder());
+        ScriptedPrompter prompts;
+        AppState &st = appState();
+        st.ConnectionKind = Connection::Network;
+        st.Online = true;
+        st.NetworkScanned = false;
+        int scans = 0;
+        TOscilloscope w;
+        w.setHooks({[&scans] { ++scans; }, {}});
+        prompts.expect(QStringLiteral("Network has not been scanned!, would you like to scan it now?"), Yes,
+                       PromptKind::Confirmation, Yes | No);
+        w.show();
+        QCOMPARE(scans, 1);
+        // The scan found nothing: every node list holds "No Network".
+        auto *node = w.findChild<QComboBox *>(QStringLiteral("NODE4"));
+        QCOMPARE(node->count(), 1);
+        QCOMPARE(node->currentText(), QStringLiteral("No Network"));
+        QVERIFY(menuEntry(w, QStringLiteral("Network"), QStringLiteral("Scan network "))->isEnabled());
+        st.Online = false;
+        st.ConnectionKind = Connection::Single;
+        w.close();
+        setTrendRecordingFolder(QString());
+        VERIFY_PROMPTS_DONE(prompts);
+    }
+
+    void barLayoutIsKept()
+    {
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        setTrendRecordingFolder(env.folder());
+        ScriptedPrompter prompts;
+        {
+            TOscilloscope w;
+            w.show();
+            w.barArea()->findChild<QToolBar *>(QStringLiteral("Signals"))->hide();
+            w.close();
+        }
+        QVERIFY(!TReg(QString::fromLatin1(kTrendMenuPath)).ReadString("Layout", "State", QString()).isEmpty());
+        TOscilloscope again;
+        again.show();
+        QVERIFY(again.barArea()->findChild<QToolBar *>(QStringLiteral("Signals"))->isHidden());
+        QVERIFY(!again.barArea()->findChild<QToolBar *>(QStringLiteral("Oscilloscope"))->isHidden());
+        again.close();
         setTrendRecordingFolder(QString());
         VERIFY_PROMPTS_DONE(prompts);
     }

@@ -309,8 +309,16 @@ void TMainForm::TrendingClick()
     appState().TrendPlaybackOnly = !appState().Online;
     // One recorder for the whole run: it keeps its channels between openings.
     auto *recorder = findChild<TOscilloscope *>();
-    if (!recorder)
+    if (!recorder) {
         recorder = new TOscilloscope(this);
+        TOscilloscope::Hooks hooks;
+        hooks.scanNetwork = [this] { ScanNetworkClick(); };
+        hooks.showNetwork = [this] {
+            TNWT tree(TNWT::ViewOnly, findChild<TOscilloscope *>());
+            tree.exec();
+        };
+        recorder->setHooks(hooks);
+    }
     // A file of another drive type may save program memory first.
     recorder->parameterFileHooks = fileHooks();
     recorder->exec();

@@ -6,6 +6,7 @@
 #include "base/SettingsStore.h"
 #include "base/ui/Help.h"
 #include "base/ui/Theme.h"
+#include "base/ui/WindowCommand.h"
 #include "comm/NetworkScan.h"
 #include "diagnostics/StatusReport.h"
 #include "monitor/LinkArbiter.h"
@@ -153,7 +154,7 @@ TStatFault::~TStatFault() = default;
 
 QAction *TStatFault::command(const QString &name) const
 {
-    return findChild<QAction *>(name, Qt::FindDirectChildrenOnly);
+    return FindWindowCommand(this, name);
 }
 
 void TStatFault::buildCommands()
@@ -177,13 +178,8 @@ void TStatFault::buildCommands()
         {"SHOWNW", "Show Network", "network", &TStatFault::SHOWNWClick},
         {"HELP", "Help", "help", &TStatFault::HELPClick},
     };
-    for (const Row &r : rows) {
-        auto *a = new QAction(QString::fromLatin1(r.text), this);
-        a->setObjectName(QString::fromLatin1(r.name));
-        if (*r.icon)
-            a->setIcon(ProgramIcon(QLatin1String(r.icon)));
-        connect(a, &QAction::triggered, this, r.slot);
-    }
+    for (const Row &r : rows)
+        AddWindowCommand(this, r.name, QString::fromLatin1(r.text), r.icon, r.slot);
 }
 
 QWidget *TStatFault::buildStatusPage()

@@ -5,6 +5,7 @@
 #include "base/SettingsStore.h"
 #include "base/ui/Help.h"
 #include "base/ui/Theme.h"
+#include "base/ui/WindowCommand.h"
 #include "comm/NetworkScan.h"
 #include "monitor/LinkArbiter.h"
 #include "monitor/MonitorSignals.h"
@@ -80,11 +81,7 @@ TOPERATOR::~TOPERATOR() = default;
 
 QAction *TOPERATOR::command(const QString &name) const
 {
-    for (QAction *a : m_actions) {
-        if (a->objectName() == name)
-            return a;
-    }
-    return nullptr;
+    return FindWindowCommand(this, name);
 }
 
 void TOPERATOR::buildCommands()
@@ -93,16 +90,7 @@ void TOPERATOR::buildCommands()
     m_bar->setObjectName(QStringLiteral("KeypadBar"));
     m_bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     auto add = [this](const char *name, const QString &text, const char *iconName, const QString &hint, auto slot) {
-        auto *a = new QAction(text, this);
-        a->setObjectName(QString::fromLatin1(name));
-        if (*iconName)
-            a->setIcon(ProgramIcon(QLatin1String(iconName)));
-        if (!hint.isEmpty())
-            a->setToolTip(hint);
-        connect(a, &QAction::triggered, this, slot);
-        m_actions << a;
-        m_bar->addAction(a);
-        return a;
+        m_bar->addAction(AddWindowCommand(this, name, text, iconName, slot, hint));
     };
     add("On1", QStringLiteral("ON"), "online", QStringLiteral("Local control"), &TOPERATOR::On1Click);
     add("Off1", QStringLiteral("OFF"), "offline", QStringLiteral("Drive Control"), &TOPERATOR::Off1Click);

@@ -78,7 +78,6 @@ private:
     KeypadController m_controller;
     QMainWindow *m_frame = nullptr;
     QToolBar *m_bar = nullptr;
-    QList<QAction *> m_actions;
     QComboBox *m_node = nullptr;
 
     SevenSegment *m_display = nullptr;

@@ -9,6 +9,7 @@
 #include "base/SettingsStore.h"
 #include "base/ui/Help.h"
 #include "base/ui/Theme.h"
+#include "base/ui/WindowCommand.h"
 #include "comm/NetworkScan.h"
 #include "monitor/LinkArbiter.h"
 #include "monitor/MonitorSetupFile.h"
@@ -170,23 +171,13 @@ TMoni::~TMoni() = default;
 
 QAction *TMoni::command(const QString &name) const
 {
-    for (QAction *a : m_actions) {
-        if (a->objectName() == name)
-            return a;
-    }
-    return nullptr;
+    return FindWindowCommand(this, name);
 }
 
 void TMoni::buildCommands()
 {
     auto add = [this](const char *name, const QString &text, const char *iconName, auto slot) {
-        auto *a = new QAction(text, this);
-        a->setObjectName(QString::fromLatin1(name));
-        if (*iconName)
-            a->setIcon(ProgramIcon(QLatin1String(iconName)));
-        connect(a, &QAction::triggered, this, slot);
-        m_actions << a;
-        return a;
+        return AddWindowCommand(this, name, text, iconName, slot);
     };
     add("StartB", QStringLiteral("Start"), "go", &TMoni::StartBClick);
     add("STOPB", QStringLiteral("Stop"), "offline", &TMoni::STOPBClick);

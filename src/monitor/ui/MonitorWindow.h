@@ -163,7 +163,6 @@ private:
     QLabel *m_logLine = nullptr;
     QTimer *m_demoTimer = nullptr;
     QTimer *m_frameTimer = nullptr;
-    QList<QAction *> m_actions;
     QMainWindow *m_bars = nullptr;
     std::unique_ptr<QPrinter> m_printer;
     std::function<void()> m_afterLoop;

@@ -11,6 +11,7 @@
 #include "base/FileChooser.h"
 #include "base/Prompter.h"
 #include "base/Wait.h"
+#include "base/ui/WindowCommand.h"
 #include "params/ParameterDatabase.h"
 #include "widgets/StripChart.h"
 
@@ -109,11 +110,8 @@ QWidget *TOscilloscope::buildPlaybackPanel()
 void TOscilloscope::buildPlaybackCommands()
 {
     auto add = [this](const char *name, const QString &text, auto slot) {
-        auto *a = new QAction(text, this);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, slot);
+        QAction *a = AddWindowCommand(this, name, text, nullptr, slot);
         a->setEnabled(false);
-        m_actions << a;
         return a;
     };
     add("REVNORMAL", QStringLiteral("Reverse <"), &TOscilloscope::REVNORMAL);
@@ -138,7 +136,7 @@ void TOscilloscope::buildPlaybackCommands()
         for (const QString &n : names)
             menu->addAction(command(n));
     }
-    if (auto *bar = findChild<QToolBar *>(QStringLiteral("Oscilloscope"))) {
+    if (auto *bar = findChild<QToolBar *>(QStringLiteral("Signals"))) {
         bar->addSeparator();
         for (const QString &n : names)
             bar->addAction(command(n));

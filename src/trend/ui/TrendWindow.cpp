@@ -7,11 +7,16 @@
 #include "base/Prompter.h"
 #include "base/Wait.h"
 #include "base/ui/Theme.h"
+#include "base/ui/WindowCommand.h"
 #include "comm/NetworkScan.h"
 #include "monitor/LinkArbiter.h"
 #include "monitor/MonitorSignals.h"
 #include "params/ModelContext.h"
 #include "params/ParameterDatabase.h"
+#include "trend/TrendTimeBase.h"
+#include "widgets/ColourSwatch.h"
+#include "widgets/Knob.h"
+#include "widgets/Lamp.h"
 #include "widgets/StripChart.h"
 
 #include <QAction>
@@ -25,8 +30,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPrinter>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QTimer>
@@ -37,7 +45,6 @@
 namespace {
 const QStringList kRateItems = {"Ultra Fast", "Fast", "Medium", "Slow", "Ultra Slow", "Custom"};
 const std::array<quint16, 5> kRates = {1, 5, 10, 15, 20};
-constexpr double kTimeSpanMs = 60.0 * 1000.0;
 
 bool parseReal(const QString &text, double *value)
 {
@@ -62,77 +69,69 @@ TOscilloscope::TOscilloscope(QWidget *parent, const QString &recordingPath)
     resize(1000, 700);
     buildCommands();
 
-    auto *layout = new QVBoxLayout(this);
-    auto *menuBar = new QMenuBar(this);
-    menuBar->setObjectName(QStringLiteral("MenuBar"));
-    auto addMenu = [&](const QString &title, const QStringList &names) {
-        QMenu *menu = menuBar->addMenu(title);
-        for (const QString &n : names) {
-            if (n.isEmpty())
-                menu->addSeparator();
-            else
-                menu->addAction(command(n));
-        }
-    };
-    addMenu(QStringLiteral("&Trending"), {"StartB", "StopB", "ClearB", "", "CloseB"});
-    addMenu(QStringLiteral("&Recorder"), {"Recording", "Turn_record_off", "SaveRecord", "Playback", "", "CustRate"});
-    addMenu(QStringLiteral("Triggering"), {"Trigger1"});
-    addMenu(QStringLiteral("&Control"), {"DigitalOperator1", "DemoMode"});
-    layout->setMenuBar(menuBar);
-
-    auto *bar = new QToolBar(QStringLiteral("Oscilloscope"), this);
-    bar->setObjectName(QStringLiteral("Oscilloscope"));
-    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    for (const char *n : {"StartB", "StopB", "ClearB", "", "Recording", "Turn_record_off", "SaveRecord", "Playback", "",
-                          "DigitalOperator1", "CloseB"}) {
-        if (*n)
-            bar->addAction(command(QString::fromLatin1(n)));
-        else
-            bar->addSeparator();
-    }
-    m_sampleRate = new QComboBox(this);
-    m_sampleRate->setObjectName(QStringLiteral("Samplebox"));
-    m_sampleRate->setToolTip(QStringLiteral("Sample Rate"));
-    m_sampleRate->addItems(kRateItems);
-    bar->addSeparator();
-    bar->addWidget(new QLabel(QStringLiteral("Sample Rate "), this));
-    bar->addWidget(m_sampleRate);
-    layout->addWidget(bar);
-    buildPlaybackCommands();
-
     m_chart = new StripChart(this);
     m_chart->setObjectName(QStringLiteral("OSC1"));
     m_chart->setXTitle(QStringLiteral("Time"));
     m_chart->setYTitle(QStringLiteral("Amplitude (%)"));
     m_chart->setYRange(0, 120);
-    layout->addWidget(m_chart, 1);
+    m_chart->setXTickCount(6);
+    m_chart->setYTickCount(7);
+    m_chart->setYDecimals(2);
+    m_chart->setPlotBackground(Qt::white);
+    m_chart->setGridColor(QColor(0xc0, 0xc0, 0xc0));
+    m_chart->setLegendWidth(150);
+    m_chart->setCursorColor(Qt::black);
+    m_chart->setMinimumHeight(220);
+    for (int k = 0; k < kTrendChannels; ++k) {
+        m_chart->setTraceName(k, QStringLiteral("-"));
+        m_chart->setTraceWidth(k, 2);
+        m_chart->setTraceColor(k, TrendColour(kTrendDefaultColours[std::size_t(k)]));
+    }
 
-    auto *status = new QHBoxLayout;
-    auto label = [this, status](const char *name, const QString &caption, const QString &text) {
-        if (!caption.isEmpty())
-            status->addWidget(new QLabel(caption, this));
-        auto *l = new QLabel(text, this);
-        l->setObjectName(QString::fromLatin1(name));
-        status->addWidget(l);
-        return l;
-    };
-    m_recordLed = label("RECORDLED", QString(), QStringLiteral("Recording"));
-    m_triggerLed = label("TRGLED", QString(), QStringLiteral("Triggering"));
-    m_counter = label("POSREADOUT", QStringLiteral("Recorder Sample#"), QStringLiteral("000000"));
-    m_counter->setToolTip(QStringLiteral("Samples recorded, Active sample"));
-    m_elapsed = label("Timelabel", QStringLiteral("Elapsed:"), QStringLiteral("00:00.00"));
-    status->addStretch(1);
-    m_logLine = label("LogLine", QString(), QString());
-    layout->addLayout(status);
-    layout->addWidget(buildPlaybackPanel());
+    m_sampleRate = new QComboBox(this);
+    m_sampleRate->setObjectName(QStringLiteral("Samplebox"));
+    m_sampleRate->setToolTip(QStringLiteral("Sample Rate"));
+    m_sampleRate->addItems(kRateItems);
 
     m_pages = new QTabWidget(this);
-    m_pages->setObjectName(QStringLiteral("Pages"));
+    m_pages->setObjectName(QStringLiteral("PageControl1"));
     m_pages->addTab(buildSignalsPage(), QStringLiteral("Signals"));
     m_pages->addTab(buildScalingPage(), QStringLiteral("Scaling"));
     m_pages->addTab(buildTriggerPage(), QStringLiteral("Triggering"));
     m_pages->addTab(buildDisplayPage(), QStringLiteral("Display"));
+    m_pages->addTab(buildAxisPage(), QStringLiteral("Axis Scaling"));
+    m_pages->addTab(buildTracingPage(), QStringLiteral("Tracing"));
+    // Mouse moves over the pages hold the page return off.
+    m_pages->setMouseTracking(true);
+    m_pages->installEventFilter(this);
+    for (int i = 0; i < m_pages->count(); ++i) {
+        m_pages->widget(i)->setMouseTracking(true);
+        m_pages->widget(i)->installEventFilter(this);
+    }
+
+    // The tool bars live in a bar area of their own, so the user can move or
+    // hide them, and the layout is kept.
+    m_bars = new QMainWindow(this);
+    m_bars->setWindowFlags(Qt::Widget); // a main window is made a window of its own
+    m_bars->setObjectName(QStringLiteral("TrendBars"));
+    auto *content = new QWidget(m_bars);
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(6, 0, 6, 6);
+    layout->setSpacing(4);
+    layout->addWidget(m_chart, 1);
+    layout->addWidget(buildBottomPanel());
+    layout->addWidget(buildPlaybackPanel());
     layout->addWidget(m_pages);
+    m_bars->setCentralWidget(content);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(m_bars);
+    buildMenus();
+    buildPlaybackCommands();
+    outer->setMenuBar(findChild<QMenuBar *>(QStringLiteral("MenuBar")));
+    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    restoreBarLayout();
 
     m_demoTimer = new QTimer(this);
     m_demoTimer->setObjectName(QStringLiteral("DemoTimer"));
@@ -142,22 +141,38 @@ TOscilloscope::TOscilloscope(QWidget *parent, const QString &recordingPath)
     m_elapsedTimer->setObjectName(QStringLiteral("Elapsedtime"));
     m_elapsedTimer->setInterval(1000);
     connect(m_elapsedTimer, &QTimer::timeout, this, &TOscilloscope::ElapsedtimeTimer);
+    m_viewClock = new QTimer(this);
+    m_viewClock->setObjectName(QStringLiteral("Timer1"));
+    m_viewClock->setInterval(250);
+    connect(m_viewClock, &QTimer::timeout, this, &TOscilloscope::Timer1Timer);
+    m_pageReturn = new QTimer(this);
+    m_pageReturn->setObjectName(QStringLiteral("PanelRevertBack"));
+    m_pageReturn->setInterval(15000);
+    m_pageReturn->setSingleShot(true);
+    connect(m_pageReturn, &QTimer::timeout, this, &TOscilloscope::PanelRevertBackTimer);
 
     connect(m_sampleRate, &QComboBox::currentIndexChanged, this, &TOscilloscope::SampleboxChange);
+    connect(m_pages, &QTabWidget::currentChanged, this, &TOscilloscope::PageControl1Change);
+    connect(m_chart, &StripChart::pressed, this, &TOscilloscope::OSC1MouseDown);
+    connect(m_chart, &StripChart::cursorMoved, this, &TOscilloscope::OSC1CursorChange);
 
     TrendView &v = m_engine.view;
     v.newRow = [this](qint64 stamp) { m_rowStamp = stamp; };
     v.chartCleared = [this] { m_chart->clear(); };
     v.point = [this](const TrendPoint &p) { addPoint(p); };
-    v.triggerArmed = [this](bool armed) { m_triggerLed->setEnabled(armed); };
+    v.triggerArmed = [this](bool armed) {
+        if (!armed)
+            m_triggerLed->setOn(false);
+    };
     v.linesRecorded = [this](int lines) {
         m_counter->setText(QStringLiteral("%1").arg(lines, 6, 10, QLatin1Char('0')));
     };
     v.stopped = [this] { setIdleControls(true); };
     m_engine.recorder = &m_recorder;
-    m_triggerLed->setEnabled(false);
-    m_recordLed->setEnabled(false);
     SampleboxChange(0);
+    m_timeBase->setCurrentIndex(kTrendTimeBaseDefault);
+    m_knob->setValue(kTrendKnobDefault);
+    TIMEBASEChange();
 }
 
 TOscilloscope::~TOscilloscope()
@@ -168,10 +183,7 @@ TOscilloscope::~TOscilloscope()
 
 QAction *TOscilloscope::command(const QString &name) const
 {
-    for (QAction *a : m_actions)
-        if (a->objectName() == name)
-            return a;
-    return nullptr;
+    return FindWindowCommand(this, name);
 }
 
 bool TOscilloscope::demonstrating() const
@@ -182,13 +194,7 @@ bool TOscilloscope::demonstrating() const
 void TOscilloscope::buildCommands()
 {
     auto add = [this](const char *name, const QString &text, const char *iconName, auto slot) {
-        auto *a = new QAction(text, this);
-        a->setObjectName(QString::fromLatin1(name));
-        if (*iconName)
-            a->setIcon(ProgramIcon(QLatin1String(iconName)));
-        connect(a, &QAction::triggered, this, slot);
-        m_actions << a;
-        return a;
+        return AddWindowCommand(this, name, text, iconName, slot);
     };
     add("StartB", QStringLiteral("Start Trending"), "go", &TOscilloscope::StartBClick);
     add("StopB", QStringLiteral("Stop Trending"), "offline", &TOscilloscope::StopBClick);
@@ -202,15 +208,23 @@ void TOscilloscope::buildCommands()
     add("DigitalOperator1", QStringLiteral("Keypad"), "keypad", &TOscilloscope::DigitalOperator1Click);
     add("DemoMode", QStringLiteral("Demo mode"), "", &TOscilloscope::DemoModeClick);
     add("CloseB", QStringLiteral("Exit"), "exit", &TOscilloscope::CloseBClick);
+    buildViewCommands();
 }
 
 QWidget *TOscilloscope::buildSignalsPage()
 {
     auto *page = new QWidget(this);
     auto *grid = new QGridLayout(page);
+    grid->addWidget(new QLabel(QStringLiteral("Select Signal(s)"), page), 0, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Signal Values"), page), 0, 4);
+    grid->addWidget(new QLabel(QStringLiteral("Scaling"), page), 0, 5);
+    grid->addWidget(new QLabel(QStringLiteral("Network Nodes"), page), 0, 6);
     for (int k = 0; k < kTrendChannels; ++k) {
         Row &r = m_rows[std::size_t(k)];
         const QString n = QString::number(k + 1);
+        r.swatch = new ColourSwatch(TrendColour(kTrendDefaultColours[std::size_t(k)]), page);
+        r.swatch->setObjectName(QStringLiteral("SIGCOLOR") + n);
+        r.swatch->setToolTip(QStringLiteral("Click here to change trace color"));
         r.signal = new QComboBox(page);
         r.signal->setObjectName(QStringLiteral("Signal") + n);
         r.shown = new QCheckBox(page);
@@ -224,21 +238,26 @@ QWidget *TOscilloscope::buildSignalsPage()
         r.scale->setObjectName(QStringLiteral("SIG%1SCALE").arg(n));
         r.node = new QComboBox(page);
         r.node->setObjectName(QStringLiteral("NODE") + n);
+        r.node->setToolTip(QStringLiteral("Network signal node ") + n);
         // One row a channel: the signal names and read-outs need the width.
         r.signal->setMinimumContentsLength(22);
         r.signal->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         r.node->setMinimumContentsLength(8);
         r.node->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         r.scale->setMinimumWidth(100);
-        grid->addWidget(new QLabel(QStringLiteral("Signal %1:").arg(n), page), k, 0);
-        grid->addWidget(r.signal, k, 1);
-        grid->addWidget(r.shown, k, 2);
-        grid->addWidget(r.readout, k, 3);
-        grid->addWidget(r.scale, k, 4);
-        grid->addWidget(r.node, k, 5);
-        connect(r.shown, &QCheckBox::toggled, this, [this, k](bool on) { m_chart->setTraceVisible(k, on); });
+        const int row = k + 1;
+        grid->addWidget(r.swatch, row, 0);
+        grid->addWidget(new QLabel(QStringLiteral("Signal %1:").arg(n), page), row, 1);
+        grid->addWidget(r.signal, row, 2);
+        grid->addWidget(r.shown, row, 3);
+        grid->addWidget(r.readout, row, 4);
+        grid->addWidget(r.scale, row, 5);
+        grid->addWidget(r.node, row, 6);
+        connect(r.shown, &QCheckBox::clicked, this, [this, k] { ChannelBoxClick(k); });
+        connect(r.signal, &QComboBox::activated, this, [this, k] { SignalChange(k); });
+        connect(r.swatch, &ColourSwatch::pressed, this, [this, k] { SIGCOLORClick(k); });
     }
-    grid->setColumnStretch(3, 1);
+    grid->setColumnStretch(4, 1);
     grid->setVerticalSpacing(2);
     return page;
 }
@@ -274,8 +293,8 @@ QWidget *TOscilloscope::buildScalingPage()
         grid->addWidget(r.maximum, row, col + 4);
         grid->addWidget(new QLabel(QStringLiteral("Units:"), page), row, col + 5);
         grid->addWidget(r.unit, row, col + 6);
-        connect(r.minimum, &QLineEdit::editingFinished, this, [this, k] { takeSpan(k, false); });
-        connect(r.maximum, &QLineEdit::editingFinished, this, [this, k] { takeSpan(k, true); });
+        connect(r.minimum, &QLineEdit::editingFinished, this, [this, k] { MINLExit(k); });
+        connect(r.maximum, &QLineEdit::editingFinished, this, [this, k] { MAXLExit(k); });
     }
     return page;
 }
@@ -315,81 +334,6 @@ QWidget *TOscilloscope::buildTriggerPage()
     return page;
 }
 
-QWidget *TOscilloscope::buildDisplayPage()
-{
-    auto *page = new QWidget(this);
-    auto *grid = new QGridLayout(page);
-    m_realValues = new QCheckBox(QStringLiteral("Show real values"), page);
-    m_realValues->setObjectName(QStringLiteral("RealVal"));
-    m_realValues->setToolTip(QStringLiteral("Show real values when checked, show percentage(s) when unchecked."));
-    m_legend = new QCheckBox(QStringLiteral("Show legend"), page);
-    m_legend->setObjectName(QStringLiteral("Showlegend1"));
-    m_yRange = new QComboBox(page);
-    m_yRange->setObjectName(QStringLiteral("YAXISRANGING"));
-    m_yRange->addItems({"Positive only (0 - 120%)", "Pos/Neg (-120% to 120%)"});
-    grid->addWidget(m_realValues, 0, 0);
-    grid->addWidget(m_legend, 1, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Y-Axis ranging:"), page), 0, 1);
-    grid->addWidget(m_yRange, 0, 2);
-    grid->setColumnStretch(3, 1);
-    connect(m_realValues, &QCheckBox::toggled, this, [this](bool on) {
-        m_engine.showRealValues = on;
-        m_chart->setYTitle(on ? QStringLiteral("Actual Values") : QStringLiteral("%"));
-        m_chart->setYAutoScale(on);
-    });
-    connect(m_legend, &QCheckBox::toggled, m_chart, &StripChart::setLegendVisible);
-    connect(m_yRange, &QComboBox::currentIndexChanged, this,
-            [this](int i) { m_chart->setYRange(i == 1 ? -120 : 0, 120); });
-    return page;
-}
-
-void TOscilloscope::applySettings()
-{
-    const TrendSettings s = ReadTrendSettings();
-    m_legend->setChecked(s.legend);
-    m_realValues->setChecked(s.realValues);
-    m_engine.showRealValues = s.realValues;
-    m_yRange->setCurrentIndex(s.yScale);
-    m_chart->setYRange(s.yScale == 1 ? -120 : 0, 120);
-    for (int k = 0; k < kTrendChannels; ++k) {
-        Row &r = m_rows[std::size_t(k)];
-        const std::size_t i = std::size_t(k);
-        m_chart->setTraceColor(k, QColor::fromRgb(TrendColourRgb(s.colours[i], 0)));
-        r.minimum->setText(s.minimumTexts[i]);
-        r.maximum->setText(s.maximumTexts[i]);
-        takeSpan(k, false);
-        takeSpan(k, true);
-        r.scaleActive->setChecked(s.scaleActive[i]);
-        r.unit->setText(s.units[i]);
-    }
-}
-
-void TOscilloscope::storeSettings()
-{
-    TrendSettings s = ReadTrendSettings();
-    s.legend = m_legend->isChecked();
-    s.realValues = m_realValues->isChecked();
-    s.yScale = m_yRange->currentIndex();
-    for (std::size_t i = 0; i < kTrendChannels; ++i) {
-        const Row &r = m_rows[i];
-        s.minimumTexts[i] = r.minimum->text();
-        s.maximumTexts[i] = r.maximum->text();
-        s.scaleActive[i] = r.scaleActive->isChecked();
-        s.units[i] = r.unit->text();
-    }
-    WriteTrendSettings(s);
-}
-
-void TOscilloscope::takeSpan(int k, bool maximum)
-{
-    Row &r = m_rows[std::size_t(k)];
-    QLineEdit *edit = maximum ? r.maximum : r.minimum;
-    double &value = maximum ? r.maximumValue : r.minimumValue;
-    // Text that is not a number keeps the last good value.
-    parseReal(edit->text(), &value);
-    edit->setText(twoDecimals(value));
-}
-
 void TOscilloscope::rebuildSignalLists()
 {
     const ModelContext context = currentModelContext();
@@ -411,32 +355,21 @@ void TOscilloscope::rebuildSignalLists()
         ShowMessage(PromptKind::Warning, QString::fromLatin1(kTrendNoSignals));
 }
 
-void TOscilloscope::fillNodeLists()
-{
-    QStringList items;
-    if (appState().ConnectionKind == Connection::Single)
-        items << QStringLiteral("Node ") + NodeNumber(appState().NodeAddress);
-    else
-        items = NodeListItems();
-    const int selected = int(items.indexOf(QStringLiteral("Node ") + NodeNumber(appState().NodeAddress)));
-    for (Row &r : m_rows) {
-        r.node->clear();
-        r.node->addItems(items);
-        r.node->setCurrentIndex(selected);
-        r.node->setEnabled(appState().ConnectionKind != Connection::Single);
-    }
-}
-
 void TOscilloscope::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (m_engine.running())
         return;
     AppendEventLog(QStringLiteral("Trend Recorder: ACTIVATED"));
+    m_viewClock->setInterval(250);
+    m_viewClock->start();
     m_elapsedTimer->start();
+    m_pageReturn->stop();
+    m_pages->setCurrentIndex(0);
     stopDemo();
     leavePlayback();
     applySettings();
+    m_shownOnce = true;
     setWindowTitle(QString::fromLatin1(kTrendCaption));
     m_chart->clear();
     if (m_recorder.exists())
@@ -444,10 +377,21 @@ void TOscilloscope::showEvent(QShowEvent *event)
     m_counter->setText(QStringLiteral("%1").arg(m_recorder.lineCount, 6, 10, QLatin1Char('0')));
     if (currentModelContext().flashIndex != m_signalListFlash || m_engine.signalList().isEmpty())
         rebuildSignalLists();
+    for (int k = 0; k < kTrendChannels; ++k) {
+        Row &r = m_rows[std::size_t(k)];
+        r.scale->setText(QStringLiteral("-"));
+        r.readout->setText(QStringLiteral("%1:").arg(k + 1));
+        r.liveSpan.reset();
+    }
+    m_timeDisplay->setText(QStringLiteral("-"));
     fillNodeLists();
     prepareChart();
     m_recorder.recordingOn = false;
     setIdleControls(true);
+    // Off line the recorder only plays files back: their picture is exported, not copied.
+    command(QStringLiteral("CopytoClipboard1"))->setEnabled(!appState().TrendPlaybackOnly);
+    if (auto *exportMenu = findChild<QMenu *>(QStringLiteral("ExportTrend")))
+        exportMenu->menuAction()->setEnabled(true);
 }
 
 void TOscilloscope::prepareChart()
@@ -455,7 +399,10 @@ void TOscilloscope::prepareChart()
     const double now = double(QDateTime::currentMSecsSinceEpoch());
     m_chart->setMode(ChartMode::Plot);
     m_chart->setXAxis(ChartXAxis::Time);
-    m_chart->setXRange(now, now + kTimeSpanMs);
+    m_chart->setXRange(now, now + m_timeSpan * kTrendMsPerDay);
+    m_playback.liveMin = m_chart->xMinimum();
+    m_playback.liveMax = m_chart->xMaximum();
+    applyYRange();
 }
 
 void TOscilloscope::setIdleControls(bool idle)
@@ -464,7 +411,6 @@ void TOscilloscope::setIdleControls(bool idle)
     const bool on = m_recorder.recordingOn;
     command(QStringLiteral("StartB"))->setEnabled(idle && !playbackOnly && m_signalsAvailable);
     command(QStringLiteral("StopB"))->setEnabled(!idle || m_demo);
-    command(QStringLiteral("ClearB"))->setEnabled(idle);
     command(QStringLiteral("Playback"))->setEnabled(idle);
     command(QStringLiteral("Recording"))->setEnabled(idle && !on && !playbackOnly);
     command(QStringLiteral("Turn_record_off"))->setEnabled(idle && on);
@@ -477,9 +423,14 @@ void TOscilloscope::setIdleControls(bool idle)
     m_pages->widget(1)->setEnabled(idle);
     for (Row &r : m_rows)
         r.signal->setEnabled(idle && !on && !playbackOnly && m_signalsAvailable);
-    m_recordLed->setEnabled(on);
+    // The grid changes only between runs.
+    m_grid->setEnabled(idle);
+    for (const char *n : {"PrintBtn", "ClearB"})
+        command(QString::fromLatin1(n))->setEnabled(idle && m_signalsAvailable);
+    if (!on)
+        m_recordLed->setOn(false);
     if (idle)
-        m_triggerLed->setEnabled(false);
+        m_triggerLed->setOn(false);
 }
 
 void TOscilloscope::channelsToEngine()
@@ -557,6 +508,7 @@ void TOscilloscope::addPoint(const TrendPoint &p)
 {
     Row &r = m_rows[std::size_t(p.channel)];
     m_chart->append(p.channel, double(m_rowStamp), p.plotted);
+    r.liveSpan = TrendSpan{p.spanMax, p.spanMin};
     r.readout->setText(p.readout);
     r.scale->setText(p.scaleText);
 }
@@ -575,7 +527,12 @@ void TOscilloscope::StopBClick()
 void TOscilloscope::ClearBClick()
 {
     leavePlayback();
+    m_chart->setYTitle(m_realValues->isChecked() ? QStringLiteral("Amplitude (real value)")
+                                                 : QStringLiteral("Amplitude (%)"));
     m_engine.clearChart();
+    m_chart->clear();
+    for (Row &r : m_rows)
+        r.liveSpan.reset();
     prepareChart();
 }
 
@@ -709,6 +666,7 @@ void TOscilloscope::DemoTimerTimer()
     v.decimals = 2;
     const double plotted = m_realValues->isChecked() ? v.value : TrendPercent(v.value, 60, 0);
     m_chart->append(0, now, plotted);
+    m_rows[0].liveSpan = TrendSpan{v.spanMax, v.spanMin};
     m_rows[0].readout->setText(TrendReadoutText(1, v, QStringLiteral("Hz")));
     m_engine.channels[0].lastValue = v.value;
     // 0 up to 60, one more tick there, down to 0, one more tick there.
@@ -760,12 +718,16 @@ void TOscilloscope::reject()
     }
     stopDemo();
     m_elapsedTimer->stop();
+    m_viewClock->stop();
+    m_pageReturn->stop();
+    m_chart->setMode(ChartMode::Plot);
     linkArbiter().setRecorderRunning(false);
     linkArbiter().closeKeypad();
     if (m_recorder.recordingOn)
         TrendCloseWithRecorderOn(m_recorder);
     TrendRecorderOff(m_recorder);
     storeSettings();
+    saveBarLayout();
     QDialog::reject();
 }
 

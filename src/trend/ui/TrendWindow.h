@@ -5,8 +5,10 @@
 // every cycle and repaints at screen pace.
 
 #include "TrendDialogs.h"
+#include "report/ReportDocument.h"
 #include "transfer/FileCommands.h"
 #include "trend/TrendEngine.h"
+#include "trend/TrendReadout.h"
 #include "trend/TrendRecording.h"
 #include "trend/TrendSettings.h"
 
@@ -14,13 +16,20 @@
 #include <QPointer>
 #include <array>
 #include <functional>
+#include <memory>
+#include <optional>
 
+class ColourSwatch;
+class Knob;
+class Lamp;
 class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QSlider;
+class QMainWindow;
+class QPrinter;
 class QTabWidget;
 class QTimer;
 class StripChart;
@@ -36,6 +45,21 @@ public:
     TrendRecorder &recorder() { return m_recorder; }
     QAction *command(const QString &name) const;
     bool demonstrating() const;
+
+    // Chart view: what the window borrows from the main window.
+    struct Hooks
+    {
+        std::function<void()> scanNetwork; // the main window's scan command
+        std::function<void()> showNetwork; // the network tree, modal
+    };
+    void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+    // The trend report as "Print" shows it, filled from the window now.
+    ReportDocument reportDocument() const;
+    // The printer chosen in "Printer configuration", used by "Print".
+    QPrinter &printer() { return *m_printer; }
+    // Holds the tool bars, whose places are kept under OSC\MENU4A.
+    QMainWindow *barArea() const { return m_bars; }
+    StripChart *chart() const { return m_chart; }
 
 public Q_SLOTS:
     void StartBClick();
@@ -55,10 +79,52 @@ public Q_SLOTS:
     void DemoTimerTimer();
     void ElapsedtimeTimer();
 
+    // Chart view.
+    void TIMEBASEChange();
+    void Timer1Timer();
+    void OSC1MouseDown(Qt::MouseButton button);
+    void OSC1CursorChange();
+    void NormalModeOn1Click();
+    void CursorModeOn1Click();
+    void ZoomModeOn1Click();
+    void ScrollModeOn1Click();
+    void REALVALClick();
+    void YAXISRANGINGChange(int index);
+    void AutoScaleChange();
+    void ShowRealValuesClick();
+    void LegendClick();
+    void Showlegend1Click();
+    void AMPMClick();
+    void GridSelectChange(int index);
+    void GridStyleClick();
+    void LineWidthChange(int channel); // 0..5
+    void SIGCOLORClick(int channel);   // 0..5
+    void SelectColorsClick();
+    void CSRCLRClick();
+    void TimeSelectChange(int index);
+    void ChannelBoxClick(int channel); // 0..5
+    void SignalChange(int channel);    // 0..5
+    void MINLExit(int channel);        // 0..5
+    void MAXLExit(int channel);        // 0..5
+    void PageControl1Change(int index);
+    void PanelRevertBackTimer();
+    void METAFILEClick();
+    void BITMAPClick();
+    void JPEGClick();
+    void SVGClick();
+    void PNGClick();
+    void CopytoClipboard1Click();
+    void PrintBtnClick();
+    void SetupPrinter1Click();
+    void ScanNetwClick();
+    void SHOWNWClick();
+    void HELPClick();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct Row
@@ -74,6 +140,13 @@ private:
         QLineEdit *unit = nullptr;
         double minimumValue = 0;
         double maximumValue = 100;
+        // Chart view.
+        ColourSwatch *swatch = nullptr;
+        QComboBox *width = nullptr;
+        // The percent span the live loop plotted with; unset for other data.
+        std::optional<TrendSpan> liveSpan;
+        QString refusedMinimum; // a level text already warned about
+        QString refusedMaximum;
     };
     void buildCommands();
     QWidget *buildSignalsPage();
@@ -95,6 +168,22 @@ private:
     void afterLoop(std::function<void()> action);
     void takeSpan(int k, bool maximum);
 
+    // Chart view.
+    void buildViewCommands();
+    void buildMenus();
+    QWidget *buildBottomPanel();
+    QWidget *buildAxisPage();
+    QWidget *buildTracingPage();
+    void applyViewSettings(const TrendSettings &s);
+    void applyYRange();
+    void applyTimeFormat();
+    void setChannelColour(int channel, const QColor &colour);
+    void exportPicture(int format);
+    void loadSpanTexts(int channel, const QString &minimum, const QString &maximum);
+    void refreshCursorReadout();
+    void saveBarLayout();
+    void restoreBarLayout();
+
     TrendEngine m_engine;
     TrendRecorder m_recorder;
     std::array<Row, kTrendChannels> m_rows;
@@ -108,14 +197,13 @@ private:
     QCheckBox *m_realValues = nullptr;
     QCheckBox *m_legend = nullptr;
     QComboBox *m_yRange = nullptr;
-    QLabel *m_recordLed = nullptr;
-    QLabel *m_triggerLed = nullptr;
+    Lamp *m_recordLed = nullptr;
+    Lamp *m_triggerLed = nullptr;
     QLabel *m_counter = nullptr;
     QLabel *m_elapsed = nullptr;
     QLabel *m_logLine = nullptr;
     QTimer *m_demoTimer = nullptr;
     QTimer *m_elapsedTimer = nullptr;
-    QList<QAction *> m_actions;
     std::function<void()> m_afterLoop;
     qint64 m_rowStamp = 0;
     double m_triggerLevelValue = 0;
@@ -126,6 +214,29 @@ private:
     bool m_demoFalling = false;
     bool m_demoHold = false;
     bool m_demo = false;
+
+    // Chart view.
+    Hooks m_hooks;
+    QMainWindow *m_bars = nullptr;
+    std::unique_ptr<QPrinter> m_printer;
+    QCheckBox *m_ampm = nullptr;
+    QComboBox *m_grid = nullptr;
+    QCheckBox *m_autoScale = nullptr;
+    QCheckBox *m_maxAdjust = nullptr;
+    QCheckBox *m_minAdjust = nullptr;
+    QComboBox *m_cursorChannelBox = nullptr;
+    ColourSwatch *m_cursorSwatch = nullptr;
+    QComboBox *m_timeBase = nullptr;
+    Knob *m_knob = nullptr;
+    QLabel *m_timeBaseLabel = nullptr;
+    QLabel *m_dateDisplay = nullptr;
+    QLabel *m_timeDisplay = nullptr;
+    QTimer *m_viewClock = nullptr;
+    QTimer *m_pageReturn = nullptr;
+    bool m_shownOnce = false;
+    bool m_blinkPhase = false;
+    double m_timeSpan = 0; // X span in days
+    int m_cursorChannel = 0;
 
     // --- Playback of trend files (TrendPlayback.cpp) ---
 public:
