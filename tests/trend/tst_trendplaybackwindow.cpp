@@ -15,6 +15,7 @@
 #include "trend/ui/TrendDialogs.h"
 #include "trend/ui/TrendFileDialog.h"
 #include "trend/ui/TrendWindow.h"
+#include "widgets/Knob.h"
 #include "widgets/StripChart.h"
 
 #include <QAction>
@@ -104,7 +105,14 @@ struct Session
     ScriptedPrompter prompts;
     ScriptedFileChooser files;
     TOscilloscope w;
-    Session() { w.show(); }
+    Session()
+    {
+        w.show();
+        // A 60 s view, which the navigation cases count on.
+        auto *base = w.findChild<QComboBox *>(QStringLiteral("TimeBase"));
+        base->setCurrentIndex(base->findText(QStringLiteral("1 min")));
+        w.findChild<Knob *>(QStringLiteral("PKNOB"))->setValue(100);
+    }
     ~Session()
     {
         w.close();
