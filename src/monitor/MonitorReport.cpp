@@ -12,13 +12,6 @@ QString channelField(const char *name, int k)
 }
 } // namespace
 
-QString MonitorOnlineText(bool online, bool demonstrating)
-{
-    if (!online && demonstrating)
-        return QStringLiteral("DEMO MODE");
-    return online ? QStringLiteral("ONLINE") : QStringLiteral("OFFLINE");
-}
-
 ReportDocument MonitorReportDocument(const MonitorReportContent &c, const ProjectInfo &info)
 {
     ReportDocument doc;
@@ -34,7 +27,7 @@ ReportDocument MonitorReportDocument(const MonitorReportContent &c, const Projec
                  {QStringLiteral("I-Time:"), QString(), QStringLiteral("PIDVAL2")}};
     doc.frames = {project, InformationReportFrame(), pid};
     FillProjectReportFields(doc, info);
-    doc.setField(QStringLiteral("ONLINE_Label"), MonitorOnlineText(c.online, c.demonstrating));
+    doc.setField(QStringLiteral("ONLINE_Label"), OnlineStatusText(c.online, c.demonstrating));
 
     for (int i = 0; i < 3; ++i)
         doc.setField(channelField("PIDSIG", i), c.pidSignals[std::size_t(i)]);

@@ -29,7 +29,4 @@ struct MonitorReportContent
     ReportPainter pidChart; // empty: no chart on the report
 };
 
-// "DEMO MODE" offline with the demonstration running, else "ONLINE" or "OFFLINE".
-QString MonitorOnlineText(bool online, bool demonstrating);
-
 ReportDocument MonitorReportDocument(const MonitorReportContent &content, const ProjectInfo &info);

@@ -31,3 +31,10 @@ void FillProjectReportFields(ReportDocument &doc, const ProjectInfo &info)
     doc.setField(QStringLiteral("UserName"), info.UserName);
     doc.setField(doc.footerField, QStringLiteral("ZAVO QZ Link Software - commissioning of ZAVO QZ AC motor drives"));
 }
+
+QString OnlineStatusText(bool online, bool demonstrating)
+{
+    if (!online && demonstrating)
+        return QStringLiteral("DEMO MODE");
+    return online ? QStringLiteral("ONLINE") : QStringLiteral("OFFLINE");
+}

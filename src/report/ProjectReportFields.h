@@ -13,3 +13,7 @@ ReportFrame InformationReportFrame();
 // Fills ProjectName, UserName, UserInfo (each line followed by a line
 // break, trailing empty lines dropped) and the footer line.
 void FillProjectReportFields(ReportDocument &doc, const ProjectInfo &info);
+
+// The "ONLINE_Label" of the panels' reports: "DEMO MODE" offline with the
+// demonstration running, else "ONLINE" or "OFFLINE".
+QString OnlineStatusText(bool online, bool demonstrating);

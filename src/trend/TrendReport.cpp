@@ -35,13 +35,6 @@ void paintSignals(QPainter &p, const QRectF &area, const std::array<QString, kTr
 }
 } // namespace
 
-QString TrendOnlineText(bool online, bool demonstrating)
-{
-    if (!online && demonstrating)
-        return QStringLiteral("DEMO MODE");
-    return online ? QStringLiteral("ONLINE") : QStringLiteral("OFFLINE");
-}
-
 ReportDocument TrendReportDocument(const TrendReportContent &c, const ProjectInfo &info)
 {
     ReportDocument doc;
@@ -50,7 +43,7 @@ ReportDocument TrendReportDocument(const TrendReportContent &c, const ProjectInf
     project.right = {{QStringLiteral("Status:"), QString(), QStringLiteral("ONLINE_Label")}};
     doc.frames = {project, InformationReportFrame()};
     FillProjectReportFields(doc, info);
-    doc.setField(QStringLiteral("ONLINE_Label"), TrendOnlineText(c.online, c.demonstrating));
+    doc.setField(QStringLiteral("ONLINE_Label"), OnlineStatusText(c.online, c.demonstrating));
     // The network nodes are named objects of the report that are never printed.
     doc.setField(QStringLiteral("NetworkNodeHeading"), QStringLiteral("Network Node"));
     doc.setVisible(QStringLiteral("NetworkNodeHeading"), false);

@@ -21,7 +21,4 @@ struct TrendReportContent
     ReportPainter chart; // empty: no chart on the report
 };
 
-// "DEMO MODE" offline with the demonstration running, else "ONLINE" or "OFFLINE".
-QString TrendOnlineText(bool online, bool demonstrating);
-
 ReportDocument TrendReportDocument(const TrendReportContent &content, const ProjectInfo &info);

@@ -6,6 +6,7 @@
 #include "TestEnvironment.h"
 
 #include "base/SettingsStore.h"
+#include "report/ProjectReportFields.h"
 #include "report/ReportExport.h"
 #include "transfer/ProjectInfo.h"
 #include "trend/TrendReadout.h"
@@ -463,7 +464,7 @@ private Q_SLOTS:
         QFETCH(bool, online);
         QFETCH(bool, demonstrating);
         QFETCH(QString, text);
-        QCOMPARE(TrendOnlineText(online, demonstrating), text);
+        QCOMPARE(OnlineStatusText(online, demonstrating), text);
     }
 
     void reportPdfCarriesTheChart()
