@@ -4,6 +4,7 @@
 // produces.
 
 #include "trend/TrendFile.h"
+#include "trend/TrendRecording.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -75,3 +76,13 @@ inline QStringList evenLines(int count, const QTime &start, double step = 1.0)
 }
 
 } // namespace TrendFixture
+
+// Points the recording file into a test's folder for the scope, and back to
+// the default however the test ends, after its windows are gone.
+struct TrendTestFolder
+{
+    explicit TrendTestFolder(const QString &folder) { setTrendRecordingFolder(folder); }
+    ~TrendTestFolder() { setTrendRecordingFolder(QString()); }
+    TrendTestFolder(const TrendTestFolder &) = delete;
+    TrendTestFolder &operator=(const TrendTestFolder &) = delete;
+};

@@ -101,7 +101,7 @@ QString writeRun(const TestEnvironment &env, int count, const QString &name = QS
 struct Session
 {
     TestEnvironment env{TestEnvironment::BuiltTables};
-    bool recordingHere = (setTrendRecordingFolder(env.folder()), true);
+    TrendTestFolder recordingHere{env.folder()};
     ScriptedPrompter prompts;
     ScriptedFileChooser files;
     TOscilloscope w;
@@ -113,11 +113,7 @@ struct Session
         base->setCurrentIndex(base->findText(QStringLiteral("1 min")));
         w.findChild<Knob *>(QStringLiteral("PKNOB"))->setValue(100);
     }
-    ~Session()
-    {
-        w.close();
-        setTrendRecordingFolder(QString());
-    }
+    ~Session() { w.close(); }
 };
 
 // Opens a file from disk through the dialogs, expecting it to load.

@@ -2,6 +2,7 @@
 #include "ScriptedPrompter.h"
 #include "SimLinkFixture.h"
 #include "TestEnvironment.h"
+#include "TrendFixtures.h"
 #include "app/ui/MainWindow.h"
 #include "base/AppState.h"
 #include "base/SettingsStore.h"
@@ -143,7 +144,7 @@ private Q_SLOTS:
     void openedFromTheMainWindowOffline()
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
-        setTrendRecordingFolder(env.folder());
+        const TrendTestFolder recordingFolder(env.folder());
         ScriptedPrompter prompts;
         // The main window leaves its link hooks behind when it goes.
         struct ClearViews
@@ -191,7 +192,6 @@ private Q_SLOTS:
         QVERIFY(form.findChild<TOscilloscope *>());
         QCOMPARE(TReg(QString::fromLatin1(kTrendSettingsPath)).ReadString("SCALE", "OSCALE2MIN", QString()),
                  QStringLiteral("-5.00"));
-        setTrendRecordingFolder(QString());
         VERIFY_PROMPTS_DONE(prompts);
     }
 
@@ -202,7 +202,7 @@ private Q_SLOTS:
     void recordsFromTheSimulatedDriveAndSaves()
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
-        setTrendRecordingFolder(env.folder());
+        const TrendTestFolder recordingFolder(env.folder());
         SimLinkFixture sim({SimLinkFixture::drive(1)});
         QVERIFY(sim.goOnline());
         ScriptedPrompter prompts;
@@ -332,7 +332,6 @@ private Q_SLOTS:
         QVERIFY(top > 49.0);
         QVERIFY2(hz.first() < 40.0 && hz.last() < 40.0, qPrintable(rows.at(1) + " ... " + rows.last()));
         QVERIFY(topRow > 0 && topRow < hz.size() - 1);
-        setTrendRecordingFolder(QString());
         VERIFY_PROMPTS_DONE(prompts);
     }
 
@@ -348,7 +347,7 @@ private Q_SLOTS:
         QFETCH(int, answer);
         QFETCH(bool, active3);
         TestEnvironment env(TestEnvironment::BuiltTables);
-        setTrendRecordingFolder(env.folder());
+        const TrendTestFolder recordingFolder(env.folder());
         ScriptedPrompter prompts;
         ScriptedFileChooser files;
         const QString path = env.path(QStringLiteral("RUN.QZO"));
@@ -379,14 +378,13 @@ private Q_SLOTS:
             QCOMPARE(chart->samples(2).y(1), 100.0 * 651.0 / 910.0);
         QVERIFY(w.windowTitle().contains(QStringLiteral(" : RUN.QZO : ")));
         w.close();
-        setTrendRecordingFolder(QString());
         VERIFY_PROMPTS_DONE(prompts);
     }
 
     void openReportsTheBadLine()
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
-        setTrendRecordingFolder(env.folder());
+        const TrendTestFolder recordingFolder(env.folder());
         ScriptedPrompter prompts;
         ScriptedFileChooser files;
         const QString path = env.path(QStringLiteral("BAD.QZO"));
@@ -403,7 +401,6 @@ private Q_SLOTS:
         openFromDisk(w);
         QCOMPARE(w.findChild<StripChart *>(QStringLiteral("OSC1"))->samples(0).size(), 0);
         w.close();
-        setTrendRecordingFolder(QString());
         VERIFY_PROMPTS_DONE(prompts);
     }
 
@@ -432,7 +429,7 @@ private Q_SLOTS:
     void triggerLevelKeepsTheLastGoodValue()
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
-        setTrendRecordingFolder(env.folder());
+        const TrendTestFolder recordingFolder(env.folder());
         ScriptedPrompter prompts;
         TOscilloscope w;
         w.show();
@@ -447,14 +444,13 @@ private Q_SLOTS:
         QTest::keyClicks(level, QStringLiteral("x"));
         QCOMPARE(level->text(), QStringLiteral("30.00")); // only digits, '.' and '-'
         w.close();
-        setTrendRecordingFolder(QString());
         VERIFY_PROMPTS_DONE(prompts);
     }
 
     void demoClimbsAndFalls()
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
-        setTrendRecordingFolder(env.folder());
+        const TrendTestFolder recordingFolder(env.folder());
         ScriptedPrompter prompts;
         TOscilloscope w;
         w.show();
@@ -476,14 +472,13 @@ private Q_SLOTS:
         w.command(QStringLiteral("StopB"))->trigger();
         QVERIFY(!w.demonstrating());
         w.close();
-        setTrendRecordingFolder(QString());
         VERIFY_PROMPTS_DONE(prompts);
     }
 
     void pagesTakeTheStoredSettings()
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
-        setTrendRecordingFolder(env.folder());
+        const TrendTestFolder recordingFolder(env.folder());
         ScriptedPrompter prompts;
         trendStore().WriteInteger("SIGNAL3", "CHANNELLW3", 7);
         trendStore().WriteInteger("SIGNAL2", "CHANNELLW2", 2);
@@ -537,7 +532,6 @@ private Q_SLOTS:
         QCOMPARE(s.knob, 10);
         QCOMPARE(s.grid, 3);
         QVERIFY(!s.autoY);
-        setTrendRecordingFolder(QString());
         VERIFY_PROMPTS_DONE(prompts);
     }
 
@@ -560,7 +554,7 @@ private Q_SLOTS:
         QFETCH(int, mode);
         QFETCH(QString, hint);
         TestEnvironment env(TestEnvironment::BuiltTables);
-        setTrendRecordingFolder(env.folder());
+        const TrendTestFolder recordingFolder(env.folder());
         ScriptedPrompter prompts;
         TOscilloscope w;
         w.show();
@@ -569,14 +563,13 @@ private Q_SLOTS:
         w.Timer1Timer();
         QCOMPARE(w.chart()->toolTip(), hint);
         w.close();
-        setTrendRecordingFolder(QString());
         VERIFY_PROMPTS_DONE(prompts);
     }
 
     void mousePressSwitchesModes()
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
-        setTrendRecordingFolder(env.folder());
+        const TrendTestFolder recordingFolder(env.folder());
         ScriptedPrompter prompts;
         TOscilloscope w;
         w.resize(1000, 700);
@@ -595,7 +588,6 @@ private Q_SLOTS:
         QTest::mouseClick(chart, Qt::RightButton, {}, inside);
         QCOMPARE(chart->mode(), ChartMode::Pan);
         w.close();
-        setTrendRecordingFolder(QString());
         VERIFY_PROMPTS_DONE(prompts);
     }
 
@@ -617,7 +609,7 @@ private Q_SLOTS:
         QFETCH(double, plotted);
         QFETCH(double, expected);
         TestEnvironment env(TestEnvironment::BuiltTables);
-        setTrendRecordingFolder(env.folder());
+        const TrendTestFolder recordingFolder(env.folder());
         ScriptedPrompter prompts;
         TOscilloscope w;
         w.show();
@@ -643,7 +635,6 @@ private Q_SLOTS:
         QCOMPARE(w.findChild<QLabel *>(QStringLiteral("S2C"))->text(), QStringLiteral("2: -"));
         QVERIFY(!chart->isTraceVisible(1));
         w.close();
-        setTrendRecordingFolder(QString());
         VERIFY_PROMPTS_DONE(prompts);
     }
 
@@ -678,7 +669,7 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         QFETCH(QString, stored);
         TestEnvironment env(TestEnvironment::BuiltTables);
-        setTrendRecordingFolder(env.folder());
+        const TrendTestFolder recordingFolder(env.folder());
         ScriptedPrompter prompts;
         TOscilloscope w;
         w.show();
@@ -696,7 +687,6 @@ private Q_SLOTS:
             field.startsWith(QLatin1String("MIN")) ? QStringLiteral("OSCALE1MIN") : QStringLiteral("OSCALE1MAX");
         // A refused level never reaches the store.
         QCOMPARE(trendStore().ReadString("SCALE", name, QString()), stored);
-        setTrendRecordingFolder(QString());
         VERIFY_PROMPTS_DONE(prompts);
     }
 
@@ -712,7 +702,7 @@ private Q_SLOTS:
         QFETCH(int, answer);
         QFETCH(bool, cleared);
         TestEnvironment env(TestEnvironment::BuiltTables);
-        setTrendRecordingFolder(env.folder());
+        const TrendTestFolder recordingFolder(env.folder());
         ScriptedPrompter prompts;
         TOscilloscope w;
         w.show();
@@ -728,14 +718,13 @@ private Q_SLOTS:
             QCOMPARE(chart->yTitle(), QStringLiteral("Amplitude (real value)"));
         w.close();
         QVERIFY(ReadTrendSettings().realValues);
-        setTrendRecordingFolder(QString());
         VERIFY_PROMPTS_DONE(prompts);
     }
 
     void swatchColourIsStoredAtOnce()
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
-        setTrendRecordingFolder(env.folder());
+        const TrendTestFolder recordingFolder(env.folder());
         ScriptedPrompter prompts;
         ScriptedColours colours({QColor(0x12, 0x34, 0x56), QColor()});
         TOscilloscope w;
@@ -749,7 +738,6 @@ private Q_SLOTS:
         QTest::mouseClick(swatch, Qt::LeftButton);
         QCOMPARE(swatch->color(), QColor(0x12, 0x34, 0x56));
         w.close();
-        setTrendRecordingFolder(QString());
         VERIFY_PROMPTS_DONE(prompts);
     }
 
@@ -765,7 +753,7 @@ private Q_SLOTS:
         QFETCH(QString, button);
         QFETCH(bool, taken);
         TestEnvironment env(TestEnvironment::BuiltTables);
-        setTrendRecordingFolder(env.folder());
+        const TrendTestFolder recordingFolder(env.folder());
         ScriptedPrompter prompts;
         const QColor chosen(10, 200, 30);
         ScriptedColours colours({chosen});
@@ -787,14 +775,13 @@ private Q_SLOTS:
         QCOMPARE(w.findChild<ColourSwatch *>(QStringLiteral("SIGCOLOR3"))->color(), expected);
         QCOMPARE(TrendColour(ReadTrendSettings().colours[2]), expected);
         w.close();
-        setTrendRecordingFolder(QString());
         VERIFY_PROMPTS_DONE(prompts);
     }
 
     void gridCommandCyclesAndCursorColour()
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
-        setTrendRecordingFolder(env.folder());
+        const TrendTestFolder recordingFolder(env.folder());
         ScriptedPrompter prompts;
         ScriptedColours colours({QColor(Qt::magenta)});
         trendStore().WriteInteger("OSC", "Grid", 5);
@@ -810,14 +797,13 @@ private Q_SLOTS:
         menuEntry(w, QStringLiteral("&View"), QStringLiteral("Legend On/Off"))->trigger();
         QVERIFY(w.chart()->isLegendVisible());
         w.close();
-        setTrendRecordingFolder(QString());
         VERIFY_PROMPTS_DONE(prompts);
     }
 
     void pagesReturnToSignals()
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
-        setTrendRecordingFolder(env.folder());
+        const TrendTestFolder recordingFolder(env.folder());
         ScriptedPrompter prompts;
         TOscilloscope w;
         w.show();
@@ -833,7 +819,6 @@ private Q_SLOTS:
         menuEntry(w, QStringLiteral("Triggering"), QStringLiteral("Triggering"))->trigger();
         QCOMPARE(pages->currentIndex(), 2);
         w.close();
-        setTrendRecordingFolder(QString());
         VERIFY_PROMPTS_DONE(prompts);
     }
 
@@ -866,7 +851,7 @@ private Q_SLOTS:
         QFETCH(QString, written);
         QFETCH(bool, warned);
         TestEnvironment env(TestEnvironment::BuiltTables);
-        setTrendRecordingFolder(env.folder());
+        const TrendTestFolder recordingFolder(env.folder());
         ScriptedPrompter prompts;
         ScriptedFileChooser files;
         TOscilloscope w;
@@ -916,14 +901,13 @@ private Q_SLOTS:
         menuEntry(w, QStringLiteral("&Trending"), entry)->trigger();
         QCOMPARE(QFileInfo(path).lastModified(), before);
         w.close();
-        setTrendRecordingFolder(QString());
         VERIFY_PROMPTS_DONE(prompts);
     }
 
     void exportWriteFailureSaysFileError()
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
-        setTrendRecordingFolder(env.folder());
+        const TrendTestFolder recordingFolder(env.folder());
         ScriptedPrompter prompts;
         ScriptedFileChooser files;
         TOscilloscope w;
@@ -933,14 +917,13 @@ private Q_SLOTS:
         w.command(QStringLiteral("PNG"))->trigger();
         QVERIFY(!QFile::exists(env.path(QStringLiteral("missing-folder/trace.PNG"))));
         w.close();
-        setTrendRecordingFolder(QString());
         VERIFY_PROMPTS_DONE(prompts);
     }
 
     void printShowsTheTrendReport()
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
-        setTrendRecordingFolder(env.folder());
+        const TrendTestFolder recordingFolder(env.folder());
         ScriptedPrompter prompts;
         TOscilloscope w;
         w.resize(1000, 700);
@@ -982,14 +965,13 @@ private Q_SLOTS:
         // No picture file goes through the shared temporary folder.
         QVERIFY(!QFile::exists(QDir::temp().filePath(QStringLiteral("TRDCHART.WMF"))));
         w.close();
-        setTrendRecordingFolder(QString());
         VERIFY_PROMPTS_DONE(prompts);
     }
 
     void titleBarCloseRunsTheRecorderLogic()
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
-        setTrendRecordingFolder(env.folder());
+        const TrendTestFolder recordingFolder(env.folder());
         ScriptedPrompter prompts;
         TOscilloscope w;
         w.show();
@@ -1000,14 +982,13 @@ private Q_SLOTS:
         w.close(); // the title bar's close
         QVERIFY(!w.isVisible());
         QVERIFY(!w.recorder().recordingOn);
-        setTrendRecordingFolder(QString());
         VERIFY_PROMPTS_DONE(prompts);
     }
 
     void unscannedNetworkAsksToScan()
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
-        setTrendRecordingFolder(env.folder());
+        const TrendTestFolder recordingFolder(env.folder());
         ScriptedPrompter prompts;
         AppState &st = appState();
         st.ConnectionKind = Connection::Network;
@@ -1028,14 +1009,13 @@ private Q_SLOTS:
         st.Online = false;
         st.ConnectionKind = Connection::Single;
         w.close();
-        setTrendRecordingFolder(QString());
         VERIFY_PROMPTS_DONE(prompts);
     }
 
     void barLayoutIsKept()
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
-        setTrendRecordingFolder(env.folder());
+        const TrendTestFolder recordingFolder(env.folder());
         ScriptedPrompter prompts;
         {
             TOscilloscope w;
@@ -1049,7 +1029,6 @@ private Q_SLOTS:
         QVERIFY(again.barArea()->findChild<QToolBar *>(QStringLiteral("Signals"))->isHidden());
         QVERIFY(!again.barArea()->findChild<QToolBar *>(QStringLiteral("Oscilloscope"))->isHidden());
         again.close();
-        setTrendRecordingFolder(QString());
         VERIFY_PROMPTS_DONE(prompts);
     }
 };
