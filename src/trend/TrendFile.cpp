@@ -432,12 +432,13 @@ TrendFileCheck CheckTrendFileContents(const QString &path, int signalCount,
     }
     const double size = qMax<qint64>(1, file.size());
     int number = 0;
+    QByteArray buffer;
     while (!file.atEnd()) {
         if (abort && *abort) {
             check.kind = TrendFileCheck::Aborted;
             return check;
         }
-        const QByteArray bytes = file.readLine(1 << 20);
+        const QByteArray bytes = ReadTrendFileLine(file, buffer);
         if (bytes.isEmpty() && file.error() != QFileDevice::NoError) {
             check.kind = TrendFileCheck::IoError;
             check.messages << QString::fromLatin1(kTrendFileError);
@@ -510,14 +511,24 @@ TrendFileCheck CheckTrendFileContents(const QString &path, int signalCount,
     return check;
 }
 
+QByteArray ReadTrendFileLine(QIODevice &file, QByteArray &buffer)
+{
+    constexpr qsizetype kMaxLine = 1 << 20;
+    if (buffer.size() != kMaxLine + 1)
+        buffer.resize(kMaxLine + 1);
+    const qint64 n = file.readLine(buffer.data(), buffer.size());
+    return n > 0 ? QByteArray(buffer.constData(), qsizetype(n)) : QByteArray();
+}
+
 bool ReadTrendDataRows(const QString &path, const std::function<void(const TrendDataRow &row)> &row)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     TrendFileReader reader;
+    QByteArray buffer;
     while (!file.atEnd()) {
-        QString text = QString::fromLatin1(file.readLine(1 << 20));
+        QString text = QString::fromLatin1(ReadTrendFileLine(file, buffer));
         while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
             text.chop(1);
         if (reader.classify(text) == TrendLine::Data && row)

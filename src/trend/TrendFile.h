@@ -4,6 +4,7 @@
 // only produces lines its own reader accepts; the reader checks a whole file
 // line by line and says which line is wrong.
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -37,6 +38,12 @@ struct TrendFileHeader
 };
 
 QStringList TrendHeaderLines(const TrendFileHeader &header);
+
+class QIODevice;
+// One line of a trend file, at most 1 MB (a longer one goes on as the next
+// line), read through `buffer` so that a 100,000-line file does not take a
+// megabyte-sized allocation per line. Empty at the end or on an error.
+QByteArray ReadTrendFileLine(QIODevice &file, QByteArray &buffer);
 // "S1=   30.00;S2=..." with the time as "hh:mm:ss:zzz"; always 88 characters.
 QString TrendDataLine(const TrendSix<double> &values, const QTime &time);
 // A value in its 8-character field: two decimals, clamped to what fits.

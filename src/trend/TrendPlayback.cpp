@@ -145,12 +145,13 @@ TrendLoadResult LoadTrendData(const QString &path, const TrendLoadRequest &reque
     TrendFileReader reader;
     int line = 0;
     QByteArray bytes;
+    QByteArray buffer;
     while (!file.atEnd()) {
         if (request.abort && *request.abort) {
             result.aborted = true;
             return result;
         }
-        bytes = file.readLine(1 << 20);
+        bytes = ReadTrendFileLine(file, buffer);
         if (bytes.isEmpty() && file.error() != QFileDevice::NoError)
             return result;
         while (bytes.endsWith('\n') || bytes.endsWith('\r'))
