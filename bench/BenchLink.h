@@ -9,6 +9,7 @@
 #include "params/BuiltInTables.h"
 #include "sim/SimulatedNetwork.h"
 
+#include <QElapsedTimer>
 #include <cstdio>
 
 // Builds the tables, answers prompts without a user and goes on line; false,
@@ -40,4 +41,23 @@ inline bool startBenchLink(sim::SimulatedNetwork &network)
     }
     appState().NodeAddress = 1;
     return true;
+}
+
+// Reads per second of the bare master cycling over `registers` of drive 1:
+// the yardstick the engines are measured against.
+template<typename Registers>
+double masterRate(const Registers &registers, double seconds)
+{
+    TKelModbus &master = kelModbus();
+    qint64 reads = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < seconds * 1000) {
+        for (quint16 reg : registers) {
+            quint16 value = 0;
+            if (master.ReadHoldingRegister(1, reg, nullptr, value))
+                ++reads;
+        }
+    }
+    return reads * 1000.0 / double(clock.elapsed());
 }

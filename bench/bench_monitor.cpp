@@ -66,22 +66,7 @@ double engineRate(double seconds)
     return rate;
 }
 
-double masterRate(double seconds)
-{
-    const std::array<quint16, 3> registers = {243, 245, 246};
-    TKelModbus &master = kelModbus();
-    qint64 reads = 0;
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < seconds * 1000) {
-        for (quint16 reg : registers) {
-            quint16 value = 0;
-            if (master.ReadHoldingRegister(1, reg, nullptr, value))
-                ++reads;
-        }
-    }
-    return reads * 1000.0 / double(clock.elapsed());
-}
+const std::array<quint16, 3> kMonitorRegisters = {243, 245, 246};
 
 // Polls through the window for the given time and counts the gauge's paints.
 double paintRate(double seconds)
@@ -118,8 +103,8 @@ int main(int argc, char **argv)
     WriteDriveRegister(1, 231, 4500);
     WriteDriveRegister(1, 230, 1);
 
-    masterRate(0.3); // warm up the connection
-    const double master = masterRate(seconds);
+    masterRate(kMonitorRegisters, 0.3); // warm up the connection
+    const double master = masterRate(kMonitorRegisters, seconds);
     const double engine = engineRate(seconds);
     const double share = master > 0 ? engine / master * 100.0 : 0;
     std::printf("master  %8.0f transactions/s\n", master);

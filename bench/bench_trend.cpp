@@ -75,22 +75,6 @@ EngineFigures engineRate(const QList<int> &list, const QList<int> &positions, do
     return {samples * 1000.0 / elapsed, recorder ? recorder->lineCount * 1000.0 / elapsed : 0};
 }
 
-double masterRate(const QList<quint16> &registers, double seconds)
-{
-    TKelModbus &master = kelModbus();
-    qint64 reads = 0;
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < seconds * 1000) {
-        for (quint16 reg : registers) {
-            quint16 value = 0;
-            if (master.ReadHoldingRegister(1, reg, nullptr, value))
-                ++reads;
-        }
-    }
-    return reads * 1000.0 / double(clock.elapsed());
-}
-
 // Microseconds per data line written by the recorder alone.
 double lineCost(const QString &path, int lines)
 {

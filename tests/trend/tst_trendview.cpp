@@ -6,7 +6,6 @@
 #include "TestEnvironment.h"
 
 #include "base/SettingsStore.h"
-#include "report/ProjectReportFields.h"
 #include "report/ReportExport.h"
 #include "transfer/ProjectInfo.h"
 #include "trend/TrendReadout.h"
@@ -464,7 +463,10 @@ private Q_SLOTS:
         QFETCH(bool, online);
         QFETCH(bool, demonstrating);
         QFETCH(QString, text);
-        QCOMPARE(OnlineStatusText(online, demonstrating), text);
+        TrendReportContent c;
+        c.online = online;
+        c.demonstrating = demonstrating;
+        QCOMPARE(TrendReportDocument(c, ProjectInfo()).field(QStringLiteral("ONLINE_Label")), text);
     }
 
     void reportPdfCarriesTheChart()
