@@ -159,13 +159,14 @@ bool ReadDriveRegisterIgnorable(int address, quint16 reg, quint16 &value, bool &
     return false;
 }
 
-bool ReadDriveRegisterQuiet(int address, quint16 reg, quint16 &value)
+bool ReadDriveRegisterQuiet(int address, quint16 reg, quint16 &value, qint64 notAfterMs)
 {
     value = 0;
     if (!validAddress(address))
         return false;
     TKelModbus_RequestOptions o;
     o.Options = KelOption::IgnoreSilently;
+    o.NotAfterMs = notAfterMs;
     // A silently ignored failure is still a failure to the caller.
     return noteQuietResult(address, o, master(address).ReadHoldingRegister(quint8(address), reg, &o, value));
 }
@@ -188,12 +189,13 @@ bool WriteDriveRegister(int address, quint16 reg, quint16 value)
     return master(address).WriteSingleRegister(quint8(address), reg, nullptr, value);
 }
 
-bool WriteDriveRegisterQuiet(int address, quint16 reg, quint16 value)
+bool WriteDriveRegisterQuiet(int address, quint16 reg, quint16 value, qint64 notAfterMs)
 {
     if (!validAddress(address))
         return false;
     TKelModbus_RequestOptions o;
     o.Options = KelOption::IgnoreSilently;
+    o.NotAfterMs = notAfterMs;
     return noteQuietResult(address, o, master(address).WriteSingleRegister(quint8(address), reg, &o, value));
 }
 

@@ -11,10 +11,12 @@
 
 bool ReadDriveRegister(int address, quint16 reg, quint16 &value);
 bool ReadDriveRegisterIgnorable(int address, quint16 reg, quint16 &value, bool &ignored);
-bool ReadDriveRegisterQuiet(int address, quint16 reg, quint16 &value);
+// notAfterMs (wait clock, 0 none): no attempt goes out from then on; for
+// commands that must reach the drive soon after the user gave them or never.
+bool ReadDriveRegisterQuiet(int address, quint16 reg, quint16 &value, qint64 notAfterMs = 0);
 bool ReadDriveRegisterAbortable(int address, quint16 reg, bool *abortFlag, quint16 &value);
 bool WriteDriveRegister(int address, quint16 reg, quint16 value);
-bool WriteDriveRegisterQuiet(int address, quint16 reg, quint16 value);
+bool WriteDriveRegisterQuiet(int address, quint16 reg, quint16 value, qint64 notAfterMs = 0);
 
 bool ProbeDriveStatus(quint16 &statusWord);
 bool CheckDriveStopped();

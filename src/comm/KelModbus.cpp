@@ -354,12 +354,25 @@ int TKelModbus::transact(quint8 address, quint8 functionCode, TKelModbus_Request
     if (buildCode == KelError::None && (expectedDataLength < 0 || expectedDataLength > kMaxRequestData + 1))
         buildCode = KelError::CannotFormatRequest;
 
+    const qint64 notAfter = options ? options->NotAfterMs : 0;
+    auto expired = [notAfter] { return notAfter > 0 && waitEnvironment().nowMs() >= notAfter; };
+
     bool ignored = false;
     int code = KelError::None;
     int counter = 0;
     for (;;) {
         bool abortedBeforeSend = false;
-        code = buildCode != KelError::None ? buildCode : attempt(expect, abortFlag, abortedBeforeSend, responseData);
+        if (buildCode != KelError::None)
+            code = buildCode;
+        else if (expired())
+            code = KelError::NoResponse;
+        else
+            code = attempt(expect, abortFlag, abortedBeforeSend, responseData);
+        if (expired() && code != KelError::None) {
+            if (m_transport)
+                m_transport->dropUnsent();
+            break;
+        }
         if (code == KelError::None || isAborted(abortFlag))
             break;
         if (KelError::isWrongAnswer(code)) {

@@ -77,6 +77,10 @@ struct TKelModbus_RequestOptions
     quint8 FunctionCode = 0;   // 1..127 replaces the request's function code
     quint8 Retries = 0;        // above 0 replaces Settings.Retries
     KelOptions Options;        // added to Settings.Options
+    // On the wait clock; above 0 no attempt is sent from then on, and a
+    // stream link drops what it could not deliver, so a command the user
+    // gave up on cannot reach the drive late.
+    qint64 NotAfterMs = 0;
 };
 
 QString KelErrorText(int code);

@@ -67,6 +67,7 @@ bool TcpTransport::connectSocket(const bool *abortFlag)
 bool TcpTransport::open()
 {
     close();
+    m_dropped = false;
     m_socket = std::make_unique<QTcpSocket>();
     if (!connectSocket(nullptr)) {
         m_socket.reset();
@@ -94,8 +95,26 @@ void TcpTransport::reconnect(const bool *abortFlag)
     connectSocket(abortFlag);
 }
 
+void TcpTransport::dropUnsent()
+{
+    if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState)
+        return;
+#ifndef Q_OS_WIN
+    // A zero linger makes the close a reset: the kernel discards its send
+    // queue instead of retransmitting it once the peer is reachable again.
+    const linger hard{1, 0};
+    ::setsockopt(int(m_socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+#endif
+    m_socket->abort();
+    m_dropped = true;
+}
+
 bool TcpTransport::write(const char *data, qsizetype size)
 {
+    if (m_socket && m_dropped && m_socket->state() == QAbstractSocket::UnconnectedState) {
+        m_dropped = false;
+        connectSocket(nullptr);
+    }
     if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState) {
         setErrorString(QStringLiteral("IOHandler is nil."));
         return false;

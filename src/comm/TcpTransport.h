@@ -23,6 +23,7 @@ public:
     void discardInput() override;
     bool isStream() const override { return true; }
     void reconnect(const bool *abortFlag) override;
+    void dropUnsent() override;
 
 private:
     bool connectSocket(const bool *abortFlag);
@@ -31,4 +32,5 @@ private:
     quint16 m_port;
     int m_connectTimeoutMs;
     std::unique_ptr<QTcpSocket> m_socket;
+    bool m_dropped = false; // reset by dropUnsent(): the next write connects afresh
 };

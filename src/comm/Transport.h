@@ -26,6 +26,10 @@ public:
     // Stream links (TCP) keep the tail of a long read and reconnect after a failed send.
     virtual bool isStream() const { return false; }
     virtual void reconnect(const bool *abortFlag) { Q_UNUSED(abortFlag); }
+    // Throws away what was handed to the link but may not have left it yet
+    // (a TCP send queue held back by a pulled cable would otherwise go out
+    // when the cable is back).
+    virtual void dropUnsent() {}
 
     QString errorString() const { return m_error; }
 

@@ -4,6 +4,7 @@
 #include "base/EventLog.h"
 #include "base/ProgramOptions.h"
 #include "base/Prompter.h"
+#include "base/Wait.h"
 #include "comm/DriveAccess.h"
 #include "diagnostics/FaultTable.h"
 #include "keypad/KeypadReference.h"
@@ -16,6 +17,8 @@
 
 #include <QLocale>
 #include <QTimer>
+
+#include <cmath>
 
 const char *const kKeypadRunStopOffline = "RUN/STOP Command is only available ONLINE!";
 const char *const kKeypadResetOffline = "RESET Command is only available ONLINE!";
@@ -34,6 +37,7 @@ const char *const kKeypadConfirmReference = "This will send a change of REFERENC
 const char *const kKeypadNoSignals1 = "No Monitor signals Available !";
 const char *const kKeypadNoSignals2 = "No Monitor signals available !";
 const char *const kKeypadStopNotSent = "The STOP command has not reached the drive yet!, Close the keypad anyway?";
+const char *const kKeypadNoLink = "no link to the drive";
 
 QString KeypadLocalQuestion()
 {
@@ -72,6 +76,15 @@ bool confirmed(Option confirmation, const char *text)
 void inform(const char *text)
 {
     ShowMessage(PromptKind::Information, QString::fromLatin1(text));
+}
+
+const char *const kStopPendingText = "STOP pending: no link to the drive, retrying";
+const char *const kHandingBackText = "Waiting for the drive to stop, then serial control goes OFF (REMOTE control)";
+
+// Two references the entry shows alike.
+bool sameReference(double a, double b)
+{
+    return std::abs(a - b) < 0.005;
 }
 } // namespace
 
@@ -184,6 +197,9 @@ void KeypadController::activate(bool offline)
     m_state.frequencyBase = keptBase;
     m_state.open = wasOpen;
     m_afterUpdate.clear();
+    m_driveReference.reset();
+    if (m_handingBack)
+        setHandingBack(false);
     if (view.faultPanel)
         view.faultPanel(false, {}, {}, {});
     if (view.communicationLost)
@@ -249,6 +265,8 @@ void KeypadController::deactivate()
     m_blinkTimer->stop();
     if (m_state.open)
         dropCommands(QStringLiteral("keypad closed"), false);
+    if (m_handingBack)
+        setHandingBack(false);
     const bool wasOpen = m_state.open;
     m_state.open = false;
     if (wasOpen)
@@ -282,21 +300,101 @@ void KeypadController::Timer1Timer()
         m_updateTimer->start();
 }
 
+namespace {
+QString commandName(int command)
+{
+    static const char *const names[] = {
+        "RUN", "RESET", "FWD/REV", "REFERENCE", "Serial control ON", "Serial control OFF"};
+    return QString::fromLatin1(names[command]);
+}
+} // namespace
+
+void KeypadController::notSent(const QString &name, const QString &reason, int address)
+{
+    log(QStringLiteral("Keypad: %1 command not sent (%2)").arg(name, reason), address);
+    showMessage(QStringLiteral("%1 not sent: %2").arg(name, reason));
+}
+
+bool KeypadController::pend(Command command, bool &flag)
+{
+    if (m_state.communicationLost) {
+        notSent(commandName(command), QString::fromLatin1(kKeypadNoLink), appState().NodeAddress);
+        return false;
+    }
+    flag = true;
+    m_commandAt[std::size_t(command)] = waitEnvironment().nowMs();
+    showMessage({});
+    return true;
+}
+
+qint64 KeypadController::notAfter(Command command) const
+{
+    return m_commandAt[std::size_t(command)] + kCommandDeadlineMs;
+}
+
+bool KeypadController::expired(Command command, int address)
+{
+    if (waitEnvironment().nowMs() <= notAfter(command))
+        return false;
+    notSent(commandName(command), QString::fromLatin1(kKeypadNoLink), address);
+    return true;
+}
+
+void KeypadController::showDriveReference()
+{
+    if (m_driveReference)
+        m_referenceText = ReferenceText(*m_driveReference);
+    if (view.referenceText)
+        view.referenceText(m_referenceText);
+    if (m_driveReference && m_state.frequencyBase > 0 && view.knobPosition)
+        view.knobPosition(KnobPosition(*m_driveReference, m_state.frequencyBase));
+}
+
+void KeypadController::setHandingBack(bool on)
+{
+    m_handingBack = on;
+    m_arbiter.setKeypadHandingBack(on);
+    if (!on)
+        m_closeWhenHandedBack = false;
+    if (view.handingBack)
+        view.handingBack(on);
+    showMessage(on ? QString::fromLatin1(kHandingBackText) : QString());
+}
+
+void KeypadController::cancelHandBack()
+{
+    if (!m_handingBack)
+        return;
+    m_state.serialOffPending = false;
+    setHandingBack(false);
+    log(QStringLiteral("Keypad: return to REMOTE control cancelled"), appState().NodeAddress);
+    if (m_state.stopPending)
+        showMessage(QString::fromLatin1(kStopPendingText));
+}
+
 void KeypadController::dropCommands(const QString &reason, bool keepStop)
 {
     const int address = appState().NodeAddress;
-    auto drop = [&](bool &flag, const char *name) {
+    auto drop = [&](bool &flag, Command command) {
         if (!flag)
             return;
         flag = false;
-        log(QStringLiteral("Keypad: %1 command dropped (%2)").arg(QLatin1String(name), reason), address);
+        notSent(commandName(command), reason, address);
     };
-    drop(m_state.runPending, "RUN");
-    drop(m_state.resetPending, "RESET");
-    drop(m_state.directionPending, "FWD/REV");
-    drop(m_state.referencePending, "REFERENCE");
-    drop(m_state.serialOnPending, "Serial control ON");
-    drop(m_state.serialOffPending, "Serial control OFF");
+    drop(m_state.runPending, RunCommand);
+    drop(m_state.resetPending, ResetCommand);
+    drop(m_state.directionPending, DirectionCommand);
+    if (m_state.referencePending) {
+        drop(m_state.referencePending, ReferenceCommand);
+        showDriveReference();
+    }
+    drop(m_state.serialOnPending, SerialOnCommand);
+    // The return to REMOTE control after the close question outlives an
+    // outage, like the STOP before it.
+    if (!(keepStop && m_handingBack))
+        drop(m_state.serialOffPending, SerialOffCommand);
+    if (!keepStop && m_handingBack)
+        setHandingBack(false);
     if (!keepStop && m_state.stopPending) {
         m_state.stopPending = false;
         log(QStringLiteral("Keypad: STOP command not sent (%1)").arg(reason), m_stopAddress);
@@ -332,9 +430,9 @@ bool KeypadController::Update_status()
             view.faultPanel(false, {}, {}, {});
         // Whatever waited must not start the motor once the link returns;
         // only a STOP keeps waiting.
-        dropCommands(QStringLiteral("communication lost"), true);
+        dropCommands(QString::fromLatin1(kKeypadNoLink), true);
         if (m_state.stopPending)
-            showMessage(QStringLiteral("STOP command not sent: communication lost, retrying"));
+            showMessage(QString::fromLatin1(kStopPendingText));
         finishUpdate();
         return true;
     }
@@ -345,16 +443,17 @@ bool KeypadController::Update_status()
     return true;
 }
 
-bool KeypadController::writeCommandWord(int address, quint16 setBits, quint16 clearBits, bool &readFailed)
+bool KeypadController::writeCommandWord(int address, quint16 setBits, quint16 clearBits, bool &readFailed,
+                                        qint64 notAfterMs)
 {
     quint16 word = 0;
-    readFailed = !ReadDriveRegisterQuiet(address, appState().KeypadCommandRegister, word);
+    readFailed = !ReadDriveRegisterQuiet(address, appState().KeypadCommandRegister, word, notAfterMs);
     if (readFailed)
         return false;
     // A reset word (8) read back is no run command to keep.
     word &= quint16(DriveCommand::Run | DriveCommand::Reverse);
     word = quint16((word & ~clearBits) | setBits);
-    return WriteDriveRegisterQuiet(address, appState().KeypadCommandRegister, word);
+    return WriteDriveRegisterQuiet(address, appState().KeypadCommandRegister, word, notAfterMs);
 }
 
 bool KeypadController::serveStop(quint16 status)
@@ -394,16 +493,20 @@ bool KeypadController::serveCommand(int address, quint16 status)
 
     if (s.runPending) {
         s.runPending = false;
+        if (expired(RunCommand, address))
+            return true;
         if (view.runStopKeyEnabled)
             view.runStopKeyEnabled(false);
         bool readFailed = false;
-        const bool ok = writeCommandWord(address, DriveCommand::Run, 0, readFailed);
+        const bool ok = writeCommandWord(address, DriveCommand::Run, 0, readFailed, notAfter(RunCommand));
         if (view.runStopKeyEnabled)
             view.runStopKeyEnabled(true);
         if (ok) {
             s.blinkRun = false;
             log(QStringLiteral("Keypad RUN command"), address);
             showMessage({});
+        } else if (readFailed) {
+            notSent(commandName(RunCommand), QString::fromLatin1(kKeypadNoLink), address);
         } else {
             log(QStringLiteral("Keypad RUN command failed"), address);
             showMessage(QStringLiteral("RUN command failed"));
@@ -413,9 +516,12 @@ bool KeypadController::serveCommand(int address, quint16 status)
 
     if (s.resetPending) {
         s.resetPending = false;
+        if (expired(ResetCommand, address))
+            return true;
         if (view.resetKeyEnabled)
             view.resetKeyEnabled(false);
-        const bool ok = WriteDriveRegisterQuiet(address, appState().KeypadCommandRegister, DriveCommand::ResetFault);
+        const bool ok = WriteDriveRegisterQuiet(address, appState().KeypadCommandRegister, DriveCommand::ResetFault,
+                                                notAfter(ResetCommand));
         if (view.resetKeyEnabled)
             view.resetKeyEnabled(true);
         if (ok) {
@@ -431,13 +537,18 @@ bool KeypadController::serveCommand(int address, quint16 status)
 
     if (s.directionPending) {
         s.directionPending = false;
+        if (expired(DirectionCommand, address))
+            return true;
         bool readFailed = false;
-        const bool ok = m_pendingReverse ? writeCommandWord(address, DriveCommand::Reverse, 0, readFailed)
-                                         : writeCommandWord(address, 0, DriveCommand::Reverse, readFailed);
+        const qint64 deadline = notAfter(DirectionCommand);
+        const bool ok = m_pendingReverse ? writeCommandWord(address, DriveCommand::Reverse, 0, readFailed, deadline)
+                                         : writeCommandWord(address, 0, DriveCommand::Reverse, readFailed, deadline);
         const QString name = m_pendingReverse ? QStringLiteral("REV") : QStringLiteral("FWD");
         if (ok) {
             log(QStringLiteral("Keypad %1 command").arg(name), address);
             showMessage({});
+        } else if (readFailed) {
+            notSent(name, QString::fromLatin1(kKeypadNoLink), address);
         } else {
             log(QStringLiteral("Keypad %1 command failed").arg(name), address);
             showMessage(name + QStringLiteral(" command failed"));
@@ -447,16 +558,21 @@ bool KeypadController::serveCommand(int address, quint16 status)
 
     if (s.referencePending) {
         s.referencePending = false;
+        if (expired(ReferenceCommand, address)) {
+            showDriveReference();
+            return true;
+        }
         const int step = KeypadReferenceStep(m_db.serialReference, appState().FlashIndex);
         const EncodedReference e = EncodeReference(m_pendingReference, s.frequencyBase, step);
         const QString text = ReferenceText(e.value);
-        m_referenceText = text;
-        if (view.referenceText)
-            view.referenceText(text);
-        if (WriteDriveRegisterQuiet(address, appState().KeypadReferenceRegister, e.word)) {
+        if (WriteDriveRegisterQuiet(address, appState().KeypadReferenceRegister, e.word, notAfter(ReferenceCommand))) {
+            m_driveReference = e.value;
+            showDriveReference();
             log(QStringLiteral("Keypad: Set reference to ") + text + QStringLiteral(" Hz"), address);
             showMessage({});
         } else {
+            // The box goes back to what the drive has.
+            showDriveReference();
             log(QStringLiteral("Keypad: Set reference to ") + text + QStringLiteral(" Hz failed"), address);
             showMessage(QStringLiteral("Reference change failed"));
         }
@@ -467,22 +583,51 @@ bool KeypadController::serveCommand(int address, quint16 status)
 
     if (s.serialOnPending) {
         s.serialOnPending = false;
+        if (expired(SerialOnCommand, address) || !CheckDriveStopped())
+            return false;
+        const qint64 deadline = notAfter(SerialOnCommand);
         quint16 word = 0;
         const bool ok =
-            CheckDriveStopped() && ReadDriveRegisterQuiet(address, DriveRegister::RunCommandSource, word)
-            && ReadDriveRegisterQuiet(address, DriveRegister::FrequencyCommandSource, word)
-            && WriteDriveRegisterQuiet(address, DriveRegister::RunCommandSource, DriveSource::RunSerial)
-            && WriteDriveRegisterQuiet(address, DriveRegister::FrequencyCommandSource, DriveSource::FrequencySerial);
+            ReadDriveRegisterQuiet(address, DriveRegister::RunCommandSource, word, deadline)
+            && ReadDriveRegisterQuiet(address, DriveRegister::FrequencyCommandSource, word, deadline)
+            && WriteDriveRegisterQuiet(address, DriveRegister::RunCommandSource, DriveSource::RunSerial, deadline)
+            && WriteDriveRegisterQuiet(address, DriveRegister::FrequencyCommandSource, DriveSource::FrequencySerial,
+                                       deadline);
         if (!ok)
             return false;
         log(QStringLiteral("Keypad: Serial control turned ON"), address);
         return true;
     }
 
+    if (s.serialOffPending && m_handingBack) {
+        // After the close question: wait for the drive to stop, then go
+        // back to REMOTE; nothing to answer meanwhile.
+        if (status & DriveStatus::Running) {
+            showMessage(QString::fromLatin1(kHandingBackText));
+            return true;
+        }
+        if (!WriteDriveRegisterQuiet(address, DriveRegister::RunCommandSource, 0)
+            || !WriteDriveRegisterQuiet(address, DriveRegister::FrequencyCommandSource, 0))
+            return false; // still pending: tried again at the next update
+        s.serialOffPending = false;
+        log(QStringLiteral("Keypad: Serial control turned OFF"), address);
+        const bool closeNow = m_closeWhenHandedBack;
+        setHandingBack(false);
+        if (closeNow && view.closeWindow)
+            QTimer::singleShot(0, this, [this] {
+                if (view.closeWindow)
+                    view.closeWindow();
+            });
+        return true;
+    }
+
     if (s.serialOffPending) {
         s.serialOffPending = false;
-        const bool ok = CheckDriveStopped() && WriteDriveRegisterQuiet(address, DriveRegister::RunCommandSource, 0)
-                        && WriteDriveRegisterQuiet(address, DriveRegister::FrequencyCommandSource, 0);
+        if (expired(SerialOffCommand, address) || !CheckDriveStopped())
+            return false;
+        const qint64 deadline = notAfter(SerialOffCommand);
+        const bool ok = WriteDriveRegisterQuiet(address, DriveRegister::RunCommandSource, 0, deadline)
+                        && WriteDriveRegisterQuiet(address, DriveRegister::FrequencyCommandSource, 0, deadline);
         if (!ok)
             return false;
         log(QStringLiteral("Keypad: Serial control turned OFF"), address);
@@ -505,6 +650,13 @@ void KeypadController::refreshDisplays(int address, quint16 status)
             if (view.referenceText)
                 view.referenceText(m_referenceText);
         }
+    }
+
+    // The entry and knob show what the drive has, unless a change of the
+    // user's is on its way to it.
+    if (!s.referencePending && ReadDriveRegisterQuiet(address, appState().KeypadReferenceRegister, word)) {
+        m_driveReference = DecodeReference(word, KeypadReferenceStep(m_db.serialReference, appState().FlashIndex));
+        showDriveReference();
     }
 
     if (ReadDriveRegisterQuiet(address, DriveRegister::RunCommandSource, word)) {
@@ -628,12 +780,16 @@ void KeypadController::runStopKey()
         // A STOP outranks a RUN pressed before it; the RUN must not follow it.
         if (s.runPending) {
             s.runPending = false;
-            log(QStringLiteral("Keypad: RUN command dropped (STOP pressed)"), appState().NodeAddress);
+            log(QStringLiteral("Keypad: RUN command not sent (STOP pressed)"), appState().NodeAddress);
+        }
+        if (s.communicationLost) {
+            log(QStringLiteral("Keypad: STOP command pending (no link to the drive)"), m_stopAddress);
+            showMessage(QString::fromLatin1(kStopPendingText));
         }
     } else {
         if (!confirmed(Option::L16, kKeypadConfirmRun))
             return;
-        s.runPending = true;
+        pend(RunCommand, s.runPending);
     }
 }
 
@@ -658,7 +814,7 @@ void KeypadController::resetKey()
         return;
     }
     if (confirmed(Option::L18, kKeypadConfirmReset))
-        s.resetPending = true;
+        pend(ResetCommand, s.resetPending);
 }
 
 void KeypadController::monitorUpKey()
@@ -683,20 +839,20 @@ void KeypadController::directionKey()
     }
     if (!confirmed(Option::L23, kKeypadConfirmDirection))
         return;
-    s.directionPending = true;
-    m_pendingReverse = !s.reverse;
+    if (pend(DirectionCommand, s.directionPending))
+        m_pendingReverse = !s.reverse;
 }
 
 void KeypadController::serialOn()
 {
     if (m_state.open)
-        m_state.serialOnPending = true;
+        pend(SerialOnCommand, m_state.serialOnPending);
 }
 
 void KeypadController::serialOff()
 {
-    if (m_state.open)
-        m_state.serialOffPending = true;
+    if (m_state.open && !m_handingBack)
+        pend(SerialOffCommand, m_state.serialOffPending);
 }
 
 void KeypadController::knobPressed()
@@ -728,6 +884,7 @@ void KeypadController::knobReleased()
         return;
     if (!s.commReference) {
         inform(kKeypadTurnOnForReference);
+        showDriveReference();
         return;
     }
     requestReference(m_knobValue, false);
@@ -736,16 +893,20 @@ void KeypadController::knobReleased()
 void KeypadController::requestReference(double value, bool moveKnob)
 {
     KeypadState &s = m_state;
-    if (!confirmed(Option::L19, kKeypadConfirmReference)) {
-        if (view.referenceText)
-            view.referenceText(m_referenceText);
+    const double wanted = std::min(value, s.frequencyBase);
+    // Committing what the drive already has (leaving the entry, a knob
+    // turned back) sends nothing.
+    if (m_driveReference && !s.referencePending && sameReference(wanted, *m_driveReference)) {
+        showDriveReference();
+        return;
+    }
+    if (!confirmed(Option::L19, kKeypadConfirmReference) || !pend(ReferenceCommand, s.referencePending)) {
+        showDriveReference();
         return;
     }
     m_pendingReference = value;
-    s.referencePending = true;
-    m_referenceText = ReferenceText(std::min(value, s.frequencyBase));
     if (view.referenceText)
-        view.referenceText(m_referenceText);
+        view.referenceText(ReferenceText(wanted));
     if (moveKnob && view.knobPosition)
         view.knobPosition(KnobPosition(value, s.frequencyBase));
 }
@@ -757,22 +918,29 @@ void KeypadController::referenceEntered(const QString &text)
         return;
     const std::optional<double> value = ParseReferenceText(text);
     if (!value || !(s.frequencyBase > 0)) {
-        // Not a number: the last good value stands and nothing is sent.
-        if (view.referenceText)
-            view.referenceText(m_referenceText);
+        // Not a number: the drive's value stands and nothing is sent.
+        showDriveReference();
         return;
     }
     if (!s.commReference) {
         inform(kKeypadTurnOnForReference);
+        showDriveReference();
         return;
     }
     requestReference(*value, true);
 }
 
-bool KeypadController::closeQuery()
+bool KeypadController::closeQuery(bool byPoller)
 {
     KeypadState &s = m_state;
     const bool online = s.open && appState().Online;
+    if (m_handingBack && online) {
+        // Asked once already; the way back to REMOTE runs, and a closing
+        // poller waits for it.
+        if (byPoller)
+            m_closeWhenHandedBack = true;
+        return false;
+    }
     // A motor under serial control is never left without the question,
     // whatever the option says.
     const bool ask =
@@ -782,8 +950,11 @@ bool KeypadController::closeQuery()
         case Yes:
             s.stopPending = true;
             m_stopAddress = appState().NodeAddress;
-            s.runPending = false;
+            dropCommands(QStringLiteral("keypad closing"), true);
             s.serialOffPending = true;
+            m_commandAt[SerialOffCommand] = waitEnvironment().nowMs();
+            setHandingBack(true);
+            m_closeWhenHandedBack = byPoller;
             m_arbiter.keypadOpened();
             return false;
         case No:
@@ -810,6 +981,7 @@ void KeypadController::selectNode(const QString &nodeText)
             return;
         m_updateTimer->stop();
         // Commands were meant for the drive the user was looking at.
+        cancelHandBack();
         dropCommands(QStringLiteral("node changed"), true);
         appState().NodeAddress = quint16(address);
         if (m_state.open && !m_state.closing)

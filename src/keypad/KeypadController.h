@@ -7,9 +7,11 @@
 //
 // Where a command could reach the drive later than the user meant it, or a
 // STOP could go missing, the controller errs on the side of the motor
-// standing still: commands other than STOP die with the link or a node
-// change, a STOP stays until it is written or the drive reports stopped,
-// and a failed write is logged and shown.
+// standing still: a command other than STOP goes out within
+// kCommandDeadlineMs of the press or never (it dies with the link, a node
+// change or the deadline, with a message and a log line), a STOP stays until
+// it is written or the drive reports stopped, and a failed write is logged
+// and shown.
 
 #include "keypad/KeypadSignals.h"
 
@@ -18,6 +20,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <optional>
 
 class LinkArbiter;
 class QTimer;
@@ -81,6 +84,11 @@ struct KeypadView
     std::function<void(int display, int position)> selection;
     // A command the drive did not take, or one dropped; empty clears it.
     std::function<void(const QString &text)> commandMessage;
+    // Returning the drive to REMOTE control after the close question: the
+    // window offers a way to cancel the wait.
+    std::function<void(bool waiting)> handingBack;
+    // The hand-back asked for by a closing poller is done: close the window.
+    std::function<void()> closeWindow;
 };
 
 class KeypadController : public QObject
@@ -100,6 +108,9 @@ public:
     QTimer *blinkTimer() const { return m_blinkTimer; }
     static constexpr int kUpdateIntervalMs = 100;
     static constexpr int kBlinkIntervalMs = 500;
+    // A command other than STOP that cannot reach the drive this soon after
+    // the press is not sent at all.
+    static constexpr int kCommandDeadlineMs = 1000;
 
     // Showing the window: online, or the offline mock-up.
     void activate(bool offline);
@@ -132,8 +143,16 @@ public:
     void setSelection(int display, int position);
 
     // The close query shared by every way of closing: true when the window
-    // may close now. Asks the LOCAL question when serial control is on.
-    bool closeQuery();
+    // may close now. Asks the LOCAL question when serial control is on;
+    // Yes sends one STOP and then waits for the drive to report stopped
+    // before serial control goes OFF. byPoller: a closing polling window
+    // asks, and the keypad closes by itself once the drive is back in
+    // REMOTE control.
+    bool closeQuery(bool byPoller = false);
+    bool handingBack() const { return m_handingBack; }
+    void cancelHandBack();
+    // The drive's reference as last read (register 231); nullopt before.
+    std::optional<double> driveReference() const { return m_driveReference; }
 
     // A network node list entry ("Node 005") becomes the address; commands
     // meant for the previous drive are dropped, a pending STOP keeps its drive.
@@ -143,6 +162,23 @@ public:
     void whenIdle(std::function<void()> action);
 
 private:
+    enum Command {
+        RunCommand,
+        ResetCommand,
+        DirectionCommand,
+        ReferenceCommand,
+        SerialOnCommand,
+        SerialOffCommand,
+        kCommands
+    };
+    // Marks a command pending, or refuses it at once when the link is down.
+    bool pend(Command command, bool &flag);
+    // The command's deadline passed: dropped with its message.
+    bool expired(Command command, int address);
+    qint64 notAfter(Command command) const;
+    void notSent(const QString &name, const QString &reason, int address);
+    void showDriveReference();
+    void setHandingBack(bool on);
     void setLamp(KeypadLamp lamp, bool on);
     void showMessage(const QString &text);
     void finishUpdate();
@@ -151,7 +187,7 @@ private:
     // the display refresh.
     bool serveCommand(int address, quint16 status);
     bool serveStop(quint16 status);
-    bool writeCommandWord(int address, quint16 setBits, quint16 clearBits, bool &readFailed);
+    bool writeCommandWord(int address, quint16 setBits, quint16 clearBits, bool &readFailed, qint64 notAfterMs = 0);
     void requestReference(double value, bool moveKnob);
     void refreshDisplays(int address, quint16 status);
     void refreshOneDisplay(int address);
@@ -173,7 +209,11 @@ private:
     double m_pendingReference = 0;
     double m_knobValue = 0;
     bool m_pendingReverse = false;
-    int m_stopAddress = 0; // the drive a pending STOP is for
+    int m_stopAddress = 0;                       // the drive a pending STOP is for
+    std::array<qint64, kCommands> m_commandAt{}; // when each pending command was given
+    std::optional<double> m_driveReference;
+    bool m_handingBack = false;
+    bool m_closeWhenHandedBack = false;
     QList<std::function<void()>> m_afterUpdate;
 };
 
@@ -195,4 +235,5 @@ extern const char *const kKeypadConfirmReference;
 extern const char *const kKeypadNoSignals1;
 extern const char *const kKeypadNoSignals2;
 extern const char *const kKeypadStopNotSent;
+extern const char *const kKeypadNoLink;
 QString KeypadLocalQuestion();

@@ -59,6 +59,11 @@ EncodedReference EncodeReference(double value, double frequencyBase, int step)
     return r;
 }
 
+double DecodeReference(quint16 word, int step)
+{
+    return step > 0 ? word / double(step) : 0;
+}
+
 double KnobReference(int position, double frequencyBase)
 {
     if (!(frequencyBase > 0))

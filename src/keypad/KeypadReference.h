@@ -29,6 +29,9 @@ struct EncodedReference
 // value shown is then what 65535 stands for, rounded down.
 EncodedReference EncodeReference(double value, double frequencyBase, int step);
 
+// The value a reference word stands for (the inverse of the encoding).
+double DecodeReference(quint16 word, int step);
+
 // The knob's position (0..100, percent of the base) as a reference, and back.
 double KnobReference(int position, double frequencyBase);
 int KnobPosition(double value, double frequencyBase);

@@ -48,6 +48,7 @@ void LinkArbiter::keypadTurnDone()
 
 void LinkArbiter::keypadClosed()
 {
+    m_keypadHandingBack = false;
     m_state.KeypadOpen = false;
     m_state.PollOwner = kPollers;
 }
@@ -65,14 +66,15 @@ void LinkArbiter::requestKeypad(bool pollerRunning, bool &keypadRequest)
     }
 }
 
-void LinkArbiter::closeKeypad()
+bool LinkArbiter::closeKeypad()
 {
     if (!m_state.KeypadOpen)
-        return;
+        return true;
     if (m_keypad.close)
         m_keypad.close();
     else
         keypadClosed();
+    return !m_state.KeypadOpen;
 }
 
 bool LinkArbiter::recorderRunning() const

@@ -43,7 +43,12 @@ public:
     // "Keypad" pressed in a polling window: raise an open keypad, ask for one
     // at the end of the running pass, or show it at once.
     void requestKeypad(bool pollerRunning, bool &keypadRequest);
-    void closeKeypad();
+    // True when the keypad is closed afterwards; it stays open when the user
+    // kept it, or while it returns the drive to REMOTE control (then it
+    // closes by itself once done, and the poller should keep polling).
+    bool closeKeypad();
+    bool keypadHandingBack() const { return m_keypadHandingBack; }
+    void setKeypadHandingBack(bool on) { m_keypadHandingBack = on; }
 
     // The trend recorder's running flag, read by the other pollers.
     bool recorderRunning() const;
@@ -56,6 +61,7 @@ private:
     AppState &m_state;
     KeypadHook m_keypad;
     bool m_statusRunning = false;
+    bool m_keypadHandingBack = false;
 };
 
 // The program's arbiter over appState().

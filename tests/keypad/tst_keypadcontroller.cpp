@@ -99,6 +99,17 @@ struct Keypad
     bool lamp(KeypadLamp l) const { return lamps.value(l, false); }
 };
 
+// Qt's clock and event loop, with the clock set forward on demand: the time
+// between a key press and the update that serves it.
+class SkewedClock : public QtWaitEnvironment
+{
+public:
+    SkewedClock() { setWaitEnvironment(this); }
+    ~SkewedClock() override { setWaitEnvironment(nullptr); }
+    qint64 nowMs() const override { return QtWaitEnvironment::nowMs() + skewMs; }
+    qint64 skewMs = 0;
+};
+
 // Serial control ON through the menu, served by one update.
 bool serialOn(Keypad &k)
 {
@@ -137,8 +148,8 @@ private Q_SLOTS:
         k.c.serialOn();
         QVERIFY(k.update());
         QCOMPARE(traffic(sim.network.requestLog()),
-                 QStringList({"1:R239", "1:R239", "1:R4", "1:R5", "1:W4=2", "1:W5=4", // status, check, sources
-                              "1:R122", "1:R4", "1:R5", "1:R230", "1:R242"}));        // refresh, display 1
+                 QStringList({"1:R239", "1:R239", "1:R4", "1:R5", "1:W4=2", "1:W5=4",    // status, check, sources
+                              "1:R122", "1:R231", "1:R4", "1:R5", "1:R230", "1:R242"})); // refresh, display 1
         QCOMPARE(sim.network.registerValue(1, 4), 2);
         QCOMPARE(sim.network.registerValue(1, 5), 4);
         QVERIFY(k.lamp(KeypadLamp::CommSequence) && k.lamp(KeypadLamp::CommReference));
@@ -486,12 +497,20 @@ private Q_SLOTS:
         sim.network.clearRequestLog();
         QVERIFY(k.update());
         QCOMPARE(writes(sim.network.requestLog()), QStringList({"1:W230=0"}));
-        // Still decelerating: the switch-off meets the stopped check and stays ON.
-        prompts.expect(QStringLiteral("STOP DRIVE FIRST!"), Ok, PromptKind::Warning);
+        // Still decelerating: the switch-off waits for standstill without a
+        // second question or a "STOP DRIVE FIRST!", and without a second STOP.
         sim.network.clearRequestLog();
         QVERIFY(k.update());
         QVERIFY(writes(sim.network.requestLog()).isEmpty());
         QCOMPARE(sim.network.registerValue(1, 4), 2);
+        QVERIFY(k.c.handingBack());
+        QVERIFY(!k.c.closeQuery()); // asked once: closing again only waits
+        sim.network.advanceClock(60000);
+        sim.network.clearRequestLog();
+        QVERIFY(k.update());
+        QCOMPARE(writes(sim.network.requestLog()), QStringList({"1:W4=0", "1:W5=0"}));
+        QVERIFY(!k.c.handingBack());
+        QVERIFY(k.c.closeQuery()); // back in REMOTE: no question
         VERIFY_PROMPTS_DONE(prompts);
     }
 
@@ -561,10 +580,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("command");
         QTest::addColumn<QString>("logged");
-        QTest::newRow("RUN") << 0 << "Keypad: RUN command dropped (communication lost), address: 1";
-        QTest::newRow("reference") << 1 << "Keypad: REFERENCE command dropped (communication lost), address: 1";
-        QTest::newRow("serial ON") << 2 << "Keypad: Serial control ON command dropped (communication lost), address: 1";
-        QTest::newRow("FWD/REV") << 3 << "Keypad: FWD/REV command dropped (communication lost), address: 1";
+        QTest::newRow("RUN") << 0 << "Keypad: RUN command not sent (no link to the drive), address: 1";
+        QTest::newRow("reference") << 1 << "Keypad: REFERENCE command not sent (no link to the drive), address: 1";
+        QTest::newRow("serial ON") << 2
+                                   << "Keypad: Serial control ON command not sent (no link to the drive), address: 1";
+        QTest::newRow("FWD/REV") << 3 << "Keypad: FWD/REV command not sent (no link to the drive), address: 1";
     }
     void linkLostDropsWaitingCommands()
     {
@@ -699,7 +719,7 @@ private Q_SLOTS:
         waits.onPump = nullptr;
         k.c.referenceEntered(QStringLiteral("10"));
         k.c.selectNode(QStringLiteral("Node 001"));
-        QVERIFY(logTexts().contains("Keypad: REFERENCE command dropped (node changed), address: 2"));
+        QVERIFY(logTexts().contains("Keypad: REFERENCE command not sent (node changed), address: 2"));
         sim.network.clearRequestLog();
         QVERIFY(k.update());
         QVERIFY(writes(sim.network.requestLog()).isEmpty());
@@ -862,6 +882,123 @@ private Q_SLOTS:
         engine.requestStop();
         QVERIFY(!engine.step());
         arbiter.setKeypadHook({});
+        VERIFY_PROMPTS_DONE(prompts);
+    }
+
+    void commandsGoOutWithinTheDeadlineOrNever_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("lateMs");
+        QTest::addColumn<QStringList>("written");
+        QTest::newRow("RUN in time") << "RUN" << 300 << QStringList{"1:W230=1"};
+        QTest::newRow("RUN late") << "RUN" << 1500 << QStringList{};
+        QTest::newRow("FWD/REV late") << "FWD/REV" << 1500 << QStringList{};
+        QTest::newRow("reference in time") << "REFERENCE" << 300 << QStringList{"1:W231=4000"};
+        QTest::newRow("reference late") << "REFERENCE" << 1500 << QStringList{};
+        QTest::newRow("serial OFF late") << "Serial control OFF" << 1500 << QStringList{};
+    }
+    void commandsGoOutWithinTheDeadlineOrNever()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, lateMs);
+        QFETCH(QStringList, written);
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        SimLinkFixture sim({SimLinkFixture::drive(1)});
+        QVERIFY(sim.goOnline());
+        SkewedClock clock;
+        ScriptedPrompter prompts;
+        Keypad k;
+        k.open();
+        QVERIFY(serialOn(k));
+        if (command == QLatin1String("RUN"))
+            k.c.runStopKey();
+        else if (command == QLatin1String("FWD/REV"))
+            k.c.directionKey();
+        else if (command == QLatin1String("REFERENCE"))
+            k.c.referenceEntered(QStringLiteral("40"));
+        else
+            k.c.serialOff();
+        // The update that would serve it comes this long after the press.
+        clock.skewMs += lateMs;
+        sim.network.clearRequestLog();
+        QVERIFY(k.update());
+        QCOMPARE(writes(sim.network.requestLog()), written);
+        if (written.isEmpty()) {
+            QCOMPARE(k.message, command + QStringLiteral(" not sent: no link to the drive"));
+            QVERIFY(logTexts().contains("Keypad: " + command + " command not sent (no link to the drive), address: 1"));
+            if (command == QLatin1String("REFERENCE"))
+                QCOMPARE(k.reference, QStringLiteral("0.00")); // the drive's, not the refused 40
+        }
+        // Nothing turns up later either.
+        sim.network.clearRequestLog();
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(k.update());
+        QVERIFY(writes(sim.network.requestLog()).isEmpty());
+        VERIFY_PROMPTS_DONE(prompts);
+    }
+
+    void commandsDuringAnOutageAreRefusedAtTheKey()
+    {
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        SimLinkFixture sim({SimLinkFixture::drive(1)}, 0, 60);
+        QVERIFY(sim.goOnline());
+        ScriptedPrompter prompts;
+        Keypad k;
+        k.open();
+        QVERIFY(serialOn(k));
+        sim::FaultSettings silent;
+        silent.dropEvery = 1;
+        QVERIFY(sim.network.setDriveFaults(1, silent));
+        QVERIFY(k.update());
+        QVERIFY(k.commLost);
+        // RUN while "Warning Communication Lost" shows: refused there and then.
+        k.c.runStopKey();
+        QVERIFY(!k.c.state().runPending);
+        QCOMPARE(k.message, QStringLiteral("RUN not sent: no link to the drive"));
+        QVERIFY(logTexts().contains("Keypad: RUN command not sent (no link to the drive), address: 1"));
+        QVERIFY(sim.network.setDriveFaults(1, {}));
+        sim.network.clearRequestLog();
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(k.update());
+        QVERIFY(!k.commLost);
+        QVERIFY(writes(sim.network.requestLog()).isEmpty());
+        QCOMPARE(sim.network.registerValue(1, 230) & DriveCommand::Run, 0);
+        VERIFY_PROMPTS_DONE(prompts);
+    }
+
+    void referenceShowsWhatTheDriveHas()
+    {
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        SimLinkFixture sim({SimLinkFixture::drive(1)});
+        QVERIFY(sim.goOnline());
+        ScriptedPrompter prompts;
+        Keypad k;
+        k.open();
+        QVERIFY(serialOn(k));
+        k.c.referenceEntered(QStringLiteral("25"));
+        QVERIFY(k.update());
+        QCOMPARE(sim.network.registerValue(1, 231), 2500);
+        // Someone else changes the drive's reference: the box follows.
+        sim.network.withLink([](sim::SimulatedLink &link) { link.drive(1)->writeRegister(231, 3300); });
+        sim.network.clearRequestLog();
+        QVERIFY(k.update());
+        QCOMPARE(k.reference, QStringLiteral("33.00"));
+        QCOMPARE(k.c.driveReference().value_or(-1), 33.0);
+        // Committing what the drive has (a focus change) sends nothing.
+        sim.network.clearRequestLog();
+        k.c.referenceEntered(QStringLiteral("33.00"));
+        QVERIFY(k.update());
+        QVERIFY(writes(sim.network.requestLog()).isEmpty());
+        // Refused for want of serial reference control: the box goes back.
+        sim.network.withLink([](sim::SimulatedLink &link) { link.drive(1)->writeRegister(5, 0); });
+        QVERIFY(k.update());
+        const QString driveHas = k.reference;
+        QCOMPARE(driveHas, QString::number(sim.network.registerValue(1, 231) / 100.0, 'f', 2));
+        prompts.expect(QString::fromLatin1(kKeypadTurnOnForReference), Ok, PromptKind::Information);
+        sim.network.clearRequestLog();
+        k.c.referenceEntered(QStringLiteral("12"));
+        QCOMPARE(k.reference, driveHas);
+        QVERIFY(writes(sim.network.requestLog()).isEmpty());
         VERIFY_PROMPTS_DONE(prompts);
     }
 };

@@ -433,7 +433,7 @@ void TMainForm::createKeypad()
 {
     // From here on the polling windows' "Keypad" opens the keypad beside them.
     linkArbiter().setKeypadHook({[this] { keypadWindow()->showNonModal(); }, [this] { keypadWindow()->showNonModal(); },
-                                 [this] { keypadWindow()->close(); }});
+                                 [this] { keypadWindow()->closeForPoller(); }});
 }
 
 TOPERATOR *TMainForm::keypadWindow()

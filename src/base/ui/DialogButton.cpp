@@ -14,3 +14,11 @@ QPushButton *MakeDialogButton(QWidget *parent, const char *name, const QString &
     b->setAutoDefault(false);
     return b;
 }
+
+void DisarmEnterKey(QWidget *window)
+{
+    for (QPushButton *b : window->findChildren<QPushButton *>()) {
+        b->setDefault(false);
+        b->setAutoDefault(false);
+    }
+}

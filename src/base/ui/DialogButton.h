@@ -10,3 +10,8 @@ class QWidget;
 
 QPushButton *MakeDialogButton(QWidget *parent, const char *name, const QString &text, const QString &icon,
                               const QString &hint);
+
+// Windows that move a motor: no push button of theirs is ever a default or
+// auto-default button, so Enter in an entry only leaves the entry and never
+// presses whichever key last had the focus.
+void DisarmEnterKey(QWidget *window);

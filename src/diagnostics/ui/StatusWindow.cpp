@@ -4,6 +4,7 @@
 #include "base/EventLog.h"
 #include "base/Prompter.h"
 #include "base/SettingsStore.h"
+#include "base/ui/DialogButton.h"
 #include "base/ui/Help.h"
 #include "base/ui/Theme.h"
 #include "base/ui/WindowCommand.h"
@@ -148,6 +149,7 @@ TStatFault::TStatFault(Hooks hooks, QWidget *parent)
     view.failed = [] { QApplication::beep(); };
     view.stopped = [this] { setIdleControls(true); };
     clearDisplay();
+    DisarmEnterKey(this);
 }
 
 TStatFault::~TStatFault() = default;

@@ -3,6 +3,7 @@
 #include "base/AppState.h"
 #include "base/Prompter.h"
 #include "base/SettingsStore.h"
+#include "base/ui/DialogButton.h"
 #include "base/ui/Help.h"
 #include "base/ui/Theme.h"
 #include "base/ui/WindowCommand.h"
@@ -31,6 +32,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 const QColor kRed(0xdc, 0x26, 0x26);
@@ -75,9 +78,14 @@ TOPERATOR::TOPERATOR(Hooks hooks, QWidget *parent)
 
     connectView();
     restoreBarLayout();
+    DisarmEnterKey(this);
 }
 
-TOPERATOR::~TOPERATOR() = default;
+TOPERATOR::~TOPERATOR()
+{
+    if (m_busyShown)
+        QApplication::restoreOverrideCursor();
+}
 
 QAction *TOPERATOR::command(const QString &name) const
 {
@@ -184,11 +192,34 @@ QWidget *TOPERATOR::buildFace()
     refGrid->addLayout(maxRow, 1, 1);
     grid->addWidget(refBox, 3, 0, 1, 4);
 
-    connect(m_knob, &Knob::sliderPressed, this, [this] { m_controller.knobPressed(); });
-    connect(m_knob, &Knob::valueChanged, this, [this](int v) { m_controller.knobTurned(v); });
+    // The wheel and the arrow keys turn the knob without a press: the
+    // reference goes out once the turning pauses, as one change.
+    m_knobPause = new QTimer(this);
+    m_knobPause->setObjectName(QStringLiteral("KnobPause"));
+    m_knobPause->setSingleShot(true);
+    m_knobPause->setInterval(kKnobPauseMs);
+    connect(m_knobPause, &QTimer::timeout, this, [this] {
+        m_controller.knobPressed();
+        m_controller.knobReleased();
+    });
+    connect(m_knob, &Knob::sliderPressed, this, [this] {
+        m_knobPause->stop();
+        m_controller.knobPressed();
+    });
+    connect(m_knob, &Knob::valueChanged, this, [this](int v) {
+        m_controller.knobTurned(v);
+        if (!m_knob->isSliderDown())
+            m_knobPause->start();
+    });
     connect(m_knob, &Knob::sliderReleased, this, [this] { m_controller.knobReleased(); });
-    connect(m_reference, &QLineEdit::editingFinished, this,
-            [this] { m_controller.referenceEntered(m_reference->text()); });
+    // Enter and leaving the entry commit it, once, and only what was typed:
+    // a focus change alone sends nothing.
+    connect(m_reference, &QLineEdit::editingFinished, this, [this] {
+        if (!m_reference->isModified())
+            return;
+        m_reference->setModified(false);
+        m_controller.referenceEntered(m_reference->text());
+    });
     grid->setRowStretch(4, 1);
     return face;
 }
@@ -280,6 +311,12 @@ QWidget *TOPERATOR::buildSide()
     m_message->setStyleSheet(QStringLiteral("color: #b45309; font-weight: bold;"));
     m_message->setWordWrap(true);
     column->addWidget(m_message);
+    m_cancelHandBack = new QPushButton(QStringLiteral("Cancel return to REMOTE"), side);
+    m_cancelHandBack->setObjectName(QStringLiteral("CANCELREMOTE"));
+    m_cancelHandBack->setToolTip(QStringLiteral("Keep serial control ON and the keypad open"));
+    m_cancelHandBack->hide();
+    connect(m_cancelHandBack, &QPushButton::clicked, this, [this] { m_controller.cancelHandBack(); });
+    column->addWidget(m_cancelHandBack, 0, Qt::AlignLeft);
     column->addStretch(1);
     return side;
 }
@@ -335,8 +372,15 @@ void TOPERATOR::connectView()
         m_faultThird->setText(third);
         m_faultPanel->setVisible(shown);
     };
-    v.referenceText = [this](const QString &text) { m_reference->setText(text); };
+    // What the user is typing or turning is not overwritten by a read.
+    v.referenceText = [this](const QString &text) {
+        if (m_reference->hasFocus() && m_reference->isModified())
+            return;
+        m_reference->setText(text);
+    };
     v.knobPosition = [this](int position) {
+        if (m_knob->isSliderDown() || m_knobPause->isActive())
+            return;
         const QSignalBlocker quiet(m_knob);
         m_knob->setValue(position);
     };
@@ -373,14 +417,24 @@ void TOPERATOR::connectView()
         m_fillingLists = false;
     };
     v.commandMessage = [this](const QString &text) { m_message->setText(text); };
+    v.handingBack = [this](bool waiting) {
+        m_cancelHandBack->setVisible(waiting);
+        if (waiting)
+            QApplication::setOverrideCursor(Qt::BusyCursor);
+        else if (m_busyShown)
+            QApplication::restoreOverrideCursor();
+        m_busyShown = waiting;
+    };
+    v.closeWindow = [this] { close(); };
 }
 
 int TOPERATOR::showModal()
 {
     if (isVisible())
         return QDialog::Rejected;
-    if (parentWidget() != m_homeParent)
-        setParent(m_homeParent, windowFlags());
+    const Qt::WindowFlags flags = (windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog;
+    if (parentWidget() != m_homeParent || windowFlags() != flags)
+        setParent(m_homeParent, flags);
     setModal(true);
     return exec();
 }
@@ -396,8 +450,11 @@ void TOPERATOR::showNonModal()
     // would take no input.
     QWidget *over = QApplication::activeModalWidget();
     QWidget *owner = over && over != this ? over : m_homeParent;
-    if (parentWidget() != owner)
-        setParent(owner, windowFlags());
+    // A tool window stays above the window it belongs to, also after a
+    // message box of that window took the focus: the RUN lamp stays in sight.
+    const Qt::WindowFlags flags = (windowFlags() & ~Qt::WindowType_Mask) | Qt::Tool;
+    if (parentWidget() != owner || windowFlags() != flags)
+        setParent(owner, flags);
     setModal(false);
     show();
     raise();
@@ -536,11 +593,19 @@ void TOPERATOR::reject()
         m_controller.whenIdle([this] { close(); });
         return;
     }
-    if (!m_controller.closeQuery())
+    const bool byPoller = std::exchange(m_closingForPoller, false);
+    if (!m_controller.closeQuery(byPoller))
         return;
     m_controller.deactivate();
     saveBarLayout();
     QDialog::reject();
+}
+
+void TOPERATOR::closeForPoller()
+{
+    m_closingForPoller = true;
+    close();
+    m_closingForPoller = false;
 }
 
 void TOPERATOR::saveBarLayout()

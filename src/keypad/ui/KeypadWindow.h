@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QMainWindow;
 class QPushButton;
+class QTimer;
 class QToolBar;
 class QWidget;
 class SevenSegment;
@@ -44,6 +45,10 @@ public:
     int showModal();
     // From a polling window: over that window, not modal.
     void showNonModal();
+    // A polling window closes: after the LOCAL question answered Yes the
+    // keypad closes by itself once the drive is back in REMOTE control.
+    void closeForPoller();
+    static constexpr int kKnobPauseMs = 400;
 
 public Q_SLOTS:
     void STOP2MouseDown();
@@ -106,6 +111,10 @@ private:
     QLabel *m_faultThird = nullptr;
     QLabel *m_commLost = nullptr;
     QLabel *m_message = nullptr;
+    QPushButton *m_cancelHandBack = nullptr;
+    QTimer *m_knobPause = nullptr;
+    bool m_closingForPoller = false;
+    bool m_busyShown = false;
     QWidget *m_homeParent = nullptr;
     bool m_fillingLists = false;
 };

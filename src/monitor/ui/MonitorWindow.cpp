@@ -7,6 +7,7 @@
 #include "base/EventLog.h"
 #include "base/Prompter.h"
 #include "base/SettingsStore.h"
+#include "base/ui/DialogButton.h"
 #include "base/ui/Help.h"
 #include "base/ui/Theme.h"
 #include "base/ui/WindowCommand.h"
@@ -135,6 +136,7 @@ TMoni::TMoni(Hooks hooks, QWidget *parent)
     outer->addWidget(m_bars);
     m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     restoreBarLayout();
+    DisarmEnterKey(this); // the PID "Set" writes to the drive
 
     m_demoTimer = new QTimer(this);
     m_demoTimer->setObjectName(QStringLiteral("Timer1"));
