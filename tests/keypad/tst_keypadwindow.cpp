@@ -4,6 +4,7 @@
 
 #include "ScriptedPrompter.h"
 #include "SimLinkFixture.h"
+#include "SimTraffic.h"
 #include "TestEnvironment.h"
 #include "app/ui/KeypadWarningWindow.h"
 #include "app/ui/MainWindow.h"
@@ -298,6 +299,85 @@ private Q_SLOTS:
         form.command(QStringLiteral("Keypad"))->trigger();
         QVERIFY(stayedOpen);
         QCOMPARE(sim.network.registerValue(1, 230) & DriveCommand::Run, 0);
+        VERIFY_PROMPTS_DONE(prompts);
+    }
+
+    void enterInTheReferenceEntryOnlyTakesTheReference_data()
+    {
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("stopped: no RUN") << false << "12" << "1:W231=1200";
+        QTest::newRow("running: no STOP") << true << "20" << "1:W231=2000";
+    }
+    void enterInTheReferenceEntryOnlyTakesTheReference()
+    {
+        QFETCH(bool, running);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        SimLinkFixture sim({SimLinkFixture::drive(1)});
+        ShownForm shown;
+        QVERIFY(shown.ready);
+        QVERIFY(sim.goOnline());
+        setOption(Option::L28, false);
+        setOption(Option::L21, false);
+        setOption(Option::L19, false);
+        ScriptedPrompter prompts;
+        if (running)
+            prompts.expect(KeypadLocalQuestion(), No, PromptKind::Confirmation);
+        TMainForm &form = shown.form;
+        QStringList sent;
+        bool entryHadFocus = false;
+        when(
+            &form, [] { return modalIs("TOPERATOR"); },
+            [&] {
+                TOPERATOR *k = form.keypadWindow();
+                k->activateWindow();
+                k->command(QStringLiteral("On1"))->trigger();
+                auto local = [k] {
+                    return lampOn(k, "CSEQ") && lampOn(k, "CREF") && !k->controller().state().updating
+                           && k->findChild<QWidget *>("FKNOB")->isEnabled();
+                };
+                auto type = [&, k] {
+                    // The RUN/STOP key had the focus last, as after a click on it.
+                    auto *key = k->findChild<QPushButton *>(QStringLiteral("STOP2"));
+                    key->setFocus();
+                    auto *entry = k->findChild<QLineEdit *>(QStringLiteral("REF1"));
+                    entry->setFocus();
+                    entry->selectAll();
+                    entryHadFocus = QApplication::focusWidget() == entry;
+                    sim.network.clearRequestLog();
+                    QTest::keyClicks(QApplication::focusWidget(), typed);
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                    when(
+                        &form,
+                        [&sim, written] {
+                            return SimTraffic(sim.network.requestLog()).contains(written)
+                                   && SimTraffic(sim.network.requestLog()).count("1:R239") >= 4;
+                        },
+                        [&, k] {
+                            sent = SimTraffic(sim.network.requestLog());
+                            k->close();
+                        });
+                };
+                when(&form, local, [&, k, type, local] {
+                    if (!running) {
+                        type();
+                        return;
+                    }
+                    k->findChild<QPushButton *>(QStringLiteral("STOP2"))->click();
+                    when(
+                        &form, [k] { return lampOn(k, "RUNLED"); }, type);
+                });
+            });
+        form.command(QStringLiteral("Keypad"))->trigger();
+        QVERIFY(entryHadFocus);
+        QVERIFY2(sent.contains(written), qPrintable(sent.join(' ')));
+        // The command word was never written after the Enter.
+        for (const QString &request : sent)
+            QVERIFY2(!request.startsWith(QLatin1String("1:W230")), qPrintable(sent.join(' ')));
+        QCOMPARE(bool(sim.network.registerValue(1, 230) & DriveCommand::Run), running);
         VERIFY_PROMPTS_DONE(prompts);
     }
 };
