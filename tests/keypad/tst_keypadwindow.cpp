@@ -10,6 +10,7 @@
 #include "app/ui/MainWindow.h"
 #include "base/EventLog.h"
 #include "base/ProgramOptions.h"
+#include "base/ui/GuiServices.h"
 #include "keypad/ui/KeypadWindow.h"
 #include "monitor/LinkArbiter.h"
 #include "monitor/ui/MonitorWindow.h"
@@ -199,6 +200,8 @@ private Q_SLOTS:
         bool keypadShown = false;
         bool keypadModal = true;
         bool overMonitor = false;
+        bool toolWindow = false;
+        bool questionsOverKeypad = false;
         QStringList shared;
         when(
             &form, [] { return modalIs("TMoni"); },
@@ -227,6 +230,10 @@ private Q_SLOTS:
                                 keypadShown = true;
                                 keypadModal = k->isModal();
                                 overMonitor = k->parentWidget() == moni;
+                                toolWindow = k->windowType() == Qt::Tool;
+                                k->activateWindow();
+                                if (QTest::qWaitForWindowActive(k))
+                                    questionsOverKeypad = activeDialogParent() == k;
                                 for (const sim::RequestRecord &r : sim.network.requestLog())
                                     shared << QString::number(r.reg);
                                 // The monitor's Stop closes the keypad through its close query.
@@ -240,6 +247,9 @@ private Q_SLOTS:
         QVERIFY(keypadShown);
         QVERIFY(!keypadModal);
         QVERIFY(overMonitor);
+        // It stays above the monitor, and its questions are its own.
+        QVERIFY(toolWindow);
+        QVERIFY(questionsOverKeypad);
         // Monitor reads and keypad updates alternate on the one link.
         QVERIFY(shared.contains("239") && shared.contains("247"));
         QVERIFY(!form.keypadWindow()->isVisible());
@@ -307,8 +317,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("running");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("written");
-        QTest::newRow("stopped: no RUN") << false << "12" << "1:W231=1200";
-        QTest::newRow("running: no STOP") << true << "20" << "1:W231=2000";
+        QTest::newRow("stopped: no RUN") << false << "12"
+                                         << "1:W231=1200";
+        QTest::newRow("running: no STOP") << true << "20"
+                                          << "1:W231=2000";
     }
     void enterInTheReferenceEntryOnlyTakesTheReference()
     {
@@ -378,6 +390,90 @@ private Q_SLOTS:
         for (const QString &request : sent)
             QVERIFY2(!request.startsWith(QLatin1String("1:W230")), qPrintable(sent.join(' ')));
         QCOMPARE(bool(sim.network.registerValue(1, 230) & DriveCommand::Run), running);
+        VERIFY_PROMPTS_DONE(prompts);
+    }
+
+    void closingTheMonitorAsksOnceAndWaitsForStandstill()
+    {
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        SimLinkFixture sim({SimLinkFixture::drive(1)});
+        ShownForm shown;
+        QVERIFY(shown.ready);
+        QVERIFY(sim.goOnline());
+        setOption(Option::L21, true);
+        setOption(Option::L19, false);
+        ScriptedPrompter prompts; // a "STOP DRIVE FIRST!" or a second question fails the test
+        prompts.expect(KeypadLocalQuestion(), Yes, PromptKind::Confirmation);
+        TMainForm &form = shown.form;
+        bool keypadWaited = false;
+        when(
+            &form, [] { return modalIs("TMoni"); },
+            [&] {
+                auto *moni = qobject_cast<TMoni *>(QApplication::activeModalWidget());
+                moni->findChild<QComboBox *>(QStringLiteral("Signal1"))->setCurrentIndex(2); // output frequency
+                when(
+                    &form, [moni] { return moni->engine().running(); },
+                    [&, moni] {
+                        moni->command(QStringLiteral("DigitalOperator1"))->trigger();
+                        when(
+                            &form, [&] { return form.keypadWindow()->isVisible(); },
+                            [&, moni] {
+                                TOPERATOR *k = form.keypadWindow();
+                                k->command(QStringLiteral("On1"))->trigger();
+                                when(
+                                    &form,
+                                    [k] {
+                                        return lampOn(k, "CSEQ") && lampOn(k, "CREF")
+                                               && k->findChild<QWidget *>("FKNOB")->isEnabled();
+                                    },
+                                    [&, k, moni] {
+                                        auto *entry = k->findChild<QLineEdit *>(QStringLiteral("REF1"));
+                                        entry->setText(QStringLiteral("30"));
+                                        entry->setModified(true);
+                                        Q_EMIT entry->editingFinished();
+                                        k->findChild<QPushButton *>(QStringLiteral("STOP2"))->click();
+                                        when(
+                                            &form,
+                                            [&sim] {
+                                                sim.network.advanceClock(500);
+                                                return sim.network.registerValue(1, 243) >= 3000;
+                                            },
+                                            [&, k, moni] {
+                                                sim.network.clearRequestLog();
+                                                moni->command(QStringLiteral("ExitButton"))->trigger();
+                                                keypadWaited = k->isVisible() && moni->isVisible();
+                                                // The drive runs down (faster than in life) while
+                                                // the monitor keeps reading; the Monitor command
+                                                // returns once the monitor has closed.
+                                                when(
+                                                    &form,
+                                                    [&sim] {
+                                                        sim.network.advanceClock(50);
+                                                        return false;
+                                                    },
+                                                    [] {});
+                                            });
+                                    });
+                            });
+                    });
+                moni->command(QStringLiteral("StartB"))->trigger();
+            });
+        form.command(QStringLiteral("Monitor"))->trigger();
+        const QList<sim::RequestRecord> afterExit = sim.network.requestLog();
+        QVERIFY(keypadWaited);
+        QVERIFY(!form.keypadWindow()->isVisible());
+        const QStringList sent = SimTraffic(afterExit);
+        QStringList commandWrites;
+        for (const QString &t : sent)
+            if (t.startsWith(QLatin1String("1:W")))
+                commandWrites << t;
+        // One STOP, then serial control OFF once the drive had stopped.
+        QCOMPARE(commandWrites, QStringList({"1:W230=0", "1:W4=0", "1:W5=0"}));
+        const qsizetype stop = sent.indexOf(QStringLiteral("1:W230=0"));
+        const qsizetype off = sent.indexOf(QStringLiteral("1:W4=0"));
+        QVERIFY2(sent.mid(stop, off - stop).count(QStringLiteral("1:R243")) >= 3, qPrintable(sent.join(" ")));
+        QCOMPARE(sim.network.registerValue(1, 4), 0);
+        QVERIFY(!linkArbiter().keypadOpen());
         VERIFY_PROMPTS_DONE(prompts);
     }
 };

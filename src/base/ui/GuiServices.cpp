@@ -61,9 +61,19 @@ PromptButton fromStandard(int b)
 
 QWidget *activeDialogParent()
 {
-    if (QWidget *w = QApplication::activeModalWidget())
-        return w;
-    return QApplication::activeWindow();
+    QWidget *modal = QApplication::activeModalWidget();
+    QWidget *active = QApplication::activeWindow();
+    // A window of the modal one's (the keypad over the monitor) parents its
+    // own questions, so it is not dropped behind the modal window after them.
+    if (modal && active && active != modal && active->isVisible()) {
+        for (QWidget *w = active->parentWidget(); w; w = w->parentWidget()) {
+            if (w == modal)
+                return active;
+        }
+    }
+    if (modal)
+        return modal;
+    return active;
 }
 
 void MessageBoxPrompter::setRetryPromptHandler(RetryPromptHandler handler)

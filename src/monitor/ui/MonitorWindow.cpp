@@ -637,6 +637,17 @@ void TMoni::showMeterValue(int k, const MonitorReading &r)
 
 void TMoni::applyFrame()
 {
+    if (m_stopAfterKeypad) {
+        if (!linkArbiter().keypadOpen()) {
+            STOPBClick();
+        } else if (!linkArbiter().keypadHandingBack()) {
+            // The user cancelled the return to REMOTE: polling goes on, and
+            // neither the stop nor a close waits any more.
+            m_stopAfterKeypad = false;
+            m_afterLoop = nullptr;
+        }
+    }
+
     for (int k = 0; k < kMonitorChannels; ++k) {
         Channel &c = m_channels[std::size_t(k)];
         if (c.dirty) {
@@ -738,7 +749,14 @@ void TMoni::STOPBClick()
         stopDemo();
         return;
     }
-    linkArbiter().closeKeypad();
+    if (!linkArbiter().closeKeypad() && linkArbiter().keypadHandingBack() && m_engine.running()) {
+        // The keypad stops the motor and returns it to REMOTE control: the
+        // meters keep showing it run down, and the stop follows once the
+        // keypad has closed.
+        m_stopAfterKeypad = true;
+        return;
+    }
+    m_stopAfterKeypad = false;
     if (m_engine.running()) {
         command(QStringLiteral("STOPB"))->setEnabled(false);
         m_pidChart->setToolTip(QStringLiteral("Click here to activate cursor"));

@@ -166,6 +166,7 @@ private:
     QMainWindow *m_bars = nullptr;
     std::unique_ptr<QPrinter> m_printer;
     std::function<void()> m_afterLoop;
+    bool m_stopAfterKeypad = false;
     int m_signalListFirmware = 1000;
     bool m_signalsAvailable = true;
     PidPoint m_lastPid;
