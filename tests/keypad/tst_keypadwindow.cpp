@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <functional>
 
@@ -474,6 +475,70 @@ private Q_SLOTS:
         QVERIFY2(sent.mid(stop, off - stop).count(QStringLiteral("1:R243")) >= 3, qPrintable(sent.join(" ")));
         QCOMPARE(sim.network.registerValue(1, 4), 0);
         QVERIFY(!linkArbiter().keypadOpen());
+        VERIFY_PROMPTS_DONE(prompts);
+    }
+
+    void wheelSendsOneReferenceAndAFocusChangeNone()
+    {
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        SimLinkFixture sim({SimLinkFixture::drive(1)});
+        ShownForm shown;
+        QVERIFY(shown.ready);
+        QVERIFY(sim.goOnline());
+        setOption(Option::L28, false);
+        setOption(Option::L21, false);
+        setOption(Option::L19, false);
+        ScriptedPrompter prompts;
+        TMainForm &form = shown.form;
+        QStringList turning;
+        QStringList sent;
+        QString shownAfter;
+        when(
+            &form, [] { return modalIs("TOPERATOR"); },
+            [&] {
+                TOPERATOR *k = form.keypadWindow();
+                k->command(QStringLiteral("On1"))->trigger();
+                when(
+                    &form,
+                    [k] {
+                        return lampOn(k, "CSEQ") && lampOn(k, "CREF") && k->findChild<QWidget *>("FKNOB")->isEnabled();
+                    },
+                    [&, k] {
+                        auto *knob = k->findChild<QWidget *>(QStringLiteral("FKNOB"));
+                        auto *entry = k->findChild<QLineEdit *>(QStringLiteral("REF1"));
+                        sim.network.clearRequestLog();
+                        const QPointF at(knob->width() / 2.0, knob->height() / 2.0);
+                        for (int i = 0; i < 3; ++i) {
+                            QWheelEvent wheel(at, knob->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                                              Qt::NoModifier, Qt::NoScrollPhase, false);
+                            QApplication::sendEvent(knob, &wheel);
+                            turning << entry->text();
+                        }
+                        when(
+                            &form, [&sim] { return SimTraffic(sim.network.requestLog()).count("1:R239") >= 8; },
+                            [&, k, entry, knob] {
+                                // Into the entry and out again without typing.
+                                entry->setFocus();
+                                knob->setFocus();
+                                when(
+                                    &form,
+                                    [&sim] { return SimTraffic(sim.network.requestLog()).count("1:R239") >= 14; },
+                                    [&, k, entry] {
+                                        sent = SimTraffic(sim.network.requestLog());
+                                        shownAfter = entry->text();
+                                        k->close();
+                                    });
+                            });
+                    });
+            });
+        form.command(QStringLiteral("Keypad"))->trigger();
+        QCOMPARE(turning, QStringList({"1.80", "3.60", "5.40"})); // three lines a notch
+        QStringList writes;
+        for (const QString &t : sent)
+            if (t.contains(QLatin1Char('W')))
+                writes << t;
+        QCOMPARE(writes, QStringList({"1:W231=540"})); // once, when the turning paused
+        QCOMPARE(shownAfter, QStringLiteral("5.40"));
         VERIFY_PROMPTS_DONE(prompts);
     }
 };
