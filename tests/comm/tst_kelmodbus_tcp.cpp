@@ -3,6 +3,7 @@
 // in its waits, which is also what keeps a window alive during a request.
 
 #include "MiniSlave.h"
+#include "base/Wait.h"
 #include "comm/KelModbus.h"
 
 #include <QDeadlineTimer>
@@ -178,6 +179,35 @@ private Q_SLOTS:
         QVERIFY(!kelModbus().ReadHoldingRegister(9, 0, &options, value)); // unit 9 never answers
         QVERIFY2(clock.elapsed() < 2000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
         QCOMPARE(value, quint16(0));
+        QVERIFY(m_codes.isEmpty());
+    }
+
+    // A command the user gave up on: no attempt after its deadline, and the
+    // connection is reset so nothing of it can still reach the drive; the
+    // next request goes out on a fresh connection at its first attempt.
+    void expiredRequestSendsNoMoreAndResetsTheConnection()
+    {
+        QVERIFY(open(KelMedium::Tcp, 100));
+        m_slave->lateAnswers = 1000; // every answer comes late
+        m_slave->lateMs = 400;
+        TKelModbus_RequestOptions o;
+        o.NotAfterMs = waitEnvironment().nowMs() + 250;
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(!kelModbus().WriteSingleRegister(1, 230, &o, 1));
+        QVERIFY2(t.elapsed() < 600, qPrintable(QString::number(t.elapsed())));
+        const int sent = m_slave->requests;
+        QVERIFY(sent >= 1 && sent <= 3);
+        QVERIFY(m_codes.isEmpty()); // no error prompt for a command that is not wanted any more
+        // The late answers were due on the old connection, which is gone.
+        QTest::qWait(600);
+        QCOMPARE(int(m_slave->lateAnswersSent), 0);
+        QCOMPARE(int(m_slave->requests), sent);
+        m_slave->lateAnswers = 0;
+        quint16 value = 0;
+        QVERIFY(kelModbus().ReadHoldingRegister(1, 44, nullptr, value));
+        QCOMPARE(value, quint16(0x4000 + 44));
+        QCOMPARE(int(m_slave->requests), sent + 1);
         QVERIFY(m_codes.isEmpty());
     }
 };
