@@ -121,7 +121,14 @@ ParseResult parseSimArguments(const QStringList &arguments, SimConfig &config, Q
                        "Without options: Modbus TCP on 127.0.0.1:5020 with one drive 1:5:17:60.\n"
                        "Fault switches for --fault: delay=MS, drop-every=N, drop-share=PERCENT, corrupt, echo,\n"
                        "stop-after=N, trip=CODE, busy; prefix ADDRESS: to apply them to one drive only,\n"
-                       "e.g. --fault 2:delay=200,drop-every=3."));
+                       "e.g. --fault 2:delay=200,drop-every=3.\n"
+                       "The request log (--request-log) starts with a line beginning with #, then has one\n"
+                       "line per request as it arrives, flushed at once, fields separated by one space:\n"
+                       "  TIME_MS ADDRESS FUNCTION REGISTER VALUE ANSWER\n"
+                       "milliseconds since start, unit address (0: broadcast), function code, first register,\n"
+                       "the value written (function 6) or the register count (function 3), and the answer:\n"
+                       "ok, the exception code sent (e.g. 3), or none when nothing went back (answer\n"
+                       "dropped, drive silent or absent, broadcast). Example: 1520 1 6 1 10000 3"));
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
     const QCommandLineOption tcp(QStringLiteral("tcp"),
@@ -155,8 +162,11 @@ ParseResult parseSimArguments(const QStringList &arguments, SimConfig &config, Q
                                    QStringLiteral("spec"));
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed for the random faults and noise."),
                                   QStringLiteral("n"));
+    const QCommandLineOption requestLog(QStringLiteral("request-log"),
+                                        QStringLiteral("Write every request and its answer to FILE (replaced)."),
+                                        QStringLiteral("file"));
     parser.addOptions(
-        {help, tcp, rtuTcp, serial, protocol, baud, parity, stopBits, dataBits, drive, demo, fault, seed});
+        {help, tcp, rtuTcp, serial, protocol, baud, parity, stopBits, dataBits, drive, demo, fault, seed, requestLog});
 
     if (!parser.parse(QStringList{QStringLiteral("qzsim")} + arguments)) {
         message = parser.errorText();
@@ -285,6 +295,7 @@ ParseResult parseSimArguments(const QStringList &arguments, SimConfig &config, Q
         }
         config.seed = quint32(n);
     }
+    config.requestLogFile = parser.value(requestLog);
     return ParseResult::Run;
 }
 

@@ -36,6 +36,8 @@ struct SimConfig
     // Tests move the clock themselves; otherwise it follows real time.
     bool manualClock = false;
     quint32 seed = 1;
+    // One line per request is written here as it arrives; empty: no file.
+    QString requestLogFile;
 };
 
 // One drive at address 1: model code 5, firmware 17, 60 Hz class.

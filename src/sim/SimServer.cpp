@@ -1,5 +1,6 @@
 #include "SimServer.h"
 
+#include <QFile>
 #include <QHostAddress>
 #include <QPointer>
 #include <QSerialPort>
@@ -14,6 +15,7 @@ namespace sim {
 namespace {
 constexpr int kTickMs = 20;
 constexpr int kMinSilenceMs = 20; // ptys and USB adapters deliver in bursts
+constexpr char kRequestLogHeader[] = "# time_ms address function register value answer\n";
 
 QSerialPort::Parity toParity(char p)
 {
@@ -28,8 +30,9 @@ QSerialPort::Parity toParity(char p)
 }
 } // namespace
 
-SimServer::SimServer(std::unique_ptr<SimulatedLink> link, const LinkSettings &settings, bool manualClock)
-    : m_link(std::move(link)), m_settings(settings), m_manualClock(manualClock)
+SimServer::SimServer(std::unique_ptr<SimulatedLink> link, const LinkSettings &settings, bool manualClock,
+                     const QString &requestLogFile)
+    : m_link(std::move(link)), m_settings(settings), m_manualClock(manualClock), m_requestLogPath(requestLogFile)
 {}
 
 SimServer::~SimServer()
@@ -40,6 +43,8 @@ SimServer::~SimServer()
 bool SimServer::open(QString &error)
 {
     m_sinceOpen.start();
+    if (!openRequestLog(error))
+        return false;
     if (m_settings.isSerial()) {
         m_serial = new QSerialPort(m_settings.device, this);
         m_serial->setBaudRate(m_settings.baudRate);
@@ -84,6 +89,33 @@ bool SimServer::open(QString &error)
     return true;
 }
 
+bool SimServer::openRequestLog(QString &error)
+{
+    if (m_requestLogPath.isEmpty())
+        return true;
+    m_requestLog = new QFile(m_requestLogPath, this);
+    if (!m_requestLog->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        error =
+            QStringLiteral("cannot write the request log %1: %2").arg(m_requestLogPath, m_requestLog->errorString());
+        delete m_requestLog;
+        m_requestLog = nullptr;
+        return false;
+    }
+    m_requestLog->write(kRequestLogHeader);
+    m_requestLog->flush();
+    // Flushed per line: a script tailing the file sees each request at once.
+    m_link->setRequestObserver([file = m_requestLog](const RequestRecord &r) {
+        const QByteArray answer = r.answer == RequestRecord::kUnanswered ? QByteArrayLiteral("none")
+                                  : r.answer == RequestRecord::kAnswered ? QByteArrayLiteral("ok")
+                                                                         : QByteArray::number(r.answer);
+        file->write(QByteArray::number(r.timeMs) + ' ' + QByteArray::number(r.address) + ' '
+                    + QByteArray::number(r.function) + ' ' + QByteArray::number(r.reg) + ' '
+                    + QByteArray::number(r.value) + ' ' + answer + '\n');
+        file->flush();
+    });
+    return true;
+}
+
 void SimServer::close()
 {
     if (m_tick)
@@ -103,6 +135,11 @@ void SimServer::close()
         m_serial->close();
         delete m_serial;
         m_serial = nullptr;
+    }
+    if (m_requestLog) {
+        m_link->setRequestObserver({});
+        delete m_requestLog;
+        m_requestLog = nullptr;
     }
 }
 

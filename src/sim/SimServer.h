@@ -1,7 +1,8 @@
 #pragma once
 // The simulator's I/O: listens on TCP or opens a serial device, cuts the
 // incoming bytes into frames per connection, hands them to the link and
-// writes the replies when their delay is due. Lives in the simulator thread.
+// writes the replies when their delay is due; writes the request log file.
+// Lives in the simulator thread.
 
 #include "sim/SimConfig.h"
 #include "sim/SimulatedLink.h"
@@ -11,6 +12,7 @@
 #include <map>
 #include <memory>
 
+class QFile;
 class QIODevice;
 class QSerialPort;
 class QTcpServer;
@@ -23,7 +25,8 @@ class SimServer : public QObject
 {
     Q_OBJECT
 public:
-    SimServer(std::unique_ptr<SimulatedLink> link, const LinkSettings &settings, bool manualClock);
+    SimServer(std::unique_ptr<SimulatedLink> link, const LinkSettings &settings, bool manualClock,
+              const QString &requestLogFile = {});
     ~SimServer() override;
 
     bool open(QString &error);
@@ -44,10 +47,13 @@ private:
     void readSerial();
     void lineSilent();
     void tick();
+    bool openRequestLog(QString &error);
 
     std::unique_ptr<SimulatedLink> m_link;
     LinkSettings m_settings;
     bool m_manualClock;
+    QString m_requestLogPath;
+    QFile *m_requestLog = nullptr;
     QTcpServer *m_tcp = nullptr;
     std::map<QTcpSocket *, Channel> m_connections;
     QSerialPort *m_serial = nullptr;

@@ -105,15 +105,26 @@ QByteArray SimulatedLink::execute(SimulatedDrive &drive, const QByteArray &pdu)
 QList<Reply> SimulatedLink::handle(Protocol protocol, const Frame &frame)
 {
     ++m_requestsSeen;
-    QList<Reply> out;
     if (frame.pdu.isEmpty())
-        return out;
+        return {};
+    const qint64 arrivedMs = m_since.elapsed();
+    int answer = RequestRecord::kUnanswered;
+    const QList<Reply> out = respond(protocol, frame, answer);
     if (frame.pdu.size() >= 5) {
+        const RequestRecord record{
+            frame.address, quint8(frame.pdu.at(0)), word(frame.pdu, 1), word(frame.pdu, 3), arrivedMs, answer};
         if (m_requestLog.size() >= kRequestLogLimit)
             m_requestLog.remove(0, kRequestLogLimit / 2);
-        m_requestLog.append(RequestRecord{frame.address, quint8(frame.pdu.at(0)), word(frame.pdu, 1),
-                                          word(frame.pdu, 3), m_since.elapsed()});
+        m_requestLog.append(record);
+        if (m_observer)
+            m_observer(record);
     }
+    return out;
+}
+
+QList<Reply> SimulatedLink::respond(Protocol protocol, const Frame &frame, int &answer)
+{
+    QList<Reply> out;
     // A line echo returns every frame the master puts on the wire.
     if (m_link.settings.echoRequest)
         out.append(Reply{frame.raw, 0});
@@ -154,6 +165,7 @@ QList<Reply> SimulatedLink::handle(Protocol protocol, const Frame &frame)
     const int delay = m_link.settings.responseDelayMs + own.settings.responseDelayMs;
     out.append(Reply{encodeFrame(protocol, frame, pdu, corrupt), delay});
     ++m_answersSent;
+    answer = (quint8(pdu.at(0)) & 0x80) ? int(quint8(pdu.at(1))) : RequestRecord::kAnswered;
     return out;
 }
 

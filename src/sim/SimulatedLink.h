@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QList>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -30,14 +31,20 @@ struct FaultSettings
 };
 
 // One request as the link received it: a read names its first register and
-// the count, a write its register and value.
+// the count, a write its register and value; and what went back for it.
 struct RequestRecord
 {
+    static constexpr int kAnswered = 0;    // a normal answer
+    static constexpr int kUnanswered = -1; // nothing: dropped, silent drive, no drive, broadcast
+
     int address = 0;
     quint8 function = 0;
     quint16 reg = 0;
     quint16 value = 0;
     qint64 timeMs = 0; // since the link was made, on a steady clock
+    // kAnswered, the exception code answered (1..255), or kUnanswered. A
+    // corrupted answer counts as sent: the damage is the line's, not the drive's.
+    int answer = kUnanswered;
 
     bool operator==(const RequestRecord &) const = default;
 };
@@ -78,6 +85,9 @@ public:
     const QList<RequestRecord> &requestLog() const { return m_requestLog; }
     void clearRequestLog() { m_requestLog.clear(); }
     static constexpr qsizetype kRequestLogLimit = 20000;
+    // Called with every request as it is handled, answer included; qzsim
+    // writes its request log file from here.
+    void setRequestObserver(std::function<void(const RequestRecord &)> observer) { m_observer = std::move(observer); }
 
 private:
     struct FaultState
@@ -87,6 +97,7 @@ private:
         quint64 answers = 0;
     };
 
+    QList<Reply> respond(Protocol protocol, const Frame &frame, int &answer);
     QByteArray execute(SimulatedDrive &drive, const QByteArray &pdu);
     bool dropAnswer(FaultState &state);
 
@@ -97,6 +108,7 @@ private:
     quint64 m_requestsSeen = 0;
     quint64 m_answersSent = 0;
     QList<RequestRecord> m_requestLog;
+    std::function<void(const RequestRecord &)> m_observer;
     QElapsedTimer m_since;
 };
 

@@ -39,7 +39,7 @@ bool SimulatedNetwork::start(const SimConfig &config, QString *error)
 
     m_thread = std::make_unique<QThread>();
     m_thread->setObjectName(QStringLiteral("qzsim"));
-    auto *server = new SimServer(std::move(link), config.link, config.manualClock);
+    auto *server = new SimServer(std::move(link), config.link, config.manualClock, config.requestLogFile);
     server->moveToThread(m_thread.get());
     m_thread->start();
     bool opened = false;

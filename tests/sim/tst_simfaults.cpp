@@ -3,6 +3,7 @@
 
 #include "SimTestSupport.h"
 #include "TestEnvironment.h"
+#include "sim/SimConfig.h"
 
 #include <QTest>
 
@@ -49,6 +50,8 @@ private Q_SLOTS:
     void stopAnsweringAfterN();
     void tripFault();
     void busy();
+    void requestLogHoldsTheAnswer_data();
+    void requestLogHoldsTheAnswer();
 };
 
 void TestSimFaults::noFaultsAnswerCleanly()
@@ -241,6 +244,66 @@ void TestSimFaults::busy()
     link->setLinkFaults(FaultSettings{});
     QCOMPARE(link->handle(Protocol::Rtu, write).value(0).bytes.toHex(), withCrc(writeRequest(1, 4, 2)).toHex());
     QCOMPARE(link->drive(1)->value(4), quint16(2));
+}
+
+void TestSimFaults::requestLogHoldsTheAnswer_data()
+{
+    QTest::addColumn<QByteArray>("request"); // address and PDU
+    QTest::addColumn<QString>("faults");     // switches of the drive at address 1
+    QTest::addColumn<int>("earlier");        // the same request sent this often before
+    QTest::addColumn<int>("answer");
+    const int ok = RequestRecord::kAnswered;
+    const int none = RequestRecord::kUnanswered;
+    QTest::newRow("good read") << readRequest(1, 0, 10) << "" << 0 << ok;
+    QTest::newRow("good write") << writeRequest(1, 1, 25) << "" << 0 << ok;
+    QTest::newRow("write outside the limits") << writeRequest(1, 1, 10000) << "" << 0 << 3;
+    QTest::newRow("read of a missing register") << readRequest(1, 45, 1) << "" << 0 << 2;
+    QTest::newRow("busy drive") << readRequest(1, 0, 1) << "busy" << 0 << 6;
+    QTest::newRow("corrupted answer still went out") << readRequest(1, 0, 1) << "corrupt" << 0 << ok;
+    QTest::newRow("answer dropped") << readRequest(1, 0, 1) << "drop-every=1" << 0 << none;
+    QTest::newRow("drive fallen silent") << readRequest(1, 0, 1) << "stop-after=1" << 1 << none;
+    QTest::newRow("no drive at the address") << readRequest(9, 0, 1) << "" << 0 << none;
+    QTest::newRow("broadcast write") << writeRequest(0, 1, 25) << "" << 0 << none;
+}
+
+void TestSimFaults::requestLogHoldsTheAnswer()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QString, faults);
+    QFETCH(int, earlier);
+    QFETCH(int, answer);
+    TestEnvironment env;
+    auto link = makeLink({drive(1)});
+    if (!faults.isEmpty()) {
+        int address = 0;
+        FaultSettings settings;
+        QString error;
+        QVERIFY2(parseFaultSpec(QStringLiteral("1:") + faults, address, settings, error), qPrintable(error));
+        QVERIFY(link->setDriveFaults(address, settings));
+    }
+    QList<RequestRecord> observed;
+    link->setRequestObserver([&observed](const RequestRecord &r) { observed << r; });
+    Frame f;
+    f.address = quint8(request.at(0));
+    f.pdu = request.mid(1);
+    f.raw = withCrc(request);
+    for (int i = 0; i < earlier; ++i)
+        link->handle(Protocol::Rtu, f);
+    const QList<Reply> replies = link->handle(Protocol::Rtu, f);
+
+    const QList<RequestRecord> log = link->requestLog();
+    QCOMPARE(log.size(), earlier + 1);
+    const RequestRecord &r = log.last();
+    QCOMPARE(r.answer, answer);
+    QCOMPARE(r.address, int(f.address));
+    QCOMPARE(r.function, quint8(request.at(1)));
+    QCOMPARE(r.reg, quint16(quint8(request.at(2)) << 8 | quint8(request.at(3))));
+    QCOMPARE(r.value, quint16(quint8(request.at(4)) << 8 | quint8(request.at(5))));
+    QCOMPARE(observed, log);
+    // The record says what the master got: an answer exactly when one went out.
+    QCOMPARE(replies.isEmpty(), answer == RequestRecord::kUnanswered);
+    if (answer > 0)
+        QCOMPARE(quint8(replies.value(0).bytes.at(2)), quint8(answer));
 }
 
 QTEST_GUILESS_MAIN(TestSimFaults)

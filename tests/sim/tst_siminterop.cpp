@@ -84,6 +84,7 @@ private Q_SLOTS:
     void qzsimProgramAnswersMbpoll();
     void qzsimProgramAsciiOnPty();
     void qzsimProgramCommandLine();
+    void qzsimProgramWritesTheRequestLog();
 };
 
 void TestSimInterop::pymodbusMaster_data()
@@ -244,6 +245,70 @@ void TestSimInterop::qzsimProgramCommandLine()
     r = runTool(QStringLiteral(QZSIM_PROGRAM), {QStringLiteral("--serial"), QStringLiteral("/nonexistent/tty")});
     QCOMPARE(r.exitCode, 1);
     QVERIFY(r.err.contains(QStringLiteral("/nonexistent/tty")));
+    r = runTool(QStringLiteral(QZSIM_PROGRAM), {"--tcp", "127.0.0.1:0", "--request-log", "/nonexistent/dir/req.log"});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("/nonexistent/dir/req.log")), qPrintable(r.err));
+}
+
+void TestSimInterop::qzsimProgramWritesTheRequestLog()
+{
+    QTemporaryDir dir;
+    const QString logPath = dir.filePath(QStringLiteral("requests.log"));
+    QProcess qzsim;
+    qzsim.start(QStringLiteral(QZSIM_PROGRAM), {"--rtu-tcp", "127.0.0.1:0", "--request-log", logPath});
+    QVERIFY(qzsim.waitForStarted(5000));
+    QVERIFY(QTest::qWaitFor([&] { return qzsim.canReadLine() || qzsim.state() == QProcess::NotRunning; }, 10000));
+    const QString banner = QString::fromLocal8Bit(qzsim.readLine()).trimmed();
+    const auto m = QRegularExpression(QStringLiteral("on 127\\.0\\.0\\.1:(\\d+),")).match(banner);
+    QVERIFY2(m.hasMatch(), qPrintable(banner + QString::fromLocal8Bit(qzsim.readAllStandardError())));
+    RawClient client;
+    QVERIFY(client.connectTcp(quint16(m.captured(1).toUInt())));
+
+    auto logLines = [&logPath] {
+        QFile file(logPath);
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringList();
+        return QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    };
+    struct Step
+    {
+        QByteArray request;
+        qsizetype answerBytes; // 0: none comes
+        QString fields;        // the line without its time
+    };
+    const QList<Step> steps{
+        {readRequest(1, 0, 10), 25, QStringLiteral("1 3 0 10 ok")},
+        {readRequest(1, 44, 1), 7, QStringLiteral("1 3 44 1 ok")},
+        {writeRequest(1, 1, 25), 8, QStringLiteral("1 6 1 25 ok")},
+        {writeRequest(1, 1, 10000), 5, QStringLiteral("1 6 1 10000 3")}, // outside the limits
+        {readRequest(9, 0, 1), 0, QStringLiteral("9 3 0 1 none")},       // no drive there
+    };
+    qint64 lastTime = 0;
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        const Step &step = steps[i];
+        if (step.answerBytes > 0) {
+            const QByteArray reply = client.transact(withCrc(step.request), step.answerBytes);
+            QCOMPARE(reply.size(), step.answerBytes);
+        } else {
+            client.device()->write(withCrc(step.request));
+        }
+        // The process still runs: each line is in the file as soon as its request is handled.
+        QVERIFY2(QTest::qWaitFor([&] { return logLines().size() >= i + 2; }, 5000), qPrintable(logLines().join('|')));
+        const QStringList lines = logLines();
+        QCOMPARE(lines.size(), i + 2);
+        QVERIFY2(lines.first().startsWith(QLatin1Char('#')), qPrintable(lines.first()));
+        const QString line = lines.last();
+        const qsizetype blank = line.indexOf(QLatin1Char(' '));
+        bool number = false;
+        const qint64 time = line.left(blank).toLongLong(&number);
+        QVERIFY2(number && time >= lastTime, qPrintable(line));
+        lastTime = time;
+        QCOMPARE(line.mid(blank + 1), step.fields);
+    }
+    qzsim.terminate();
+    QVERIFY(qzsim.waitForFinished(5000));
+    QCOMPARE(qzsim.exitCode(), 0);
+    QCOMPARE(logLines().size(), steps.size() + 1);
 }
 
 QTEST_GUILESS_MAIN(TestSimInterop)

@@ -35,6 +35,7 @@ void TestSimOptions::defaultsServeOneDrive()
     QCOMPARE(d.modelCode, 5);
     QCOMPARE(d.firmware, 17);
     QCOMPARE(d.class50Hz, false);
+    QVERIFY(config.requestLogFile.isEmpty());
 }
 
 void TestSimOptions::media_data()
@@ -82,11 +83,12 @@ void TestSimOptions::drivesAndFaults()
 {
     SimConfig config;
     QString message;
-    const QStringList args{"--drive", "3:8:19:50",
-                           "--drive", "12:0:0:60",
-                           "--fault", "delay=40,echo",
-                           "--fault", "12:drop-every=3,drop-share=10,corrupt,stop-after=7,trip=4,busy",
-                           "--seed",  "99"};
+    const QStringList args{"--drive",       "3:8:19:50",
+                           "--drive",       "12:0:0:60",
+                           "--fault",       "delay=40,echo",
+                           "--fault",       "12:drop-every=3,drop-share=10,corrupt,stop-after=7,trip=4,busy",
+                           "--seed",        "99",
+                           "--request-log", "/tmp/requests.log"};
     QCOMPARE(parseSimArguments(args, config, message), ParseResult::Run);
     QCOMPARE(config.drives.size(), 2);
     QCOMPARE(config.drives[0].address, 3);
@@ -108,6 +110,7 @@ void TestSimOptions::drivesAndFaults()
     QVERIFY(f.busy);
     QCOMPARE(f.responseDelayMs, 0);
     QCOMPARE(config.seed, 99u);
+    QCOMPARE(config.requestLogFile, QStringLiteral("/tmp/requests.log"));
 }
 
 void TestSimOptions::refused_data()
@@ -132,6 +135,7 @@ void TestSimOptions::refused_data()
     QTest::newRow("demo and drives") << QStringList{"--demo", "--drive", "1:5:17:60"};
     QTest::newRow("stray argument") << QStringList{"extra"};
     QTest::newRow("unknown option") << QStringList{"--fast"};
+    QTest::newRow("request log without its file") << QStringList{"--request-log"};
 }
 
 void TestSimOptions::refused()
@@ -149,7 +153,7 @@ void TestSimOptions::help()
     QString message;
     QCOMPARE(parseSimArguments({"--help"}, config, message), ParseResult::Help);
     for (const char *option : {"--tcp", "--rtu-tcp", "--serial", "--baud", "--parity", "--stop-bits", "--protocol",
-                               "--drive", "--fault", "drop-every"})
+                               "--drive", "--fault", "drop-every", "--request-log", "TIME_MS ADDRESS FUNCTION"})
         QVERIFY2(message.contains(QLatin1String(option)), option);
 }
 
