@@ -2,6 +2,7 @@
 // command (after the safety warning) and the monitor panel's Keypad button
 // while it polls, on line to the simulated drive.
 
+#include "LinkCutter.h"
 #include "ScriptedPrompter.h"
 #include "SimLinkFixture.h"
 #include "SimTraffic.h"
@@ -539,6 +540,90 @@ private Q_SLOTS:
                 writes << t;
         QCOMPARE(writes, QStringList({"1:W231=540"})); // once, when the turning paused
         QCOMPARE(shownAfter, QStringLiteral("5.40"));
+        VERIFY_PROMPTS_DONE(prompts);
+    }
+
+    void runPressedDuringAnOutageIsNeverWrittenAfterIt_data()
+    {
+        QTest::addColumn<bool>("afterTheWarning");
+        QTest::addColumn<int>("retries");
+        QTest::addColumn<int>("timeoutMs");
+        QTest::addColumn<int>("cableBackAfterMs");
+        // RUN while "Warning Communication Lost" shows: refused at the key.
+        QTest::newRow("during the warning") << true << 2 << 100 << 0;
+        // RUN while the first read after the cut still retries, and the cable
+        // back before that read gives up: too late to send.
+        QTest::newRow("cable back within the read") << false << 6 << 300 << 1300;
+    }
+    void runPressedDuringAnOutageIsNeverWrittenAfterIt()
+    {
+        QFETCH(bool, afterTheWarning);
+        QFETCH(int, retries);
+        QFETCH(int, timeoutMs);
+        QFETCH(int, cableBackAfterMs);
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        SimLinkFixture sim({SimLinkFixture::drive(1)}, retries, timeoutMs);
+        LinkCutter cable(sim.network.port());
+        QVERIFY(cable.port() != 0);
+        sim.settings.Port = cable.port();
+        ShownForm shown;
+        QVERIFY(shown.ready);
+        QVERIFY(sim.goOnline());
+        setOption(Option::L28, false);
+        setOption(Option::L21, false);
+        ScriptedPrompter prompts;
+        TMainForm &form = shown.form;
+        QString message;
+        bool refusedAtOnce = false;
+        QStringList afterCableBack;
+        when(
+            &form, [] { return modalIs("TOPERATOR"); },
+            [&] {
+                TOPERATOR *k = form.keypadWindow();
+                k->command(QStringLiteral("On1"))->trigger();
+                auto finish = [&, k] {
+                    cable.restore();
+                    sim.network.clearRequestLog();
+                    when(
+                        &form, [&sim] { return SimTraffic(sim.network.requestLog()).count("1:R239") >= 5; },
+                        [&, k] {
+                            afterCableBack = SimTraffic(sim.network.requestLog());
+                            message = k->findChild<QLabel *>(QStringLiteral("CMDMSG"))->text();
+                            k->close();
+                        });
+                };
+                when(
+                    &form,
+                    [k] {
+                        return lampOn(k, "CSEQ") && lampOn(k, "CREF") && !k->controller().state().updating
+                               && k->findChild<QWidget *>("FKNOB")->isEnabled();
+                    },
+                    [&, k, finish] {
+                        cable.cut();
+                        auto *run = k->findChild<QPushButton *>(QStringLiteral("STOP2"));
+                        if (afterTheWarning) {
+                            when(
+                                &form, [k] { return k->controller().state().communicationLost; },
+                                [&, k, run, finish] {
+                                    run->click();
+                                    refusedAtOnce = !k->controller().state().runPending;
+                                    finish();
+                                });
+                        } else {
+                            run->click();
+                            QTimer::singleShot(cableBackAfterMs, k, finish);
+                        }
+                    });
+            });
+        form.command(QStringLiteral("Keypad"))->trigger();
+        QVERIFY(!afterCableBack.isEmpty());
+        for (const QString &request : afterCableBack)
+            QVERIFY2(!request.startsWith(QLatin1String("1:W230")), qPrintable(afterCableBack.join(' ')));
+        QCOMPARE(sim.network.registerValue(1, 230) & DriveCommand::Run, 0);
+        QCOMPARE(message, QStringLiteral("RUN not sent: no link to the drive"));
+        QVERIFY(logTexts().contains("Keypad: RUN command not sent (no link to the drive), address: 1"));
+        if (afterTheWarning)
+            QVERIFY(refusedAtOnce);
         VERIFY_PROMPTS_DONE(prompts);
     }
 };
