@@ -49,6 +49,24 @@ bool isAborted(const bool *flag)
 {
     return flag && *flag;
 }
+
+// The drive itself answered: a valid response, or an exception it sent.
+bool driveAnswered(int code)
+{
+    switch (code) {
+    case KelError::None:
+    case KelError::IllegalFunction:
+    case KelError::IllegalDataAddress:
+    case KelError::IllegalDataValue:
+    case KelError::DeviceFailure:
+    case KelError::MemoryParity:
+    case KelError::NegativeAck:
+    case KelError::DeviceBusy:
+        return true;
+    default:
+        return false;
+    }
+}
 } // namespace
 
 void InitSettings(TKelModbus_Settings &settings)
@@ -360,6 +378,16 @@ int TKelModbus::transact(quint8 address, quint8 functionCode, TKelModbus_Request
     for (;;) {
         bool abortedBeforeSend = false;
         code = buildCode != KelError::None ? buildCode : attempt(expect, abortFlag, abortedBeforeSend, responseData);
+        // Every attempt counts, so the windows learn of a silent drive after
+        // one time-out rather than after the retries; an attempt cut short by
+        // the caller's abort says nothing about the drive. A broadcast gets
+        // no answer by design.
+        if (Health && buildCode == KelError::None && !abortedBeforeSend && address != 0) {
+            if (driveAnswered(code))
+                Health->attemptSucceeded(address);
+            else if (!isAborted(abortFlag))
+                Health->attemptFailed(address);
+        }
         if (code == KelError::None || isAborted(abortFlag))
             break;
         if (KelError::isWrongAnswer(code)) {
@@ -442,8 +470,10 @@ bool TKelModbus::WriteSingleRegister(quint8 address, quint16 reg, TKelModbus_Req
 TKelModbus &kelModbus()
 {
     auto &slot = masterSlot();
-    if (!slot)
+    if (!slot) {
         slot = std::make_unique<TKelModbus>();
+        slot->Health = &linkHealth();
+    }
     return *slot;
 }
 
