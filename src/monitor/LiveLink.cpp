@@ -50,3 +50,17 @@ QString WaitingForDriveText(int address, qint64 waitedMs)
 {
     return QStringLiteral("Waiting for drive %1 ... %2 s").arg(address).arg(qMax<qint64>(0, waitedMs) / 1000);
 }
+
+QString LiveStatusText(const LinkHealth &health, const LiveLinkState &state, int waitAddress, qint64 waitedMs)
+{
+    if (waitedMs < 0)
+        return NoLinkStatusText(state);
+    QString text = WaitingForDriveText(waitAddress, waitedMs);
+    if (!state.noLink)
+        return text;
+    text = QString::fromLatin1(kNoLinkText) + QStringLiteral(" - ") + text;
+    const qint64 age = health.msSinceGoodAnswer(waitAddress);
+    if (state.stale(waitAddress) && age >= 0)
+        text += QStringLiteral(", ") + LastValueText(age);
+    return text;
+}

@@ -30,6 +30,10 @@ LiveLinkState ReadLiveLink(const LinkHealth &health, const QList<int> &addresses
 
 // "NO LINK - drive 1 not answering, last value 3 s ago"; empty while all answer.
 QString NoLinkStatusText(const LiveLinkState &state);
+// The status line: while a request has waited waitedMs (or -1) for its drive,
+// "Waiting for drive 1 ... 3 s", with "NO LINK - " before it and the drive's
+// last value after it when the drive is silent; otherwise NoLinkStatusText.
+QString LiveStatusText(const LinkHealth &health, const LiveLinkState &state, int waitAddress, qint64 waitedMs);
 // "last value 3 s ago"
 QString LastValueText(qint64 ageMs);
 // "Waiting for drive 1 ... 3 s"

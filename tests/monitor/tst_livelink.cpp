@@ -77,6 +77,30 @@ private Q_SLOTS:
         QCOMPARE(NoLinkStatusText(state), status);
     }
 
+    void statusWhileWaiting_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<qint64>("waitedMs");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("not waiting, silent")
+            << "0:1+ 100:1-" << qint64(-1) << "NO LINK - drive 1 not answering, last value 2 s ago";
+        QTest::newRow("waiting, the drive answered last") << "0:1+" << qint64(400) << "Waiting for drive 1 ... 0 s";
+        QTest::newRow("waiting, silent") << "0:1+ 100:1-" << qint64(3400)
+                                         << "NO LINK - Waiting for drive 1 ... 3 s, last value 2 s ago";
+        QTest::newRow("waiting, never answered") << "100:1-" << qint64(1000) << "NO LINK - Waiting for drive 1 ... 1 s";
+    }
+    void statusWhileWaiting()
+    {
+        QFETCH(QString, script);
+        QFETCH(qint64, waitedMs);
+        QFETCH(QString, status);
+        FakeWaitEnvironment env;
+        LinkHealth health;
+        play(env, health, script);
+        env.waitForEvents(int(2000 - env.nowMs()));
+        QCOMPARE(LiveStatusText(health, ReadLiveLink(health, {1}), 1, waitedMs), status);
+    }
+
     void texts()
     {
         QCOMPARE(WaitingForDriveText(1, 3400), QStringLiteral("Waiting for drive 1 ... 3 s"));

@@ -391,13 +391,7 @@ void TStatFault::refreshLink()
 
     const qint64 waited = reading && m_readStartedAt >= 0 ? waitEnvironment().nowMs() - m_readStartedAt : -1;
     const bool waiting = waited >= kLiveLinkRefreshMs;
-    QString line = NoLinkStatusText(state);
-    if (waiting) {
-        line = WaitingForDriveText(address, waited);
-        const qint64 age = linkHealth().msSinceGoodAnswer(address);
-        if (stale && age >= 0)
-            line += QStringLiteral(", ") + LastValueText(age);
-    }
+    const QString line = LiveStatusText(linkHealth(), state, address, waiting ? waited : -1);
     // Not over a question: the communication error prompt takes the pointer.
     const QWidget *modal = QApplication::activeModalWidget();
     m_busy.set(waiting && (!modal || modal == this));

@@ -705,17 +705,10 @@ void TMoni::refreshLink()
         l->setEnabled(!pidStale);
     setCaption(state.noLink);
 
-    QString line = NoLinkStatusText(state);
     const qint64 waited = m_stopPressedAt < 0 ? -1 : waitEnvironment().nowMs() - m_stopPressedAt;
     // A Stop that does not end at once shows what it waits for.
     const bool waiting = polling && waited >= kLiveLinkRefreshMs;
-    if (waiting) {
-        const int address = m_engine.slotAddress();
-        line = WaitingForDriveText(address, waited);
-        const qint64 age = linkHealth().msSinceGoodAnswer(address);
-        if (state.stale(address) && age >= 0)
-            line += QStringLiteral(", ") + LastValueText(age);
-    }
+    const QString line = LiveStatusText(linkHealth(), state, m_engine.slotAddress(), waiting ? waited : -1);
     const QWidget *modal = QApplication::activeModalWidget();
     m_busy.set(waiting && (!modal || modal == this));
     m_linkLine->setText(line);
