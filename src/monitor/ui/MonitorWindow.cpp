@@ -699,7 +699,7 @@ void TMoni::refreshLink()
         box->setTitle(QStringLiteral("Monitor %1").arg(k + 1)
                       + (age >= 0 ? QStringLiteral(" - ") + LastValueText(age) : QString()));
     }
-    const bool pidStale = state.stale(m_engine.pidAddress());
+    const bool pidStale = m_engine.pidOn() && m_engine.pidSwitchOn && state.stale(m_engine.pidAddress());
     m_pidChart->setEnabled(!pidStale);
     for (QLabel *l : m_pidLabels)
         l->setEnabled(!pidStale);
