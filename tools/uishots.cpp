@@ -281,9 +281,17 @@ int main(int argc, char *argv[])
             panel.findChild<QComboBox *>(QStringLiteral("Signal%1").arg(k + 1))->setCurrentIndex(picks[k].first);
             panel.findChild<QComboBox *>(QStringLiteral("Node%1").arg(k + 1))->setCurrentIndex(picks[k].second);
         }
-        QTimer::singleShot(3000, &panel, [&panel, out] {
+        QTimer::singleShot(3000, &panel, [&panel, &demo, out] {
             panel.grab().save(out + QStringLiteral("/monitor-online.png"));
-            panel.STOPBClick();
+            // The link cut: the panel marks its values stale.
+            sim::FaultSettings silent;
+            silent.dropPercent = 100;
+            demo.setLinkFaults(silent);
+            QTimer::singleShot(2500, &panel, [&panel, &demo, out] {
+                panel.grab().save(out + QStringLiteral("/monitor-nolink.png"));
+                demo.setLinkFaults(sim::FaultSettings{});
+                panel.STOPBClick();
+            });
         });
         panel.StartBClick();
         panel.close();

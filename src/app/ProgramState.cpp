@@ -4,6 +4,7 @@
 #include "base/EventLog.h"
 #include "base/ProgramOptions.h"
 #include "comm/KelModbus.h"
+#include "comm/LinkHealth.h"
 #include "comm/NetworkScan.h"
 #include "params/ParameterDatabase.h"
 #include "transfer/DriveSelection.h"
@@ -23,4 +24,5 @@ void resetProgramState()
     resetTransferState();
     resetDriveSelection();
     resetKelModbus();
+    linkHealth().reset();
 }

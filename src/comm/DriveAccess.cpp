@@ -316,6 +316,7 @@ bool GoOnline(const TKelModbus_Settings &settings)
 {
     AppState &st = appState();
     quietFailures() = QuietFailures{}; // a new link, a new story
+    linkHealth().reset();
     bool opened = false;
     try {
         opened = master().Open(settings);
@@ -340,6 +341,7 @@ void GoOffline()
     AppState &st = appState();
     st.NetworkScanned = false;
     master().Close();
+    linkHealth().reset();
     st.LinkOpen = false;
     st.Online = false;
     indicators(false);

@@ -49,6 +49,24 @@ bool isAborted(const bool *flag)
 {
     return flag && *flag;
 }
+
+// The drive itself answered: a valid response, or an exception it sent.
+bool driveAnswered(int code)
+{
+    switch (code) {
+    case KelError::None:
+    case KelError::IllegalFunction:
+    case KelError::IllegalDataAddress:
+    case KelError::IllegalDataValue:
+    case KelError::DeviceFailure:
+    case KelError::MemoryParity:
+    case KelError::NegativeAck:
+    case KelError::DeviceBusy:
+        return true;
+    default:
+        return false;
+    }
+}
 } // namespace
 
 void InitSettings(TKelModbus_Settings &settings)
@@ -362,12 +380,25 @@ int TKelModbus::transact(quint8 address, quint8 functionCode, TKelModbus_Request
     int counter = 0;
     for (;;) {
         bool abortedBeforeSend = false;
-        if (buildCode != KelError::None)
+        bool attempted = false;
+        if (buildCode != KelError::None) {
             code = buildCode;
-        else if (expired())
+        } else if (expired()) {
             code = KelError::NoResponse;
-        else
+        } else {
             code = attempt(expect, abortFlag, abortedBeforeSend, responseData);
+            attempted = true;
+        }
+        // Every attempt counts, so the windows learn of a silent drive after
+        // one time-out rather than after the retries; an attempt cut short by
+        // the caller's abort says nothing about the drive. A broadcast gets
+        // no answer by design.
+        if (Health && attempted && !abortedBeforeSend && address != 0) {
+            if (driveAnswered(code))
+                Health->attemptSucceeded(address);
+            else if (!isAborted(abortFlag))
+                Health->attemptFailed(address);
+        }
         if (expired() && code != KelError::None) {
             if (m_transport)
                 m_transport->dropUnsent();
@@ -455,8 +486,10 @@ bool TKelModbus::WriteSingleRegister(quint8 address, quint16 reg, TKelModbus_Req
 TKelModbus &kelModbus()
 {
     auto &slot = masterSlot();
-    if (!slot)
+    if (!slot) {
         slot = std::make_unique<TKelModbus>();
+        slot->Health = &linkHealth();
+    }
     return *slot;
 }
 

@@ -3,6 +3,7 @@
 // transport chosen by the medium, checks the answers, repeats failed
 // requests and asks the error handler when a request keeps failing.
 
+#include "LinkHealth.h"
 #include "ModbusFraming.h"
 #include "Transport.h"
 
@@ -106,6 +107,8 @@ public:
     ErrorHandler OnError;
     Observer OnReceive; // each response after echo removal
     Observer OnSend;    // each frame sent
+    // Told the outcome of every attempt; the program's master reports to linkHealth().
+    LinkHealth *Health = nullptr;
     quint16 TransactionId = 0;
 
     bool Open(const TKelModbus_Settings &settings);

@@ -107,6 +107,27 @@ bool MonitorEngine::channelPolled(int channel) const
     return signalInUse(channel) && channelAddress(channel) > 0;
 }
 
+QList<int> MonitorEngine::polledAddresses() const
+{
+    QList<int> addresses;
+    if (!m_running)
+        return addresses;
+    for (int k = 0; k < kMonitorChannels; ++k) {
+        if (m_polled[std::size_t(k)] && signalInUse(k))
+            addresses << channelAddress(k);
+    }
+    if (m_pidOn && pidSwitchOn)
+        addresses << pidAddress();
+    return addresses;
+}
+
+int MonitorEngine::slotAddress() const
+{
+    if (m_position >= 1 && m_position < kPidSlot)
+        return channelAddress(m_position - 1);
+    return pidAddress();
+}
+
 QList<int> MonitorEngine::channelsWithoutNode() const
 {
     QList<int> missing;
@@ -255,7 +276,8 @@ bool MonitorEngine::serveChannel(int channel)
     }
     const ParameterRecord &signal = *signalRecord(channel);
     quint16 raw = 0;
-    if (ReadDriveRegisterQuiet(channelAddress(channel), signal.serialAddress, raw)) {
+    // Stop ends the read at once: a silent drive would hold it through every retry.
+    if (ReadDriveRegisterAbortable(channelAddress(channel), signal.serialAddress, &m_stopRequest, raw)) {
         const MonitorReading reading =
             ConvertMonitorValue(signal, raw, channels[std::size_t(channel)].bases, m_db.constants.OutputCurrentMax);
         const int row = m_signalRows.at(channels[std::size_t(channel)].signal);
@@ -304,9 +326,9 @@ bool MonitorEngine::servePid()
     quint16 feedback = 0;
     quint16 input = 0;
     quint16 output = 0;
-    if (!ReadDriveRegisterQuiet(address, DriveRegister::PidFeedback, feedback)
-        || !ReadDriveRegisterQuiet(address, DriveRegister::PidInput, input)
-        || !ReadDriveRegisterQuiet(address, DriveRegister::OutputFrequency, output))
+    if (!ReadDriveRegisterAbortable(address, DriveRegister::PidFeedback, &m_stopRequest, feedback)
+        || !ReadDriveRegisterAbortable(address, DriveRegister::PidInput, &m_stopRequest, input)
+        || !ReadDriveRegisterAbortable(address, DriveRegister::OutputFrequency, &m_stopRequest, output))
         return true;
     const double ocm = m_db.constants.OutputCurrentMax;
     PidPoint point;

@@ -92,11 +92,18 @@ public:
     // The ordered channels that Start would skip for want of a scanned node.
     QList<int> channelsWithoutNode() const;
 
+    // The drive a channel or the PID slot reads: its node on a network, else
+    // the selected drive; 0 or less without one.
+    int channelAddress(int channel) const;
+    int pidAddress() const;
+    // The drives whose values the running loop shows.
+    QList<int> polledAddresses() const;
+    // The drive of the slot served last (the one a Stop waits for).
+    int slotAddress() const;
+
 private:
     const ParameterRecord *signalRecord(int channel) const;
     bool signalInUse(int channel) const;
-    int channelAddress(int channel) const;
-    int pidAddress() const;
     bool readStartRegisters(int address, MonitorBases &bases, double &decelerationTime, bool singleDriveOrder);
     bool readPidMode(int address);
     bool readKnobs(int address);

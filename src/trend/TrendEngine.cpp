@@ -28,6 +28,18 @@ const ParameterRecord *TrendEngine::signalRecord(int channel) const
     return SignalAtPosition(m_db, m_signalRows, channels[std::size_t(channel)].signal);
 }
 
+QList<int> TrendEngine::polledAddresses() const
+{
+    QList<int> addresses;
+    if (!m_running)
+        return addresses;
+    for (int k = 0; k < kTrendChannels; ++k) {
+        if (channelAvailable(k))
+            addresses << channelAddress(k);
+    }
+    return addresses;
+}
+
 int TrendEngine::channelAddress(int channel) const
 {
     if (appState().ConnectionKind == Connection::Single)
@@ -191,7 +203,8 @@ std::optional<TrendValue> TrendEngine::readChannel(int channel)
     if (!s || address <= 0)
         return std::nullopt;
     quint16 raw = 0;
-    if (!ReadDriveRegisterQuiet(address, s->serialAddress, raw)) {
+    // Stop ends the read at once: a silent drive would hold it through every retry.
+    if (!ReadDriveRegisterAbortable(address, s->serialAddress, &m_stopRequest, raw)) {
         ++m_failedReads;
         return std::nullopt;
     }

@@ -112,9 +112,12 @@ public:
     bool channelAvailable(int channel) const;
     const ParameterRecord *signalRecord(int channel) const;
     static constexpr int kIdleWaitMs = 20;
+    // The drive a channel reads: its node on a network, else the selected drive.
+    int channelAddress(int channel) const;
+    // The drives whose values the running loop plots.
+    QList<int> polledAddresses() const;
 
 private:
-    int channelAddress(int channel) const;
     std::optional<TrendValue> readChannel(int channel);
     void plot(int channel, const TrendValue &value);
     void openRow();

@@ -44,7 +44,7 @@ void AngularGauge::paintEvent(QPaintEvent *)
         if (to > from) {
             const double a0 = angleForValue(from);
             const double a1 = angleForValue(to);
-            QPen pen(z.colour, band, Qt::SolidLine, Qt::FlatCap);
+            QPen pen(zoneInk(z.colour), band, Qt::SolidLine, Qt::FlatCap);
             p.setPen(pen);
             const double rr = rim - band / 2;
             p.drawArc(QRectF(c.x() - rr, c.y() - rr, 2 * rr, 2 * rr), int(a0 * 16), int((a1 - a0) * 16));

@@ -109,6 +109,13 @@ QColor GaugeBase::face() const
     return palette().color(QPalette::Base);
 }
 
+QColor GaugeBase::zoneInk(const QColor &zone) const
+{
+    if (isEnabled())
+        return zone;
+    return QColor::fromHsv(zone.hsvHue(), zone.hsvSaturation() / 5, qMax(150, zone.value()));
+}
+
 QColor GaugeBase::needleColour() const
 {
     return isEnabled() ? QColor(0xdc, 0x26, 0x26) : palette().color(QPalette::Disabled, QPalette::Text);

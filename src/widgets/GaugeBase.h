@@ -59,6 +59,8 @@ protected:
     QColor ink() const;
     QColor face() const;
     QColor needleColour() const;
+    // A zone's colour as drawn: washed out on a disabled gauge, whose value may no longer hold.
+    QColor zoneInk(const QColor &zone) const;
 
 private:
     ScaleRange m_range;

@@ -111,7 +111,7 @@ void LinearGauge::paintEvent(QPaintEvent *)
     for (const ColourZone &z : zones()) {
         const double to = qMin(z.end, maximum());
         if (to > from) {
-            p.setBrush(z.colour);
+            p.setBrush(zoneInk(z.colour));
             p.drawRect(spanRect(from, to, l.band));
         }
         from = qMax(from, to);

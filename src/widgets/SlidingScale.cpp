@@ -103,7 +103,7 @@ void SlidingScale::paintEvent(QPaintEvent *)
     for (const ColourZone &z : zones()) {
         const double to = qMin(z.end, range().maximum);
         if (to > from) {
-            p.setBrush(z.colour);
+            p.setBrush(zoneInk(z.colour));
             p.drawRect(QRectF(QPointF(xForScaleValue(from), tape.bottom() - band),
                               QPointF(xForScaleValue(to), tape.bottom())));
         }

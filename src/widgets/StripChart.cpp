@@ -179,6 +179,30 @@ void StripChart::setTraceVisible(int trace, bool visible)
     update();
 }
 
+void StripChart::setTraceDimmed(int trace, bool dimmed)
+{
+    if (!validTrace(trace) || m_traces[trace].dimmed == dimmed)
+        return;
+    m_traces[trace].dimmed = dimmed;
+    update();
+}
+
+bool StripChart::isTraceDimmed(int trace) const
+{
+    return validTrace(trace) && m_traces[trace].dimmed;
+}
+
+QColor StripChart::traceInk(int trace) const
+{
+    const Trace &t = m_traces[trace];
+    if (!t.dimmed && isEnabled())
+        return t.color;
+    // A hint of the trace's own colour stays, so the traces can still be told apart.
+    QColor c = QColor::fromHsv(t.color.hsvHue(), t.color.hsvSaturation() / 5, qMax(120, t.color.value()));
+    c.setAlpha(140);
+    return c;
+}
+
 bool StripChart::isTraceVisible(int trace) const
 {
     return validTrace(trace) && m_traces[trace].visible;
@@ -625,7 +649,7 @@ void StripChart::paintChart(QPainter &p, const QSizeF &size) const
         for (QPointF &pt : line)
             pt.setY(yPixel(pt.y()));
         // Square caps close the joints between the separate segments.
-        p.setPen(QPen(m_traces[i].color, m_traces[i].width, Qt::SolidLine, Qt::SquareCap));
+        p.setPen(QPen(traceInk(i), m_traces[i].width, Qt::SolidLine, Qt::SquareCap));
         if (line.size() == 1) {
             p.drawPoint(line.first());
             continue;
@@ -698,7 +722,7 @@ void StripChart::paintChart(QPainter &p, const QSizeF &size) const
             const Trace &t = m_traces[i];
             if (!t.visible)
                 continue;
-            p.setPen(QPen(t.color, qMax<qreal>(2, t.width), Qt::SolidLine, Qt::FlatCap));
+            p.setPen(QPen(traceInk(i), qMax<qreal>(2, t.width), Qt::SolidLine, Qt::FlatCap));
             const double mid = y + rowH / 2;
             p.drawLine(QPointF(box.left() + 6, mid), QPointF(box.left() + 6 + l.fontPx * 1.8, mid));
             p.setPen(m_plotBackground.lightness() > 128 ? QColor(0x0f, 0x17, 0x2a) : QColor(0xf8, 0xfa, 0xfc));

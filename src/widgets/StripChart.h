@@ -47,6 +47,10 @@ public:
     bool isTraceVisible(int trace) const;
     void setTraceName(int trace, const QString &name);
     QString traceName(int trace) const;
+    // A dimmed trace is drawn greyed: its data may no longer hold. A disabled
+    // chart draws every trace so.
+    void setTraceDimmed(int trace, bool dimmed);
+    bool isTraceDimmed(int trace) const;
     // Samples each trace holds before the oldest go; at least 100,000 by default.
     void setCapacity(qsizetype samples);
     const TraceBuffer &samples(int trace) const;
@@ -160,6 +164,7 @@ private:
         bool visible = true;
         QString name;
         double nextIndex = 0;
+        bool dimmed = false;
     };
     struct View
     {
@@ -174,6 +179,7 @@ private:
     void paintChart(QPainter &p, const QSizeF &size) const;
     bool writePicture(QIODevice *out, const QString &suffix, const QSize &logical) const;
     void scheduleRepaint();
+    QColor traceInk(int trace) const;
     void setView(double xMin, double xMax);
     QString xLabel(double x) const;
     bool validTrace(int trace) const { return trace >= 0 && trace < MaxTraces; }

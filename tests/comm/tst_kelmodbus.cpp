@@ -1,6 +1,7 @@
 #include "FakeWaitEnvironment.h"
 #include "comm/KelModbus.h"
 #include "comm/KelShared.h"
+#include "comm/LinkHealth.h"
 #include "comm/MemoryTransport.h"
 
 #include <QRandomGenerator>
@@ -100,7 +101,11 @@ class TestKelModbus : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { g_traceLines.clear(); }
+    void init()
+    {
+        g_traceLines.clear();
+        linkHealth().reset();
+    }
 
     void defaults()
     {
@@ -1032,6 +1037,118 @@ private Q_SLOTS:
         qInstallMessageHandler(previous);
         QCOMPARE(g_traceLines, lines);
         QCOMPARE(options.Ignored, ignore);
+    }
+
+    // The windows learn of a silent drive from the first attempt's time-out,
+    // long before the retries end and the error prompt asks.
+    void healthFailsAfterTheFirstAttempt()
+    {
+        Rig rig;
+        QVERIFY(rig.open());
+        rig.answer(kReadOneAnswer);
+        quint16 value = 0;
+        QVERIFY(kelModbus().ReadHoldingRegister(1, 0, nullptr, value));
+        QVERIFY(!linkHealth().failing(1));
+        QCOMPARE(linkHealth().msSinceGoodAnswer(1), qint64(0));
+        QCOMPARE(linkHealth().msSinceFailing(1), qint64(-1));
+
+        // Frame at 20 (10 after the first request), time-out at 120, then four retries.
+        const qint64 start = rig.env.nowMs();
+        bool failingAfterFirstTimeout = false;
+        bool failingBeforeTimeout = true;
+        qint64 silentAtPrompt = -1;
+        rig.env.schedule(start + 60, [&] { failingBeforeTimeout = linkHealth().failing(1); });
+        rig.env.schedule(start + 111, [&] { failingAfterFirstTimeout = linkHealth().failing(1); });
+        kelModbus().OnError = [&](int, const QString &, bool) {
+            silentAtPrompt = linkHealth().msSinceFailing(1);
+            return KelAnswer::Abort;
+        };
+        QVERIFY(!kelModbus().ReadHoldingRegister(1, 0, nullptr, value));
+        QCOMPARE(rig.link->written.size(), 6);
+        QVERIFY(!failingBeforeTimeout);
+        QVERIFY(failingAfterFirstTimeout);
+        // Silent since the first failed attempt: four more attempts of 210 ms.
+        QCOMPARE(silentAtPrompt, qint64(4 * 210));
+        QCOMPARE(linkHealth().msSinceGoodAnswer(1), rig.env.nowMs() - start);
+
+        rig.answer(kReadOneAnswer);
+        QVERIFY(kelModbus().ReadHoldingRegister(1, 0, nullptr, value));
+        QVERIFY(!linkHealth().failing(1));
+        QCOMPARE(linkHealth().msSinceFailing(1), qint64(-1));
+        QCOMPARE(linkHealth().msSinceGoodAnswer(1), qint64(0));
+    }
+
+    void healthOfOneAttempt_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("failing");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("valid answer") << kReadOneAnswer << false << true;
+        QTest::newRow("exception: the drive is there") << hex("018302c0f1") << false << true;
+        QTest::newRow("busy exception") << withCrc(hex("018306")) << false << true;
+        QTest::newRow("bad checksum") << hex("0103021234b534") << true << false;
+        QTest::newRow("another address") << hex("0203021234f133") << true << false;
+        QTest::newRow("cut short") << hex("010302") << true << false;
+        QTest::newRow("silence") << QByteArray() << true << false;
+    }
+    void healthOfOneAttempt()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, failing);
+        QFETCH(bool, answered);
+        Rig rig;
+        rig.settings.Retries = 1;
+        QVERIFY(rig.open());
+        rig.answers.append({answer, 0});
+        TKelModbus_RequestOptions options;
+        options.Options = KelOption::IgnoreSilently;
+        quint16 value = 0;
+        kelModbus().ReadHoldingRegister(1, 0, &options, value);
+        QCOMPARE(rig.link->written.size(), 1);
+        QCOMPARE(linkHealth().failing(1), failing);
+        QCOMPARE(linkHealth().msSinceGoodAnswer(1) >= 0, answered);
+    }
+
+    void healthIgnoresAbortedAttempts()
+    {
+        Rig rig;
+        QVERIFY(rig.open());
+        bool abort = false;
+        rig.env.schedule(40, [&abort] { abort = true; }); // inside the first response wait
+        TKelModbus_RequestOptions options;
+        options.AbortFlag = &abort;
+        quint16 value = 0;
+        QVERIFY(!kelModbus().ReadHoldingRegister(1, 0, &options, value));
+        QCOMPARE(rig.link->written.size(), 1);
+        QVERIFY(!linkHealth().failing(1));
+        QCOMPARE(linkHealth().msSinceGoodAnswer(1), qint64(-1));
+    }
+
+    void healthPerAddressOnANetwork()
+    {
+        Rig rig;
+        rig.settings.Retries = 1;
+        QVERIFY(rig.open());
+        TKelModbus_RequestOptions quiet;
+        quiet.Options = KelOption::IgnoreSilently;
+        quint16 value = 0;
+        rig.answer(kReadOneAnswer);
+        QVERIFY(kelModbus().ReadHoldingRegister(1, 0, &quiet, value));
+        const qint64 goodAt = rig.env.nowMs();
+        rig.silence();
+        QVERIFY(!kelModbus().ReadHoldingRegister(2, 0, &quiet, value));
+        QVERIFY(linkHealth().failing(2));
+        QVERIFY(!linkHealth().failing(1));
+        QVERIFY(!linkHealth().failing(3)); // never asked: nothing known
+        QCOMPARE(linkHealth().msSinceGoodAnswer(2), qint64(-1));
+        QCOMPARE(linkHealth().msSinceGoodAnswer(1), rig.env.nowMs() - goodAt);
+        QVERIFY(linkHealth().msSinceGoodAnswer(1) > 0);
+        rig.answer(hex("0203021234f133"));
+        QVERIFY(kelModbus().ReadHoldingRegister(2, 0, &quiet, value));
+        QVERIFY(!linkHealth().failing(2));
+        linkHealth().reset();
+        QCOMPARE(linkHealth().msSinceGoodAnswer(1), qint64(-1));
+        QCOMPARE(linkHealth().msSinceGoodAnswer(2), qint64(-1));
     }
 
     void accessorResets()

@@ -4,13 +4,16 @@
 #include "base/EventLog.h"
 #include "base/Prompter.h"
 #include "base/SettingsStore.h"
+#include "base/Wait.h"
 #include "base/ui/DialogButton.h"
 #include "base/ui/Help.h"
 #include "base/ui/Theme.h"
 #include "base/ui/WindowCommand.h"
+#include "comm/LinkHealth.h"
 #include "comm/NetworkScan.h"
 #include "diagnostics/StatusReport.h"
 #include "monitor/LinkArbiter.h"
+#include "monitor/LiveLink.h"
 #include "monitor/MonitorSignals.h"
 #include "report/ui/ReportPrinting.h"
 #include "widgets/Lamp.h"
@@ -34,6 +37,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -133,9 +137,15 @@ TStatFault::TStatFault(Hooks hooks, QWidget *parent)
     auto *top = new QHBoxLayout;
     top->addWidget(m_continuous);
     top->addWidget(m_bar, 1);
+    m_linkLine = new QLabel(central);
+    m_linkLine->setObjectName(QStringLiteral("LinkStatus"));
+    m_linkLine->setFrameShape(QFrame::StyledPanel);
+    m_linkLine->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; }"));
+    m_linkLine->hide();
     auto *inner = new QVBoxLayout(central);
     inner->addLayout(top);
     inner->addWidget(m_pages, 1);
+    inner->addWidget(m_linkLine);
     m_bars->setCentralWidget(central);
 
     auto *layout = new QVBoxLayout(this);
@@ -143,11 +153,40 @@ TStatFault::TStatFault(Hooks hooks, QWidget *parent)
     layout->addWidget(m_bars);
 
     StatusView &view = m_engine.view;
-    view.progress = [this](int counter) { m_bar->setValue(counter); };
-    view.show = [this](const StatusDisplay &d) { ShowStatus(d); };
+    view.progress = [this](int counter) {
+        m_bar->setValue(counter);
+        m_readStartedAt = waitEnvironment().nowMs(); // a read follows at once
+    };
+    view.show = [this](const StatusDisplay &d) {
+        m_readStartedAt = -1;
+        ShowStatus(d);
+        refreshLink();
+    };
     view.cleared = [this] { clearDisplay(); };
-    view.failed = [] { QApplication::beep(); };
-    view.stopped = [this] { setIdleControls(true); };
+    view.failed = [this] {
+        m_readStartedAt = -1;
+        refreshLink(); // no busy cursor over the message
+        QApplication::beep();
+    };
+    view.stopped = [this] {
+        m_readStartedAt = -1;
+        setIdleControls(true);
+        refreshLink();
+    };
+    for (QWidget *w : std::initializer_list<QWidget *>{m_faultLamp, m_faultShort, m_faultDescription, m_ainPercent,
+                                                       m_ainVolts, m_ainMilliamps, m_potPercent, m_ainBar, m_potBar})
+        m_liveWidgets << w;
+    for (Lamp *l : m_statusLamps)
+        m_liveWidgets << l;
+    for (SevenSegment *d : m_signals)
+        m_liveWidgets << d;
+    for (Lamp *l : m_terminals)
+        m_liveWidgets << l;
+    // Read at a pace a user can follow; it fires during a request's waits too.
+    m_linkTimer = new QTimer(this);
+    m_linkTimer->setObjectName(QStringLiteral("LinkTimer"));
+    m_linkTimer->setInterval(kLiveLinkRefreshMs);
+    connect(m_linkTimer, &QTimer::timeout, this, &TStatFault::refreshLink);
     clearDisplay();
     DisarmEnterKey(this);
 }
@@ -318,8 +357,7 @@ void TStatFault::FormShow()
     m_node->addItem(QString::fromLatin1(kNoNetworkText));
     linkArbiter().keypadTurnDone(); // read mode 1
     m_demo = st.PanelOffline || !st.Online;
-    setWindowTitle(st.Online ? QStringLiteral("QZ Status and Fault Diagnostics: ONLINE")
-                             : QStringLiteral("QZ Status and Fault Diagnostics: OFFLINE"));
+    setCaption(false);
     const bool network = st.Online && st.ConnectionKind != Connection::Single;
     setIdleControls(true);
     if (network) {
@@ -331,8 +369,36 @@ void TStatFault::FormShow()
             fillNodeList();
     }
     m_engine.setAddress(readAddress());
+    m_linkTimer->start();
+    refreshLink();
     raise();
     activateWindow();
+}
+
+void TStatFault::setCaption(bool noLink)
+{
+    const char *state = noLink ? kNoLinkText : appState().Online ? "ONLINE" : "OFFLINE";
+    setWindowTitle(QStringLiteral("QZ Status and Fault Diagnostics: ") + QString::fromLatin1(state));
+}
+
+void TStatFault::refreshLink()
+{
+    const bool reading = m_engine.running() && !m_demo;
+    const int address = m_engine.address();
+    const LiveLinkState state = reading ? ReadLiveLink(linkHealth(), {address}) : LiveLinkState{};
+    const bool stale = state.stale(address);
+    for (QWidget *w : std::as_const(m_liveWidgets))
+        w->setEnabled(!stale);
+    setCaption(state.noLink);
+
+    const qint64 waited = reading && m_readStartedAt >= 0 ? waitEnvironment().nowMs() - m_readStartedAt : -1;
+    const bool waiting = waited >= kLiveLinkRefreshMs;
+    const QString line = LiveStatusText(linkHealth(), state, address, waiting ? waited : -1);
+    // Not over a question: the communication error prompt takes the pointer.
+    const QWidget *modal = QApplication::activeModalWidget();
+    m_busy.set(waiting && (!modal || modal == this));
+    m_linkLine->setText(line);
+    m_linkLine->setVisible(!line.isEmpty());
 }
 
 void TStatFault::fillNodeList()
@@ -461,6 +527,8 @@ void TStatFault::reject()
         return;
     }
     linkArbiter().closeKeypad();
+    m_linkTimer->stop();
+    m_busy.set(false);
     saveBarLayout();
     QDialog::reject();
 }

@@ -4,6 +4,7 @@
 // engine one register per pass; the status report; the keypad beside it
 // through the link arbiter. Offline it shows random demonstration values.
 
+#include "base/ui/BusyCursor.h"
 #include "diagnostics/StatusEngine.h"
 
 #include <QDialog>
@@ -20,6 +21,7 @@ class QLabel;
 class QMainWindow;
 class QProgressBar;
 class QTabWidget;
+class QTimer;
 class SevenSegment;
 struct ReportDocument;
 
@@ -79,6 +81,9 @@ private:
     void fillNodeList();
     int readAddress() const;
     void afterPolling(std::function<void()> action);
+    // The link's state on the display, caption and status line, at screen pace.
+    void refreshLink();
+    void setCaption(bool noLink);
     void saveBarLayout();
     void restoreBarLayout();
 
@@ -106,4 +111,10 @@ private:
     SevenSegment *m_potPercent = nullptr;
     LedBar *m_ainBar = nullptr;
     LedBar *m_potBar = nullptr;
+    // What greys while the drive is silent.
+    QList<QWidget *> m_liveWidgets;
+    QLabel *m_linkLine = nullptr;
+    QTimer *m_linkTimer = nullptr;
+    BusyCursor m_busy;
+    qint64 m_readStartedAt = -1; // the read under way
 };

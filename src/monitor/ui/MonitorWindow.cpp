@@ -7,12 +7,15 @@
 #include "base/EventLog.h"
 #include "base/Prompter.h"
 #include "base/SettingsStore.h"
+#include "base/Wait.h"
 #include "base/ui/DialogButton.h"
 #include "base/ui/Help.h"
 #include "base/ui/Theme.h"
 #include "base/ui/WindowCommand.h"
+#include "comm/LinkHealth.h"
 #include "comm/NetworkScan.h"
 #include "monitor/LinkArbiter.h"
+#include "monitor/LiveLink.h"
 #include "monitor/MonitorSetupFile.h"
 #include "monitor/MonitorSignals.h"
 #include "params/ModelContext.h"
@@ -119,6 +122,15 @@ TMoni::TMoni(Hooks hooks, QWidget *parent)
     m_logLine = new QLabel(this);
     m_logLine->setObjectName(QStringLiteral("LogLine"));
     m_logLine->setFrameShape(QFrame::StyledPanel);
+    m_linkLine = new QLabel(this);
+    m_linkLine->setObjectName(QStringLiteral("LinkStatus"));
+    m_linkLine->setFrameShape(QFrame::StyledPanel);
+    m_linkLine->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; }"));
+    m_linkLine->hide();
+    auto *statusRow = new QHBoxLayout;
+    statusRow->setSpacing(4);
+    statusRow->addWidget(m_logLine, 1);
+    statusRow->addWidget(m_linkLine);
 
     m_bars->addToolBar(Qt::TopToolBarArea, bar);
     auto *content = new QWidget(m_bars);
@@ -127,7 +139,7 @@ TMoni::TMoni(Hooks hooks, QWidget *parent)
     layout->setSpacing(4);
     layout->addLayout(meters, 5);
     layout->addWidget(buildPidPanel(), 4);
-    layout->addWidget(m_logLine);
+    layout->addLayout(statusRow);
     m_bars->setCentralWidget(content);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -148,12 +160,19 @@ TMoni::TMoni(Hooks hooks, QWidget *parent)
     // Rounded up, so the meters never redraw faster than the screen.
     m_frameTimer->setInterval(qMax(8, int(std::ceil(1000.0 / (hz > 0 ? hz : 60.0)))));
     connect(m_frameTimer, &QTimer::timeout, this, &TMoni::applyFrame);
+    // The link's state is read at a pace a user can follow; it fires during
+    // a request's waits too, since they process events.
+    m_linkTimer = new QTimer(this);
+    m_linkTimer->setObjectName(QStringLiteral("LinkTimer"));
+    m_linkTimer->setInterval(kLiveLinkRefreshMs);
+    connect(m_linkTimer, &QTimer::timeout, this, &TMoni::refreshLink);
 
     MonitorView &view = m_engine.view;
     view.showValue = [this](int k, const MonitorReading &r) {
         Channel &c = m_channels[std::size_t(k)];
         c.latest = r;
         c.dirty = true;
+        c.stale = false; // a good read: this value is live
         if (c.settings.meterType == int(MeterType::Trend) && !r.text.isEmpty())
             c.chart->append(0, nowMs(), r.value); // the chart paints on its own frame timer
     };
@@ -450,8 +469,7 @@ void TMoni::showEvent(QShowEvent *event)
     m_pidSwitch->setChecked(false);
     m_pidSwitch->setEnabled(false);
     AppendEventLog(QStringLiteral("Monitor Panel: ACTIVATED"));
-    setWindowTitle(st.Online ? QStringLiteral("QZ Monitor Panel : ONLINE")
-                             : QStringLiteral("QZ Monitor Panel : OFFLINE"));
+    setCaption(false);
     m_engine.clearPidWrites();
     setNodeListsToNoNetwork();
     const bool network = st.Online && st.ConnectionKind != Connection::Single;
@@ -495,6 +513,8 @@ void TMoni::showEvent(QShowEvent *event)
     spanChannelTrends();
     m_logLine->setText(eventLog().lines().isEmpty() ? QString() : eventLog().lines().last());
     m_frameTimer->start();
+    m_linkTimer->start();
+    refreshLink();
     raise();
     activateWindow();
 }
@@ -609,8 +629,8 @@ void TMoni::showMeterValue(int k, const MonitorReading &r)
 {
     Channel &c = m_channels[std::size_t(k)];
     const bool shown = !r.text.isEmpty();
-    c.value->setEnabled(shown);
-    c.stack->setEnabled(shown);
+    c.blank = !shown;
+    applyChannelEnabled(k);
     if (!shown)
         return;
     c.value->setText(r.text);
@@ -663,6 +683,51 @@ void TMoni::applyFrame()
     }
 }
 
+void TMoni::applyChannelEnabled(int k)
+{
+    Channel &c = m_channels[std::size_t(k)];
+    // A stale mark outlives any redraw of the old value.
+    const bool live = !c.blank && !c.stale;
+    c.value->setEnabled(live);
+    c.stack->setEnabled(live);
+}
+
+void TMoni::setCaption(bool noLink)
+{
+    const char *state = noLink ? kNoLinkText : appState().Online ? "ONLINE" : "OFFLINE";
+    setWindowTitle(QStringLiteral("QZ Monitor Panel : ") + QString::fromLatin1(state));
+}
+
+void TMoni::refreshLink()
+{
+    const bool polling = m_engine.running();
+    const LiveLinkState state = polling ? ReadLiveLink(linkHealth(), m_engine.polledAddresses()) : LiveLinkState{};
+    for (int k = 0; k < kMonitorChannels; ++k) {
+        Channel &c = m_channels[std::size_t(k)];
+        const int address = m_engine.channelAddress(k);
+        c.stale = state.stale(address);
+        applyChannelEnabled(k);
+        const qint64 age = c.stale ? linkHealth().msSinceGoodAnswer(address) : -1;
+        auto *box = static_cast<QGroupBox *>(c.box);
+        box->setTitle(QStringLiteral("Monitor %1").arg(k + 1)
+                      + (age >= 0 ? QStringLiteral(" - ") + LastValueText(age) : QString()));
+    }
+    const bool pidStale = m_engine.pidOn() && m_engine.pidSwitchOn && state.stale(m_engine.pidAddress());
+    m_pidChart->setEnabled(!pidStale);
+    for (QLabel *l : m_pidLabels)
+        l->setEnabled(!pidStale);
+    setCaption(state.noLink);
+
+    const qint64 waited = m_stopPressedAt < 0 ? -1 : waitEnvironment().nowMs() - m_stopPressedAt;
+    // A Stop that does not end at once shows what it waits for.
+    const bool waiting = polling && waited >= kLiveLinkRefreshMs;
+    const QString line = LiveStatusText(linkHealth(), state, m_engine.slotAddress(), waiting ? waited : -1);
+    const QWidget *modal = QApplication::activeModalWidget();
+    m_busy.set(waiting && (!modal || modal == this));
+    m_linkLine->setText(line);
+    m_linkLine->setVisible(!line.isEmpty());
+}
+
 void TMoni::addPidPoint(const PidPoint &p)
 {
     const double x = nowMs();
@@ -694,6 +759,8 @@ void TMoni::onStopped()
 {
     setIdleControls(true);
     zeroMeters();
+    m_stopPressedAt = -1;
+    refreshLink();
     m_pidChart->setToolTip(QStringLiteral("Click here to activate cursor"));
 }
 
@@ -759,6 +826,7 @@ void TMoni::STOPBClick()
     m_stopAfterKeypad = false;
     if (m_engine.running()) {
         command(QStringLiteral("STOPB"))->setEnabled(false);
+        m_stopPressedAt = waitEnvironment().nowMs();
         m_pidChart->setToolTip(QStringLiteral("Click here to activate cursor"));
         m_engine.requestStop();
         resetMaxPointers();
@@ -819,6 +887,8 @@ void TMoni::reject()
     m_pidSwitch->setChecked(false);
     m_demoTimer->stop();
     m_frameTimer->stop();
+    m_linkTimer->stop();
+    m_busy.set(false);
     linkArbiter().closeKeypad();
     WritePidTimeSpan(m_timeBase->currentIndex());
     saveBarLayout();

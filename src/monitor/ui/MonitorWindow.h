@@ -5,6 +5,7 @@
 // demonstration mode. Displays are refreshed from a frame timer, never at the
 // link's pace.
 
+#include "base/ui/BusyCursor.h"
 #include "monitor/MonitorDemo.h"
 #include "monitor/MonitorEngine.h"
 #include "monitor/MonitorSettings.h"
@@ -110,6 +111,8 @@ private:
         double scaleMax = 100;
         MonitorReading latest;
         bool dirty = false;
+        bool blank = false; // the last reading had nothing to show
+        bool stale = false; // its drive went silent after the value was read
     };
     struct PidKnob
     {
@@ -133,6 +136,10 @@ private:
     void setUnits();
     void showMeterValue(int k, const MonitorReading &reading);
     void applyFrame();
+    // The link's state on the meters, caption and status line, at screen pace.
+    void refreshLink();
+    void applyChannelEnabled(int k);
+    void setCaption(bool noLink);
     void addPidPoint(const PidPoint &point);
     void onStopped();
     void setIdleControls(bool idle);
@@ -161,7 +168,11 @@ private:
     StripChart *m_pidChart = nullptr;
     QPushButton *m_clearGraph = nullptr;
     QLabel *m_logLine = nullptr;
+    QLabel *m_linkLine = nullptr;
     QTimer *m_demoTimer = nullptr;
+    QTimer *m_linkTimer = nullptr;
+    BusyCursor m_busy;
+    qint64 m_stopPressedAt = -1; // while the loop winds down after Stop
     QTimer *m_frameTimer = nullptr;
     QMainWindow *m_bars = nullptr;
     std::unique_ptr<QPrinter> m_printer;

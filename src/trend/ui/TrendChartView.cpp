@@ -712,6 +712,7 @@ void TOscilloscope::Timer1Timer()
     for (int k = 0; k < kTrendChannels; ++k)
         m_rows[std::size_t(k)].swatch->setOutlineVisible(!(armed && !m_blinkPhase && triggerChannel == k + 1));
     m_recordLed->setOn(m_recorder.recordingOn && m_blinkPhase);
+    refreshLink();
 }
 
 void TOscilloscope::PageControl1Change(int index)

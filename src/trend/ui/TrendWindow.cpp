@@ -8,8 +8,10 @@
 #include "base/Wait.h"
 #include "base/ui/Theme.h"
 #include "base/ui/WindowCommand.h"
+#include "comm/LinkHealth.h"
 #include "comm/NetworkScan.h"
 #include "monitor/LinkArbiter.h"
+#include "monitor/LiveLink.h"
 #include "monitor/MonitorSignals.h"
 #include "params/ModelContext.h"
 #include "params/ParameterDatabase.h"
@@ -496,12 +498,37 @@ void TOscilloscope::StartBClick()
     } else {
         setIdleControls(true);
     }
+    refreshLink();
     m_logLine->setText(QString());
     if (m_afterLoop) {
         const std::function<void()> action = std::move(m_afterLoop);
         m_afterLoop = nullptr;
         action();
     }
+}
+
+void TOscilloscope::refreshLink()
+{
+    const LiveLinkState state = ReadLiveLink(linkHealth(), m_engine.polledAddresses());
+    for (int k = 0; k < kTrendChannels; ++k) {
+        Row &r = m_rows[std::size_t(k)];
+        const bool stale = state.stale(m_engine.channelAddress(k)) && m_engine.channelAvailable(k);
+        if (stale == r.stale)
+            continue;
+        r.stale = stale;
+        m_chart->setTraceDimmed(k, stale);
+        r.swatch->setEnabled(!stale);
+        r.scale->setEnabled(!stale);
+        r.readout->setEnabled(!stale && m_engine.channelAvailable(k));
+    }
+    if (state.noLink != m_noLink) {
+        m_noLink = state.noLink;
+        const QString title = windowTitle();
+        const QString mark = QStringLiteral(" : ") + QString::fromLatin1(kNoLinkText);
+        setWindowTitle(m_noLink ? title + mark : title.endsWith(mark) ? title.chopped(mark.size()) : title);
+    }
+    if (m_engine.running())
+        m_logLine->setText(state.noLink ? NoLinkStatusText(state) : QStringLiteral("Trending"));
 }
 
 void TOscilloscope::addPoint(const TrendPoint &p)

@@ -145,6 +145,7 @@ private:
         QComboBox *width = nullptr;
         // The percent span the live loop plotted with; unset for other data.
         std::optional<TrendSpan> liveSpan;
+        bool stale = false;     // its drive went silent after the last value
         QString refusedMinimum; // a level text already warned about
         QString refusedMaximum;
     };
@@ -167,6 +168,8 @@ private:
     void stopDemo();
     void afterLoop(std::function<void()> action);
     void takeSpan(int k, bool maximum);
+    // The link's state on the channels, caption and status line, at screen pace.
+    void refreshLink();
 
     // Chart view.
     void buildViewCommands();
@@ -202,6 +205,7 @@ private:
     QLabel *m_counter = nullptr;
     QLabel *m_elapsed = nullptr;
     QLabel *m_logLine = nullptr;
+    bool m_noLink = false;
     QTimer *m_demoTimer = nullptr;
     QTimer *m_elapsedTimer = nullptr;
     std::function<void()> m_afterLoop;
