@@ -6,9 +6,11 @@
 #include "base/Prompter.h"
 #include "base/Wait.h"
 #include "comm/DriveAccess.h"
+#include "comm/LinkHealth.h"
 #include "diagnostics/FaultTable.h"
 #include "keypad/KeypadReference.h"
 #include "monitor/LinkArbiter.h"
+#include "monitor/LiveLink.h"
 #include "monitor/MonitorConversion.h"
 #include "monitor/MonitorSignals.h"
 #include "params/ModelContext.h"
@@ -104,7 +106,27 @@ KeypadController::KeypadController(ParameterDatabase &db, LinkArbiter &arbiter, 
         if (view.communicationLostBlink)
             view.communicationLostBlink(m_blinkVisible);
     });
+    m_linkTimer = new QTimer(this);
+    m_linkTimer->setObjectName(QStringLiteral("LinkWatch"));
+    m_linkTimer->setInterval(kLiveLinkRefreshMs);
+    connect(m_linkTimer, &QTimer::timeout, this, &KeypadController::watchLink);
     pollerRunning = [this] { return m_arbiter.recorderRunning(); };
+}
+
+void KeypadController::watchLink()
+{
+    if (!m_state.open || m_state.closing)
+        return;
+    const LiveLinkState link = ReadLiveLink(linkHealth(), {appState().NodeAddress});
+    if (view.linkStatus)
+        view.linkStatus(NoLinkStatusText(link));
+    if (!link.noLink)
+        return;
+    setCommunicationLost(true);
+    // Nothing but a STOP may wait for the link to come back.
+    dropCommands(QString::fromLatin1(kKeypadNoLink), true);
+    if (m_state.stopPending)
+        showMessage(QString::fromLatin1(kStopPendingText));
 }
 
 KeypadController::~KeypadController()
@@ -206,6 +228,8 @@ void KeypadController::activate(bool offline)
         view.communicationLost(false);
     if (view.communicationLostBlink)
         view.communicationLostBlink(false);
+    if (view.linkStatus)
+        view.linkStatus({});
     showMessage({});
 
     setLamp(KeypadLamp::Online, !offline && appState().Online);
@@ -234,6 +258,7 @@ void KeypadController::activate(bool offline)
         if (view.serialMenu)
             view.serialMenu(true, true);
         m_updateTimer->start();
+        m_linkTimer->start();
     }
     if (view.runStopKeyEnabled)
         view.runStopKeyEnabled(true);
@@ -263,6 +288,7 @@ void KeypadController::deactivate()
     m_state.closing = true;
     m_updateTimer->stop();
     m_blinkTimer->stop();
+    m_linkTimer->stop();
     if (m_state.open)
         dropCommands(QStringLiteral("keypad closed"), false);
     if (m_handingBack)

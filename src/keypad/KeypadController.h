@@ -60,8 +60,11 @@ struct KeypadState
 struct KeypadView
 {
     std::function<void(KeypadLamp lamp, bool on)> lamp;
-    // Start (true) or stop the "Warning Communication Lost" blink.
+    // Start (true) or stop the "Warning Communication Lost" blink; the
+    // values shown are stale meanwhile.
     std::function<void(bool lost)> communicationLost;
+    // "NO LINK - drive 1 not answering, last value 3 s ago"; empty clears it.
+    std::function<void(const QString &text)> linkStatus;
     std::function<void(bool visible)> communicationLostBlink;
     // Main display: the value with its decimals.
     std::function<void(double value, int decimals)> mainDisplay;
@@ -106,6 +109,10 @@ public:
     const KeypadState &state() const { return m_state; }
     QTimer *updateTimer() const { return m_updateTimer; }
     QTimer *blinkTimer() const { return m_blinkTimer; }
+    // Reads the link health at a user's pace, also while an update waits for
+    // its answer: a silent drive shows after one time-out, not after all
+    // retries.
+    void watchLink();
     static constexpr int kUpdateIntervalMs = 100;
     static constexpr int kBlinkIntervalMs = 500;
     // A command other than STOP that cannot reach the drive this soon after
@@ -204,6 +211,7 @@ private:
     std::array<int, kKeypadDisplays> m_selection{};
     QTimer *m_updateTimer = nullptr;
     QTimer *m_blinkTimer = nullptr;
+    QTimer *m_linkTimer = nullptr;
     bool m_blinkVisible = false;
     QString m_referenceText = QStringLiteral("0.00"); // the last good reference
     double m_pendingReference = 0;

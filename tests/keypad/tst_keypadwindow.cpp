@@ -626,6 +626,63 @@ private Q_SLOTS:
             QVERIFY(refusedAtOnce);
         VERIFY_PROMPTS_DONE(prompts);
     }
+
+    // The first read after the cut still retries (8 attempts of 400 ms) when
+    // the keypad already says so; the next good read clears it.
+    void lostLinkShowsBeforeTheRetriesEnd()
+    {
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        SimLinkFixture sim({SimLinkFixture::drive(1)}, 8, 400);
+        LinkCutter cable(sim.network.port());
+        QVERIFY(cable.port() != 0);
+        sim.settings.Port = cable.port();
+        ShownForm shown;
+        QVERIFY(shown.ready);
+        QVERIFY(sim.goOnline());
+        setOption(Option::L28, false);
+        setOption(Option::L21, false);
+        ScriptedPrompter prompts;
+        TMainForm &form = shown.form;
+        bool shownWhileRetrying = false;
+        bool displayGreyed = false;
+        QString linkText;
+        QString captionAfter;
+        bool displayBack = false;
+        when(
+            &form, [] { return modalIs("TOPERATOR"); },
+            [&] {
+                TOPERATOR *k = form.keypadWindow();
+                when(
+                    &form, [k] { return k->findChild<QWidget *>("FKNOB")->isEnabled(); },
+                    [&, k] {
+                        cable.cut();
+                        when(
+                            &form, [k] { return k->windowTitle() == QLatin1String("QZ Keypad : NO LINK"); },
+                            [&, k] {
+                                // Still inside the read that cannot succeed.
+                                shownWhileRetrying = k->controller().state().updating;
+                                displayGreyed = !k->findChild<QWidget *>(QStringLiteral("DISPLAY1"))->isEnabled();
+                                linkText = k->findChild<QLabel *>(QStringLiteral("LINKSTATUS"))->text();
+                                cable.restore();
+                                when(
+                                    &form, [k] { return k->windowTitle() == QLatin1String("QZ Keypad : ONLINE"); },
+                                    [&, k] {
+                                        captionAfter = k->windowTitle();
+                                        displayBack = k->findChild<QWidget *>(QStringLiteral("DISPLAY1"))->isEnabled();
+                                        k->close();
+                                    });
+                            });
+                    });
+            });
+        form.command(QStringLiteral("Keypad"))->trigger();
+        QVERIFY(shownWhileRetrying);
+        QVERIFY(displayGreyed);
+        QVERIFY2(linkText.startsWith(QLatin1String("NO LINK - drive 1 not answering, last value ")),
+                 qPrintable(linkText));
+        QCOMPARE(captionAfter, QStringLiteral("QZ Keypad : ONLINE"));
+        QVERIFY(displayBack);
+        VERIFY_PROMPTS_DONE(prompts);
+    }
 };
 
 QTEST_MAIN(TestKeypadWindow)

@@ -9,6 +9,7 @@
 #include "base/ui/WindowCommand.h"
 #include "comm/NetworkScan.h"
 #include "monitor/LinkArbiter.h"
+#include "monitor/LiveLink.h"
 #include "monitor/MonitorSignals.h"
 #include "params/ParameterDatabase.h"
 #include "widgets/Knob.h"
@@ -305,6 +306,10 @@ QWidget *TOPERATOR::buildSide()
     m_commLost->setSizePolicy(keep);
     m_commLost->hide();
     column->addWidget(m_commLost);
+    m_linkStatus = new QLabel(side);
+    m_linkStatus->setObjectName(QStringLiteral("LINKSTATUS"));
+    m_linkStatus->setWordWrap(true);
+    column->addWidget(m_linkStatus);
 
     m_message = new QLabel(side);
     m_message->setObjectName(QStringLiteral("CMDMSG"));
@@ -356,7 +361,17 @@ void TOPERATOR::connectView()
     v.communicationLost = [this](bool lost) {
         if (!lost)
             m_commLost->hide();
+        // What the display and lamps show may no longer hold: greyed, and
+        // the caption says so, until the drive answers again.
+        for (QWidget *w : std::initializer_list<QWidget *>{m_display, m_run, m_fwd, m_rev, m_fault})
+            w->setEnabled(!lost);
+        for (QLabel *l : m_values)
+            l->setEnabled(!lost);
+        if (m_controller.state().open)
+            setWindowTitle(lost ? QStringLiteral("QZ Keypad : ") + QString::fromLatin1(kNoLinkText)
+                                : QStringLiteral("QZ Keypad : ONLINE"));
     };
+    v.linkStatus = [this](const QString &text) { m_linkStatus->setText(text); };
     v.communicationLostBlink = [this](bool visible) { m_commLost->setVisible(visible); };
     v.mainDisplay = [this](double value, int decimals) {
         m_display->setDecimals(decimals);

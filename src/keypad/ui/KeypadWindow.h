@@ -111,6 +111,7 @@ private:
     QLabel *m_faultThird = nullptr;
     QLabel *m_commLost = nullptr;
     QLabel *m_message = nullptr;
+    QLabel *m_linkStatus = nullptr;
     QPushButton *m_cancelHandBack = nullptr;
     QTimer *m_knobPause = nullptr;
     bool m_closingForPoller = false;
