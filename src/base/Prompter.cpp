@@ -55,7 +55,13 @@ bool AskYesNo(const QString &text, PromptKind kind)
 
 PromptButton AskBeforeOverwrite(PromptKind kind, const QString &text, PromptButtons buttons, const QString &detail)
 {
-    return prompter().askWithDetail(kind, text, buttons, PromptDetail{detail, true});
+    return AskWithDefault(kind, text, buttons, safeButton(buttons), detail);
+}
+
+PromptButton AskWithDefault(PromptKind kind, const QString &text, PromptButtons buttons, PromptButton defaultButton,
+                            const QString &detail)
+{
+    return prompter().askWithDetail(kind, text, buttons, PromptDetail{detail, defaultButton});
 }
 
 QString promptKindName(PromptKind kind)

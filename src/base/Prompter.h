@@ -23,9 +23,10 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(PromptButtons)
 struct PromptDetail
 {
     QString line;
-    // The safe answer (No, Cancel, Abort) is the default button: set for the
-    // questions before a drive or a file is overwritten.
-    bool safeDefault = false;
+    // The button Enter presses. NoButton leaves the choice to the prompter,
+    // and a message box would then take Yes or OK: questions before a drive
+    // or a file is overwritten name their safe answer here.
+    PromptButton defaultButton = NoButton;
 };
 
 class Prompter
@@ -70,6 +71,9 @@ bool AskYesNo(const QString &text, PromptKind kind = PromptKind::Confirmation);
 // A question before a drive or a file is overwritten: the safe answer is
 // the default, the detail names the drive or the file.
 PromptButton AskBeforeOverwrite(PromptKind kind, const QString &text, PromptButtons buttons, const QString &detail);
+// A question whose Enter answer is named by the caller.
+PromptButton AskWithDefault(PromptKind kind, const QString &text, PromptButtons buttons, PromptButton defaultButton,
+                            const QString &detail = QString());
 
 QString promptKindName(PromptKind kind);
 QString promptButtonName(PromptButton button);

@@ -143,6 +143,23 @@ QStringList comPortTexts()
     return t;
 }
 
+QString ResponseTimeText(const QString &fieldText, const CommRange &range)
+{
+    int units = 0;
+    if (!TReg::parseInteger(fieldText.trimmed(), &units))
+        return {};
+    if (units < range.minimum || units > range.maximum)
+        return QStringLiteral("allowed: %1 to %2").arg(range.minimum).arg(range.maximum);
+    const int ms = units * 10;
+    if (ms < 1000)
+        return QStringLiteral("= %1 ms").arg(ms);
+    // Whole tenths keep one decimal ("2.0 s"); hundredths are shown when there.
+    QString seconds = QStringLiteral("%1.%2").arg(ms / 1000).arg(ms % 1000 / 10, 2, 10, QLatin1Char('0'));
+    if (seconds.endsWith(QLatin1Char('0')))
+        seconds.chop(1);
+    return QStringLiteral("= ") + seconds + QStringLiteral(" s");
+}
+
 QString ClampNumericText(const QString &text, const CommRange &range)
 {
     int value = 0;
@@ -213,6 +230,21 @@ TKelModbus_Settings BuildModbusSettings(const CommSettings &s, CommPage page)
 bool IsNetworkConnection(const CommSettings &s, CommPage page)
 {
     return page == CommPage::Ethernet ? s.EthernetMultiDrop : s.SerialType != 0;
+}
+
+bool SameNetwork(const CommSettings &a, const CommSettings &b)
+{
+    const CommPage page = CommPage(a.Medium);
+    if (a.Medium != b.Medium || !IsNetworkConnection(a, page) || !IsNetworkConnection(b, page))
+        return false;
+    if (page == CommPage::Ethernet)
+        return a.TcpHost == b.TcpHost && a.TcpPort == b.TcpPort && a.TcpProtocol == b.TcpProtocol;
+    // A typed device path wins over the list position.
+    auto port = [](const CommSettings &s) {
+        return s.PortName.isEmpty() ? comPortTexts().value(s.PortIndex) : s.PortName;
+    };
+    return a.SerialType == b.SerialType && port(a) == port(b) && a.BaudIndex == b.BaudIndex
+           && a.ParityIndex == b.ParityIndex && a.StopBits == b.StopBits;
 }
 
 QString OnlineLogLine(const CommSettings &s, CommPage page)

@@ -83,6 +83,11 @@ QStringList comPortTexts();         // "Com1" .. "Com16"
 // Leaving a numeric edit: the whole number clamped into the range, or the
 // default when the text holds no number.
 QString ClampNumericText(const QString &text, const CommRange &range);
+// The response delays are entered in steps of 10 ms (the unit label beside
+// them); the time a field's text gives: "= 100 ms", "= 2.0 s", "= 1.25 s",
+// the allowed range for a number outside it, empty for no number.
+inline constexpr const char *kResponseDelayUnit = "x 10 ms";
+QString ResponseTimeText(const QString &fieldText, const CommRange &range);
 // Leaving the IP address edit: first four parts, each 0..255.
 QString RebuildIpAddress(const QString &text, const QString &emptyDefault);
 
@@ -94,5 +99,10 @@ TKelModbus_Settings BuildModbusSettings(const CommSettings &settings, CommPage p
 
 // Network connection: Ethernet multi-drop, or RS422/RS485 on the serial page.
 bool IsNetworkConnection(const CommSettings &settings, CommPage page);
+// Both settings lead to one drive network: a network connection on the same
+// page, with the same host, port and protocol, or the same serial port,
+// wiring and line settings. Time-outs, delays, echo and RTS do not change
+// which drives answer, nor does the station number.
+bool SameNetwork(const CommSettings &a, const CommSettings &b);
 // "Communication ONLINE, ..." for the page and connection type.
 QString OnlineLogLine(const CommSettings &settings, CommPage page);

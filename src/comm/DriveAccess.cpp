@@ -266,10 +266,12 @@ int ReadDriveModelCode(int address, bool abortable, bool *abortFlag)
 void ReadDriveIdentity(int &firmwareNumber, int &modelCode)
 {
     firmwareNumber = modelCode = -1;
+    DriveAccessViews &views = driveAccessViews();
+    if (views.recognitionAddress)
+        views.recognitionAddress(appState().NodeAddress);
     const int firmware = ReadFirmwareNumber();
     if (firmware == -1)
         return;
-    DriveAccessViews &views = driveAccessViews();
     if (views.recognitionFirmware)
         views.recognitionFirmware(firmware);
     const int model = ReadDriveModelCode(appState().NodeAddress);
@@ -296,8 +298,9 @@ void RestoreDriveDefaults(int kind)
     } else {
         return;
     }
-    if (WriteDriveRegister(appState().NodeAddress, DriveRegister::FactoryDefault, command))
-        AppendEventLog(line);
+    const int address = appState().NodeAddress;
+    if (WriteDriveRegister(address, DriveRegister::FactoryDefault, command))
+        AppendEventLog(line + QStringLiteral(", address: ") + QString::number(address));
 }
 
 void ShowLinkState()

@@ -55,6 +55,7 @@ struct DriveAccessViews
     // buttons and the status panels show it at once.
     std::function<void(bool online)> linkIndicators;
     // The drive recognition window.
+    std::function<void(int address)> recognitionAddress;
     std::function<void(int firmwareNumber)> recognitionFirmware;
     std::function<void(const QString &modelName)> recognitionModel;
     std::function<void()> showRecognition;  // modal

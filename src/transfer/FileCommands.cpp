@@ -106,8 +106,8 @@ void offerDownload(const FileCommandHooks &h, const QString &question)
     if (AskBeforeOverwrite(PromptKind::Confirmation, question, Yes | No, QString()) != Yes)
         return;
     if (!appState().Online) {
-        if (h.drive.openCommunicationSetup)
-            h.drive.openCommunicationSetup();
+        if (h.drive.openCommunicationSetupBeforeWrite)
+            h.drive.openCommunicationSetupBeforeWrite();
         if (!appState().Online)
             return;
     }

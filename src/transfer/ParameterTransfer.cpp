@@ -30,6 +30,12 @@ namespace {
 const QString kReceiving = QStringLiteral("Receiving Data from the QZ");
 const QString kTransferring = QStringLiteral("Transferring Data to the QZ");
 
+// Every transfer's log line names the drive it went to.
+QString addressSuffix()
+{
+    return QStringLiteral(", address: ") + QString::number(appState().NodeAddress);
+}
+
 ParameterRecord *recordAt(int row)
 {
     auto &table = parameterDatabase().ParameterTable;
@@ -120,7 +126,7 @@ void reportStoppedWrite(const QList<int> &rows, int written, int failedRow)
                     .arg(rows.size());
     else
         text += QStringLiteral(", nothing written");
-    text += QStringLiteral(", address: ") + QString::number(appState().NodeAddress);
+    text += addressSuffix();
     transferState().stopReport = text;
     AppendEventLog(text);
 }
@@ -144,7 +150,7 @@ void logStopped(const QString &what, int done)
             QStringLiteral("after ") + code(selection.first()) + QStringLiteral("..") + code(selection.at(done - 1));
     else
         line += QStringLiteral("before ") + code(selection.first());
-    AppendEventLog(line + QStringLiteral(", address: ") + QString::number(appState().NodeAddress));
+    AppendEventLog(line + addressSuffix());
 }
 
 bool confirmDriveChange(const QString &question)
@@ -164,6 +170,11 @@ bool IsTransferable(int row)
     if (flashIndex < 0 || flashIndex >= int(r->flashSet.size()) || !r->flashSet.test(std::size_t(flashIndex)))
         return false;
     return r->accessLevel == 0 || option(Option::L15);
+}
+
+QString DriveAddressDetail()
+{
+    return QStringLiteral("Drive address: ") + QString::number(appState().NodeAddress);
 }
 
 QString TransferCode(int row)
@@ -432,7 +443,7 @@ bool WriteParameterGroup(const QString &groupLetters, int lowestNumber, int high
         SetBar(quint16(i + 1), r.title, valueLine(r, r.values[slot]));
     }
     Pause(1);
-    AppendEventLog(QStringLiteral("Transmitted Parameters to QZ"));
+    AppendEventLog(QStringLiteral("Transmitted Parameters to QZ") + addressSuffix());
     Pause(10);
     HideProgress();
     return true;
@@ -482,7 +493,8 @@ bool WriteSingleParameter(int row, int controlMode)
         return false;
     }
     SetBar(1, r->title, valueLine(*r, r->values[slot]));
-    AppendEventLog(QStringLiteral("Transmitted single parameter no: ") + TransferCode(row) + r->title);
+    AppendEventLog(QStringLiteral("Transmitted single parameter no: ") + TransferCode(row) + r->title
+                   + addressSuffix());
     Pause(1);
     Pause(10);
     HideProgress();
@@ -542,17 +554,18 @@ bool CheckDriveBeforeTransmit(bool compareControlMode)
         return false;
     if (st.DriveTypeRead == st.DriveTypeCode)
         return true;
-    if (prompter().ask(PromptKind::Confirmation,
+    // Enter must not write to a drive of another model: Abort is the default.
+    if (AskWithDefault(PromptKind::Confirmation,
                        QStringLiteral("Drive KVA Type does not match Drive KVA Type Selected in Program!\r"
                                       "Transmit KVA independent parameters only? "),
-                       Yes | Abort)
+                       Yes | Abort, Abort, DriveAddressDetail())
         != Yes)
         return false;
-    const PromptButton answer = prompter().ask(
+    const PromptButton answer = AskWithDefault(
         PromptKind::Confirmation,
         QStringLiteral("Please take into account that certain parameters are drive size dependent (e.g. motor "
                        "settings).\rOnce the drive has been programmed, download and save the settings."),
-        Yes | Abort);
+        Yes | Abort, Abort, DriveAddressDetail());
     ts.skipSizeDependent = true;
     ts.skipVoltageDependent = SameVoltageGroup(st.DriveTypeRead, st.DriveTypeCode);
     return answer == Yes;

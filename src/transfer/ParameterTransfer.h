@@ -70,3 +70,6 @@ bool CheckDriveBeforeTransmit(bool compareControlMode);
 
 // "F007 ": the code the transfer log lines use.
 QString TransferCode(int row);
+
+// The line that names the drive below a question before it is overwritten.
+QString DriveAddressDetail();

@@ -83,11 +83,6 @@ bool readSequence()
 }
 } // namespace
 
-QString DriveAddressDetail()
-{
-    return QStringLiteral("Drive address: ") + addressText();
-}
-
 bool ReadAllParametersCommand(const MainWindowHooks &h)
 {
     AppState &st = appState();
@@ -181,19 +176,20 @@ bool WriteAllParametersCommand(const MainWindowHooks &h)
 
     WriteKind kind = WriteKind::Everything;
     if (st.DriveTypeRead != st.DriveTypeCode) {
-        if (AskBeforeOverwrite(PromptKind::Confirmation,
-                               QStringLiteral("Drive KVA Type does not match Drive KVA Type Selected in this program!\r"
-                                              "Transmit KVA independent parameters only? \r\r"),
-                               Yes | Abort, DriveAddressDetail())
+        // Enter must not write to a drive of another model: Abort is the default.
+        if (AskWithDefault(PromptKind::Confirmation,
+                           QStringLiteral("Drive KVA Type does not match Drive KVA Type Selected in this program!\r"
+                                          "Transmit KVA independent parameters only? \r\r"),
+                           Yes | Abort, Abort, DriveAddressDetail())
             != Yes) {
             AppendEventLog(QStringLiteral("Write settings to drive aborted!, address: ") + addressText());
             return end(false);
         }
-        if (AskBeforeOverwrite(PromptKind::Confirmation,
-                               QStringLiteral("Please take into account that some parameters are drive size dependent "
-                                              "(e.g. motor settings).\rOnce the drive has been programmed, download "
-                                              "and save the settings to disk.\r\rContinue?"),
-                               Yes | Abort, DriveAddressDetail())
+        if (AskWithDefault(PromptKind::Confirmation,
+                           QStringLiteral("Please take into account that some parameters are drive size dependent "
+                                          "(e.g. motor settings).\rOnce the drive has been programmed, download "
+                                          "and save the settings to disk.\r\rContinue?"),
+                           Yes | Abort, Abort, DriveAddressDetail())
             != Yes)
             return end(false);
         kind = SameVoltageGroup(st.DriveTypeRead, st.DriveTypeCode) ? WriteKind::WithoutVoltageDependent

@@ -17,7 +17,13 @@ struct MainWindowHooks
     // The network tree in node-pick mode; the picked address or -1.
     std::function<int()> pickNode;
     // The communication setup window, modal; it may open or close the link.
+    // When its Accept puts the program on line, the drive is identified (or
+    // the network scan offered) as going on line does.
     std::function<void()> openCommunicationSetup;
+    // The same for a command that writes program memory next and checks the
+    // drive itself before it does: taking over the drive's model here would
+    // put that model's defaults in place of the memory about to be written.
+    std::function<void()> openCommunicationSetupBeforeWrite;
     // The drive selection window, modal; DriveSelectionCancelled tells how it closed.
     std::function<void()> showDriveSelection;
     // The initialise window in drive mode: 0 = 50 Hz, 1 = 60 Hz, -1 = cancelled.
@@ -50,8 +56,5 @@ bool BackupAfterConnect(const MainWindowHooks &hooks);
 
 // "Go!" on the ": Parameters" item of the drive at that address.
 bool NetworkGoParameters(int address, const MainWindowHooks &hooks);
-
-// The line that names the drive below a question before it is overwritten.
-QString DriveAddressDetail();
 
 inline constexpr const char *kOfflineGoOnlineQuestion = "You are currently OFFLINE!, would you like to go ONLINE?";

@@ -4,7 +4,9 @@
 #include "OverviewCloser.h"
 #include "ScriptedPrompter.h"
 #include "SimLinkFixture.h"
+#include "SimTraffic.h"
 #include "TestEnvironment.h"
+#include "TransferTestSupport.h"
 #include "app/ui/MainWindow.h"
 #include "base/AppState.h"
 #include "base/EventLog.h"
@@ -13,13 +15,17 @@
 #include "comm/CommSettings.h"
 #include "comm/DriveAccess.h"
 #include "comm/NetworkScan.h"
+#include "params/DriveModels.h"
+#include "params/ParameterDatabase.h"
 #include "transfer/TransferProgress.h"
 #include "transfer/ui/CommErrorPrompt.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -122,9 +128,10 @@ struct ShownForm
 
 // The store points at the simulator, so the setup window (and its Cancel)
 // connects there.
-void storeSimulator(const SimLinkFixture &sim, bool multiDrop)
+void storeSimulator(const SimLinkFixture &sim, bool multiDrop, int station = 1)
 {
     CommSettings s;
+    s.Address = station;
     s.Medium = int(CommPage::Ethernet);
     s.TcpHost = QStringLiteral("127.0.0.1");
     s.TcpPort = sim.network.port();
@@ -132,6 +139,119 @@ void storeSimulator(const SimLinkFixture &sim, bool multiDrop)
     s.TcpRequestDelay = 0;
     s.TcpResponseTimeout = 12;
     QVERIFY(SaveCommSettings(s));
+}
+
+// Opens the communication setup the way named: "menu" (the Drive menu),
+// "panel" (the communication status panel), "Ctrl+S", "Ctrl+O" (going on
+// line) or "bar" (the main bar's button).
+void openSetupBy(ShownForm &shown, const QString &way)
+{
+    TMainForm &form = shown.form;
+    if (way == QStringLiteral("menu")) {
+        auto *bar = child<QMenuBar>(&form, QStringLiteral("MainMenuBar"));
+        auto *menu = child<QMenu>(&form, QStringLiteral("DriveMenu"));
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+        QTRY_VERIFY(menu->isVisible());
+        QAction *item = form.command(QStringLiteral("CommunicationsSetup"));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    } else if (way == QStringLiteral("panel")) {
+        QTest::mouseClick(shown.panel(), Qt::LeftButton);
+    } else if (way.startsWith(QStringLiteral("Ctrl+"))) {
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTest::keyClick(&form, way == QStringLiteral("Ctrl+S") ? Qt::Key_S : Qt::Key_O, Qt::ControlModifier);
+    } else {
+        auto *bar = child<QToolBar>(&form, QStringLiteral("MainBar"));
+        QWidget *button = bar->widgetForAction(form.command(QStringLiteral("CommunicationsSetup")));
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+}
+
+QToolButton *goButton(TMainForm &form)
+{
+    return qobject_cast<QToolButton *>(form.networkBar()->widgetForAction(form.command(QStringLiteral("NetworkGo"))));
+}
+
+QComboBox *networkCombo(TMainForm &form)
+{
+    return child<QComboBox>(form.networkBar(), QStringLiteral("Network"));
+}
+
+// On line to the stored network by Ctrl+O and Accept, the network scanned
+// on the question that follows, "002: Parameters" picked and Go! pressed.
+bool onlineOnNodeTwo(ShownForm &shown, ScriptedPrompter &prompts)
+{
+    TMainForm &form = shown.form;
+    programOptions().ScanNodeCount = 2;
+    prompts.expect(QString::fromLatin1(kNetworkNotScannedQuestion), Yes);
+    whenModal(&form, QStringLiteral("SerialSetup"),
+              [](QWidget *w) { child<QPushButton>(w, QStringLiteral("OkBtn"))->click(); });
+    openSetupBy(shown, QStringLiteral("Ctrl+O"));
+    if (!appState().Online || !appState().NetworkScanned || prompts.failed())
+        return false;
+    form.selectNetworkItem(QStringLiteral("002: Parameters"));
+    OverviewCloser overview(form);
+    QTest::mouseClick(goButton(form), Qt::LeftButton);
+    return overview.shown() == 1 && appState().NodeAddress == 2
+           && networkCombo(form)->currentText() == QStringLiteral("002: Parameters");
+}
+
+// Answers every message box as it comes: `answer` may press a button of it;
+// when it does not, Enter answers. Each box is recorded as text|detail.
+void answerBoxes(QObject *owner, QStringList &asked, std::function<bool(QMessageBox *)> answer)
+{
+    auto *poll = new QTimer(owner);
+    poll->setObjectName(QStringLiteral("TestPoll"));
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [&asked, answer] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || box->property("answered").toBool())
+            return;
+        box->setProperty("answered", true);
+        asked << box->text() + QLatin1Char('|') + box->informativeText();
+        if (!answer || !answer(box))
+            QTest::keyClick(box, Qt::Key_Return);
+    });
+    poll->start();
+}
+
+// The register of a parameter of the current tables.
+int registerOf(const QString &code)
+{
+    for (const ParameterRecord &r : parameterDatabase().ParameterTable)
+        if (r.code == code)
+            return r.serialAddress;
+    return -1;
+}
+
+// What reached the drives as writes.
+QStringList writesIn(const SimLinkFixture &sim)
+{
+    QStringList writes;
+    for (const QString &t : SimTraffic(const_cast<SimLinkFixture &>(sim).network.requestLog()))
+        if (t.contains(QStringLiteral(":W")))
+            writes << t;
+    return writes;
+}
+
+// Ctrl+B, F01 typed as the user types it and its transmit button pressed;
+// the window is then left with Cancel.
+void transmitF01(TMainForm &form, const QString &text)
+{
+    whenModal(&form, QStringLiteral("GroupB0"), [text](QWidget *w) {
+        auto *edit = child<QLineEdit>(w, QStringLiteral("F01"));
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::mouseClick(child<QAbstractButton>(w, QStringLiteral("F01TR")), Qt::LeftButton);
+        child<QPushButton>(w, QStringLiteral("ESCCANCEL"))->click();
+    });
+    // Shortcuts go to the active window: the main window, once the last
+    // modal window has gone.
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(&form, Qt::Key_B, Qt::ControlModifier);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
 }
 
 QStringList logTexts()
@@ -212,7 +332,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("way");
         QTest::newRow("drive menu") << "menu";
-        QTest::newRow("Ctrl+S") << "shortcut";
+        QTest::newRow("Ctrl+S") << "Ctrl+S";
         QTest::newRow("main bar") << "bar";
     }
     void communicationSetupOpensWhileOnline()
@@ -223,7 +343,6 @@ private Q_SLOTS:
         storeSimulator(sim, false);
         ShownForm shown;
         QVERIFY(shown.ready);
-        TMainForm &form = shown.form;
         QVERIFY(GoOnline(BuildModbusSettings(LoadCommSettings(), CommPage::Ethernet)));
         ScriptedPrompter prompts;
         bool opened = false;
@@ -231,20 +350,7 @@ private Q_SLOTS:
             opened = true;
             child<QPushButton>(w, QStringLiteral("Cancel"))->click();
         });
-        if (way == QStringLiteral("menu")) {
-            auto *bar = child<QMenuBar>(&form, QStringLiteral("MainMenuBar"));
-            auto *menu = child<QMenu>(&form, QStringLiteral("DriveMenu"));
-            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
-            QTRY_VERIFY(menu->isVisible());
-            QAction *item = form.command(QStringLiteral("CommunicationsSetup"));
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-        } else if (way == QStringLiteral("shortcut")) {
-            QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
-        } else {
-            auto *bar = child<QToolBar>(&form, QStringLiteral("MainBar"));
-            QWidget *button = bar->widgetForAction(form.command(QStringLiteral("CommunicationsSetup")));
-            QTest::mouseClick(button, Qt::LeftButton);
-        }
+        openSetupBy(shown, way);
         QTRY_VERIFY(opened);
         QTRY_VERIFY(!QApplication::activeModalWidget());
         VERIFY_PROMPTS_DONE(prompts);
@@ -473,6 +579,191 @@ private Q_SLOTS:
                      .match(line)
                      .hasMatch(),
                  qPrintable(log.join(QLatin1Char('\n'))));
+    }
+
+    // However the setup is opened, its Accept identifies the drive as going
+    // on line does, or on a network offers the scan.
+    void acceptIdentifiesTheDrive_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("network");
+        QTest::newRow("status panel") << "panel" << false;
+        QTest::newRow("drive menu") << "menu" << false;
+        QTest::newRow("Ctrl+S") << "Ctrl+S" << false;
+        QTest::newRow("Ctrl+O") << "Ctrl+O" << false;
+        QTest::newRow("status panel, network") << "panel" << true;
+        QTest::newRow("main bar, network") << "bar" << true;
+    }
+    void acceptIdentifiesTheDrive()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, network);
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        SimLinkFixture sim({SimLinkFixture::drive(3, 7, 17)});
+        storeSimulator(sim, network, 3);
+        ShownForm shown;
+        QVERIFY(shown.ready);
+        setOption(Option::L12, true); // the recognition box is shown
+        QCOMPARE(appState().DriveTypeCode, 0);
+        ScriptedPrompter prompts;
+        if (network)
+            prompts.expect(QString::fromLatin1(kNetworkNotScannedQuestion), No);
+        else
+            prompts.expect(QString::fromLatin1(kDriveConnectedQuestion), Yes);
+        whenModal(&shown.form, QStringLiteral("SerialSetup"),
+                  [](QWidget *w) { child<QPushButton>(w, QStringLiteral("OkBtn"))->click(); });
+        QString recognised;
+        whenModal(&shown.form, QStringLiteral("WinV"), [&recognised](QWidget *w) {
+            recognised = child<QLabel>(w, QStringLiteral("DriveAddress"))->text() + QLatin1Char('|')
+                         + child<QLabel>(w, QStringLiteral("DTLABEL"))->text();
+            child<QPushButton>(w, QStringLiteral("CloseB"))->click();
+        });
+        openSetupBy(shown, way);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        VERIFY_PROMPTS_DONE(prompts);
+        QVERIFY(appState().Online);
+        const QStringList traffic = SimTraffic(sim.network.requestLog());
+        if (network) {
+            QVERIFY2(traffic.isEmpty(), qPrintable(traffic.join(QLatin1Char(' '))));
+            QCOMPARE(appState().DriveTypeCode, 0);
+            return;
+        }
+        QVERIFY2(traffic.contains(QStringLiteral("3:R44")) && traffic.contains(QStringLiteral("3:R0")),
+                 qPrintable(traffic.join(QLatin1Char(' '))));
+        QCOMPARE(appState().DriveTypeCode, 7);
+        QCOMPARE(shown.form.findChild<QLabel *>(QStringLiteral("StatusPanel2"))->text(),
+                 QStringLiteral(" ") + ModelName(7));
+        QCOMPARE(recognised, QStringLiteral("3|") + ModelName(7));
+    }
+
+    // Online, "002: Parameters" and Go!, the setup reopened and accepted as it
+    // is: the bar still shows node 2 and a parameter written goes to drive 2.
+    void acceptKeepsTheNodeTheBarShows_data()
+    {
+        QTest::addColumn<int>("secondModel");
+        QTest::addColumn<bool>("autoScan"); // option L3: Accept scans the network again
+        QTest::addColumn<QString>("barText");
+        QTest::newRow("drives of two models") << 7 << false << "002: Parameters";
+        QTest::newRow("drives of one model") << 5 << false << "002: Parameters";
+        // The bar shows the drive found again at address 2 (its tree label).
+        QTest::newRow("drives of two models, scanned again") << 7 << true << QString();
+    }
+    void acceptKeepsTheNodeTheBarShows()
+    {
+        QFETCH(int, secondModel);
+        QFETCH(bool, autoScan);
+        QFETCH(QString, barText);
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        SimLinkFixture sim({SimLinkFixture::drive(1, 5, 17), SimLinkFixture::drive(2, secondModel, 17)});
+        storeSimulator(sim, true);
+        ShownForm shown;
+        QVERIFY(shown.ready);
+        TMainForm &form = shown.form;
+        ScriptedPrompter prompts;
+        QVERIFY(onlineOnNodeTwo(shown, prompts));
+        VERIFY_PROMPTS_DONE(prompts);
+        QCOMPARE(appState().DriveTypeCode, secondModel);
+        setOption(Option::L3, autoScan);
+
+        QString station;
+        whenModal(&form, QStringLiteral("SerialSetup"), [&station](QWidget *w) {
+            station = child<QLineEdit>(w, QStringLiteral("Address"))->text();
+            child<QPushButton>(w, QStringLiteral("OkBtn"))->click();
+        });
+        openSetupBy(shown, QStringLiteral("panel"));
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        VERIFY_PROMPTS_DONE(prompts);
+        QCOMPARE(station, QStringLiteral("1"));
+        QVERIFY(appState().Online && appState().NetworkScanned);
+        QCOMPARE(networkCombo(form)->currentText(),
+                 barText.isEmpty() ? DriveNodeLabel(2, networkNode(2)->ModelName) : barText);
+
+        sim.network.clearRequestLog();
+        transmitF01(form, QStringLiteral("44.4"));
+        VERIFY_PROMPTS_DONE(prompts);
+        QCOMPARE(writesIn(sim), QStringList{QStringLiteral("2:W%1=444").arg(registerOf(QStringLiteral("F01")))});
+        QVERIFY2(logTexts().contains(QStringLiteral("Transmitted single parameter no: F001 Acceleration Time, "
+                                                    "address: 2")),
+                 qPrintable(logTexts().join(QLatin1Char('\n'))));
+    }
+
+    // Accepting a link to another network: the pick is gone from the bar,
+    // the scan is asked for again and the station number is the address.
+    void acceptOnAnotherNetworkDropsTheNode()
+    {
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        SimLinkFixture sim({SimLinkFixture::drive(1, 5, 17), SimLinkFixture::drive(2, 7, 17)});
+        SimLinkFixture other({SimLinkFixture::drive(1, 5, 17)});
+        storeSimulator(sim, true);
+        ShownForm shown;
+        QVERIFY(shown.ready);
+        TMainForm &form = shown.form;
+        ScriptedPrompter prompts;
+        QVERIFY(onlineOnNodeTwo(shown, prompts));
+        VERIFY_PROMPTS_DONE(prompts);
+
+        prompts.expect(QString::fromLatin1(kNetworkNotScannedQuestion), No);
+        whenModal(&form, QStringLiteral("SerialSetup"), [&other](QWidget *w) {
+            child<QLineEdit>(w, QStringLiteral("FixedPort502"))->setText(QString::number(other.network.port()));
+            child<QPushButton>(w, QStringLiteral("OkBtn"))->click();
+        });
+        openSetupBy(shown, QStringLiteral("menu"));
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        VERIFY_PROMPTS_DONE(prompts);
+        QVERIFY(appState().Online);
+        QVERIFY(!appState().NetworkScanned);
+        QCOMPARE(int(appState().NodeAddress), 1);
+        QCOMPARE(networkCombo(form)->currentText(), QStringLiteral("Master Network"));
+    }
+
+    // Enter on the question about a drive of another model answers Abort:
+    // nothing is written.
+    void enterOnTheKvaQuestionWritesNothing_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("single parameter") << "F01"
+                                          << "Drive KVA Type does not match Drive KVA Type Selected in Program!\n"
+                                             "Transmit KVA independent parameters only? ";
+        QTest::newRow("write all") << "WriteAll"
+                                   << "Drive KVA Type does not match Drive KVA Type Selected in this program!\n"
+                                      "Transmit KVA independent parameters only? \n\n";
+    }
+    void enterOnTheKvaQuestionWritesNothing()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, question);
+        TestEnvironment env(TestEnvironment::BuiltTables);
+        SimLinkFixture sim({SimLinkFixture::drive(4, 7, 17)});
+        ShownForm shown;
+        QVERIFY(shown.ready);
+        TMainForm &form = shown.form;
+        QVERIFY(selectProgramModel(5, 17));
+        QVERIFY(sim.goOnline());
+        appState().ConnectionKind = Connection::Single;
+        appState().NodeAddress = 4;
+        MessageBoxPrompter boxes; // the real message boxes
+        setPrompter(&boxes);
+        QStringList asked;
+        // Only "Overwrite drive settings!" is answered Yes by its button.
+        answerBoxes(&form, asked, [](QMessageBox *box) {
+            if (!box->text().startsWith(QStringLiteral("Overwrite drive settings!")))
+                return false;
+            box->button(QMessageBox::Yes)->click();
+            return true;
+        });
+        if (way == QStringLiteral("F01"))
+            transmitF01(form, QStringLiteral("44.4"));
+        else
+            QTest::keyClick(&form, Qt::Key_W, Qt::ControlModifier);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        setPrompter(nullptr);
+        QVERIFY2(asked.contains(question + QStringLiteral("|Drive address: 4")),
+                 qPrintable(asked.join(QLatin1Char('\n'))));
+        // Enter answered it: nothing followed and nothing reached the drive.
+        QCOMPARE(asked.last(), question + QStringLiteral("|Drive address: 4"));
+        QCOMPARE(writesIn(sim), QStringList());
+        QCOMPARE(appState().DriveTypeCode, 5);
     }
 };
 

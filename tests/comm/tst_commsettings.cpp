@@ -216,6 +216,74 @@ private Q_SLOTS:
         QCOMPARE(IsNetworkConnection(s, CommPage(page)), network);
         QCOMPARE(OnlineLogLine(s, CommPage(page)), line);
     }
+
+    // Which changes of the settings lead to another network (and so drop
+    // the node picked on the old one).
+    void sameNetwork_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("ethernet, nothing") << 1 << "" << true;
+        QTest::newRow("ethernet, response delay") << 1 << "response" << true;
+        QTest::newRow("ethernet, station number") << 1 << "address" << true;
+        QTest::newRow("ethernet, host") << 1 << "host" << false;
+        QTest::newRow("ethernet, port") << 1 << "port" << false;
+        QTest::newRow("ethernet, protocol") << 1 << "protocol" << false;
+        QTest::newRow("ethernet, single drive") << 1 << "single" << false;
+        QTest::newRow("ethernet, serial page") << 1 << "page" << false;
+        QTest::newRow("rs485, nothing") << 0 << "" << true;
+        QTest::newRow("rs485, RTS and echo") << 0 << "rts" << true;
+        QTest::newRow("rs485, response delay") << 0 << "response" << true;
+        QTest::newRow("rs485, device") << 0 << "device" << false;
+        QTest::newRow("rs485, baud rate") << 0 << "baud" << false;
+        QTest::newRow("rs485, parity") << 0 << "parity" << false;
+        QTest::newRow("rs485 to rs422") << 0 << "wiring" << false;
+        QTest::newRow("rs485 to rs232") << 0 << "single" << false;
+    }
+    void sameNetwork()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, change);
+        QFETCH(bool, same);
+        CommSettings a;
+        a.Medium = page;
+        a.EthernetMultiDrop = true;
+        a.SerialType = 2;
+        a.TcpHost = QStringLiteral("10.0.0.5");
+        a.PortName = QStringLiteral("/dev/ttyUSB0");
+        CommSettings b = a;
+        if (change == QStringLiteral("response")) {
+            b.ResponseDelay = 200;
+            b.TcpResponseTimeout = 20;
+        } else if (change == QStringLiteral("address")) {
+            b.Address = 7;
+        } else if (change == QStringLiteral("host")) {
+            b.TcpHost = QStringLiteral("10.0.0.6");
+        } else if (change == QStringLiteral("port")) {
+            b.TcpPort = 503;
+        } else if (change == QStringLiteral("protocol")) {
+            b.TcpProtocol = 1;
+        } else if (change == QStringLiteral("single")) {
+            b.EthernetMultiDrop = false;
+            b.SerialType = 0;
+        } else if (change == QStringLiteral("page")) {
+            b.Medium = 0;
+        } else if (change == QStringLiteral("rts")) {
+            b.RtsControl = true;
+            b.EchoBack = true;
+        } else if (change == QStringLiteral("device")) {
+            b.PortName = QStringLiteral("/dev/ttyUSB1");
+        } else if (change == QStringLiteral("baud")) {
+            b.BaudIndex = 3;
+        } else if (change == QStringLiteral("parity")) {
+            b.ParityIndex = 1;
+        } else if (change == QStringLiteral("wiring")) {
+            b.SerialType = 1;
+        }
+        QCOMPARE(SameNetwork(a, b), same);
+        QCOMPARE(SameNetwork(b, a), same);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCommSettings)

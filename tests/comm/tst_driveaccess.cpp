@@ -303,8 +303,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("sent"); // -1 nothing
         QTest::addColumn<QString>("line");
-        QTest::newRow("50 Hz") << 0 << 10 << "Drive parameters restored to default values (50Hz Motor)";
-        QTest::newRow("60 Hz") << 1 << 20 << "Drive parameters restored to default values (60Hz Motor)";
+        QTest::newRow("50 Hz") << 0 << 10 << "Drive parameters restored to default values (50Hz Motor), address: 1";
+        QTest::newRow("60 Hz") << 1 << 20 << "Drive parameters restored to default values (60Hz Motor), address: 1";
         QTest::newRow("kind 2") << 2 << -1 << "";
         QTest::newRow("kind 3") << 3 << -1 << "";
     }

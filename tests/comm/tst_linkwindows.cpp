@@ -118,6 +118,134 @@ private Q_SLOTS:
         QCOMPARE(parity->currentText(), QStringLiteral("Even Parity"));
     }
 
+    void responseDelayShowsItsTime_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("serial 10") << "Response"
+                                   << "10"
+                                   << "= 100 ms";
+        QTest::newRow("serial 200") << "Response"
+                                    << "200"
+                                    << "= 2.0 s";
+        QTest::newRow("serial 5, the least") << "Response"
+                                             << "5"
+                                             << "= 50 ms";
+        QTest::newRow("serial 125") << "Response"
+                                    << "125"
+                                    << "= 1.25 s";
+        QTest::newRow("serial 3, below the range") << "Response"
+                                                   << "3"
+                                                   << "allowed: 5 to 2000";
+        QTest::newRow("serial, nothing typed") << "Response"
+                                               << ""
+                                               << "";
+        QTest::newRow("ethernet 99") << "Response_Delay_Ip"
+                                     << "99"
+                                     << "= 990 ms";
+        QTest::newRow("ethernet 100") << "Response_Delay_Ip"
+                                      << "100"
+                                      << "= 1.0 s";
+        QTest::newRow("ethernet 2000, the most") << "Response_Delay_Ip"
+                                                 << "2000"
+                                                 << "= 20.0 s";
+        QTest::newRow("ethernet 2001, above the range") << "Response_Delay_Ip"
+                                                        << "2001"
+                                                        << "allowed: 5 to 2000";
+    }
+    void responseDelayShowsItsTime()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        TestEnvironment env;
+        TSerialSetup w;
+        w.show();
+        const QByteArray name = field.toLatin1();
+        auto *time = child<QLabel>(&w, (name + "Time").constData());
+        QCOMPARE(child<QLabel>(&w, (name + "Unit").constData())->text(), QStringLiteral("x 10 ms"));
+        // The stored defaults, as the window opens: 10 and 200 steps of 10 ms.
+        QCOMPARE(time->text(),
+                 field == QStringLiteral("Response") ? QStringLiteral("= 100 ms") : QStringLiteral("= 2.0 s"));
+        child<QTabWidget>(&w, "PageControl")->setCurrentIndex(field == QStringLiteral("Response") ? 0 : 1);
+        typeInto(child<QLineEdit>(&w, name.constData()), typed);
+        QCOMPARE(time->text(), shown);
+    }
+
+    void responseDelayKeepsItsStoredUnit()
+    {
+        TestEnvironment env;
+        SimLinkFixture sim({SimLinkFixture::drive(1)});
+        TSerialSetup w;
+        w.show();
+        useSimulator(w, sim, false);
+        typeInto(child<QLineEdit>(&w, "Response_Delay_Ip"), QStringLiteral("150"));
+        QCOMPARE(child<QLabel>(&w, "Response_Delay_IpTime")->text(), QStringLiteral("= 1.5 s"));
+        ScriptedPrompter prompts;
+        child<QPushButton>(&w, "OkBtn")->click();
+        VERIFY_PROMPTS_DONE(prompts);
+        QCOMPARE(LoadCommSettings().TcpResponseTimeout, 150);
+        QCOMPARE(int(kelModbus().Settings.ResponseTimeout), 1500);
+    }
+
+    // The node picked on a scanned network (here: 2) against the station
+    // number (1) after Accept.
+    void acceptKeepsOrDropsTheNode_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("node");
+        QTest::addColumn<bool>("scanned");
+        QTest::newRow("nothing changed") << "" << 2 << true;
+        QTest::newRow("response delay changed") << "Response_Delay_Ip" << 2 << true;
+        QTest::newRow("station number changed") << "Address" << 2 << true;
+        QTest::newRow("another network") << "FixedPort502" << 1 << false;
+        QTest::newRow("single drive chosen") << "optModbTcp" << 1 << false;
+    }
+    void acceptKeepsOrDropsTheNode()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, node);
+        QFETCH(bool, scanned);
+        TestEnvironment env;
+        SimLinkFixture sim({SimLinkFixture::drive(1), SimLinkFixture::drive(2)});
+        SimLinkFixture other({SimLinkFixture::drive(1)});
+        CommSettings stored;
+        stored.Medium = int(CommPage::Ethernet);
+        stored.TcpHost = QStringLiteral("127.0.0.1");
+        stored.TcpPort = sim.network.port();
+        stored.EthernetMultiDrop = true;
+        stored.TcpRequestDelay = 0;
+        stored.TcpResponseTimeout = 12;
+        QVERIFY(SaveCommSettings(stored));
+        TSerialSetup w;
+        w.show();
+        ScriptedPrompter prompts;
+        child<QPushButton>(&w, "OkBtn")->click();
+        QVERIFY(appState().Online);
+        // Scanned, and drive 2 picked, as the network bar's "Go!" does.
+        appState().NetworkScanned = true;
+        appState().NodeAddress = 2;
+
+        w.show();
+        QCOMPARE(child<QLineEdit>(&w, "Address")->text(), QStringLiteral("1"));
+        QCOMPARE(int(appState().NodeAddress), 2); // showing the window changes nothing
+        if (change == QStringLiteral("FixedPort502"))
+            child<QLineEdit>(&w, "FixedPort502")->setText(QString::number(other.network.port()));
+        else if (change == QStringLiteral("optModbTcp"))
+            child<QRadioButton>(&w, "optModbTcp")->setChecked(true);
+        else if (change == QStringLiteral("Address"))
+            child<QLineEdit>(&w, "Address")->setText(QStringLiteral("3"));
+        else if (!change.isEmpty())
+            child<QLineEdit>(&w, change.toLatin1().constData())->setText(QStringLiteral("15"));
+        child<QPushButton>(&w, "OkBtn")->click();
+        VERIFY_PROMPTS_DONE(prompts);
+        QVERIFY(appState().Online);
+        QCOMPARE(appState().NetworkScanned, scanned);
+        const int station = change == QStringLiteral("Address") ? 3 : 1;
+        QCOMPARE(int(appState().NodeAddress), scanned ? node : station);
+    }
+
     void acceptGoesOnlineAndSaves_data()
     {
         QTest::addColumn<bool>("multiDrop");

@@ -88,19 +88,20 @@ private Q_SLOTS:
         QTest::newRow("page 0 of the basic window") << "F" << 0 << "BitBtn63"
                                                     << "F01"
                                                     << "F28"
-                                                    << "20" << 200 << "Transmitted Parameters to QZ";
+                                                    << "20" << 200 << "Transmitted Parameters to QZ, address: 1";
         QTest::newRow("page 2 of the basic window") << "F" << 2 << "BitBtn63"
                                                     << "F22"
                                                     << "F01"
-                                                    << "20" << 2000 << "Transmitted Parameters to QZ";
+                                                    << "20" << 2000 << "Transmitted Parameters to QZ, address: 1";
         QTest::newRow("last page of the advanced window") << "C" << 6 << "BitBtn63"
                                                           << "C54"
                                                           << "C11"
-                                                          << "2.5" << 25 << "Transmitted Parameters to QZ";
-        QTest::newRow("single parameter") << "F" << 0 << "F01TR"
-                                          << "F01"
-                                          << "F02"
-                                          << "20" << 200 << "Transmitted single parameter no: F001 Acceleration Time";
+                                                          << "2.5" << 25 << "Transmitted Parameters to QZ, address: 1";
+        QTest::newRow("single parameter")
+            << "F" << 0 << "F01TR"
+            << "F01"
+            << "F02"
+            << "20" << 200 << "Transmitted single parameter no: F001 Acceleration Time, address: 1";
     }
     void transmit()
     {

@@ -104,6 +104,7 @@ struct RecordedWindows
             if (onCommunicationSetup)
                 onCommunicationSetup();
         };
+        d.openCommunicationSetupBeforeWrite = d.openCommunicationSetup;
         d.showDriveSelection = [this] { ++driveSelections; };
         d.showOverview = [this](OverviewContent kind) { overviews << int(kind); };
         d.refreshStatusPanels = [this] { ++refreshes; };

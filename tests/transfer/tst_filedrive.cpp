@@ -69,7 +69,8 @@ private Q_SLOTS:
         // Every available parameter went to the drive.
         for (int row : transferableRows(0))
             QCOMPARE(sim.network.registerValue(1, recordOf(row).serialAddress), int(EncodeParameterValue(row, 0)));
-        QStringList log{QStringLiteral("Open File: ") + name, QStringLiteral("Transmitted Parameters to QZ"),
+        QStringList log{QStringLiteral("Open File: ") + name,
+                        QStringLiteral("Transmitted Parameters to QZ, address: 1"),
                         QStringLiteral("Write settings to drive, address: 1")};
         log.insert(online ? 0 : 1, QStringLiteral("Communication ONLINE"));
         QCOMPARE(logTails(), log);
@@ -262,7 +263,7 @@ private Q_SLOTS:
             logTails(),
             (QStringList{QStringLiteral("Save File: ") + saved, QStringLiteral("Open File: ") + saved,
                          QStringLiteral("Communication ONLINE"), QStringLiteral("Open File: ") + backup,
-                         QStringLiteral("Transmitted Parameters to QZ"),
+                         QStringLiteral("Transmitted Parameters to QZ, address: 1"),
                          QStringLiteral("Write settings to drive, address: 1"), QStringLiteral("Open File: ") + saved,
                          QStringLiteral("Compare settings to drive, address: 1")}));
         const std::array<QString, 4> history = RefreshFileHistory();

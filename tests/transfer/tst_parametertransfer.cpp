@@ -186,7 +186,7 @@ private Q_SLOTS:
         QCOMPARE(sim.requestsSeen() - before, quint64(write ? 4 : 2));
         QVERIFY(!progress.visible);
         QVERIFY(!appState().Busy);
-        QVERIFY(!logTails().contains(QStringLiteral("Transmitted Parameters to QZ")));
+        QVERIFY(!logTails().contains(QStringLiteral("Transmitted Parameters to QZ, address: 1")));
     }
 
     void driveFallsSilentMidRead()
@@ -233,7 +233,7 @@ private Q_SLOTS:
         QCOMPARE(transferState().selection.size(), 4); // F01, F02, F07, F08
         QCOMPARE(progress.infos, QStringList{QStringLiteral("Transferring Data to the QZ")});
         QCOMPARE(progress.values.last(), QStringLiteral("0.00 Hz"));
-        QVERIFY(logTails().contains(QStringLiteral("Transmitted Parameters to QZ")));
+        QVERIFY(logTails().contains(QStringLiteral("Transmitted Parameters to QZ, address: 1")));
         QVERIFY(!progress.visible);
     }
 
@@ -371,7 +371,7 @@ private Q_SLOTS:
         QVERIFY(TransferAbort());
         QCOMPARE(sim.network.registerValue(1, registerOf(f08)), 0);
         QVERIFY(!progress.visible);
-        QVERIFY(!logTails().contains(QStringLiteral("Transmitted Parameters to QZ")));
+        QVERIFY(!logTails().contains(QStringLiteral("Transmitted Parameters to QZ, address: 1")));
 
         const QList<int> rows = transferableRows(0);
         const int written = int(rows.indexOf(f07));
@@ -522,7 +522,7 @@ private Q_SLOTS:
         const bool sent = message.isEmpty();
         QCOMPARE(sim.network.registerValue(1, registerOf(row)), sent ? int(EncodeParameterValue(row, 0)) : before);
         QCOMPARE(logTails().contains(QStringLiteral("Transmitted single parameter no: ") + TransferCode(row)
-                                     + recordOf(row).title),
+                                     + recordOf(row).title + QStringLiteral(", address: 1")),
                  sent);
         if (sent)
             QCOMPARE(progress.percents.last(), 100);

@@ -433,7 +433,7 @@ private Q_SLOTS:
             QCOMPARE(sim.network.registerValue(1, recordOf(row).serialAddress), int(EncodeParameterValue(row, 0)));
         QCOMPARE(sim.network.registerValue(1, reg(QStringLiteral("F01"))), 444);
         const QStringList log = logTails();
-        QVERIFY(log.contains(QStringLiteral("Transmitted Parameters to QZ")));
+        QVERIFY(log.contains(QStringLiteral("Transmitted Parameters to QZ, address: 1")));
         QVERIFY(log.contains(QStringLiteral("Write settings to drive, address: 1")));
         QVERIFY(!appState().Busy);
     }
@@ -558,8 +558,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("chosen");
         QTest::addColumn<QString>("line");
-        QTest::newRow("50 Hz") << 0 << "Drive parameters restored to default values (50Hz Motor)";
-        QTest::newRow("60 Hz") << 1 << "Drive parameters restored to default values (60Hz Motor)";
+        QTest::newRow("50 Hz") << 0 << "Drive parameters restored to default values (50Hz Motor), address: 1";
+        QTest::newRow("60 Hz") << 1 << "Drive parameters restored to default values (60Hz Motor), address: 1";
         QTest::newRow("cancelled") << -1 << QString();
     }
     void initialiseDrive()
@@ -849,11 +849,12 @@ private Q_SLOTS:
         const QList<int> rows = transferableRows(0);
         QCOMPARE(logTails().filter(QStringLiteral("address: 1")),
                  (QStringList{QStringLiteral("Read settings from drive, address: 1"),
+                              QStringLiteral("Transmitted Parameters to QZ, address: 1"),
                               QStringLiteral("Write settings to drive, address: 1"),
                               QStringLiteral("Compare settings to drive, address: 1"),
+                              QStringLiteral("Drive parameters restored to default values (60Hz Motor), address: 1"),
                               QStringLiteral("Read aborted after %1..%2, address: 1")
                                   .arg(recordOf(rows.at(0)).code, recordOf(rows.at(3)).code)}));
-        QVERIFY(logTails().contains(QStringLiteral("Drive parameters restored to default values (60Hz Motor)")));
     }
 
     void networkGoParameters()

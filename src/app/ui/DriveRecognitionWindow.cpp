@@ -30,10 +30,14 @@ TWinV::TWinV(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTo
     heading->setFont(f);
     right->addWidget(heading);
     auto *form = new QFormLayout();
+    // On a network the model found is only as good as the address it came from.
+    m_address = new QLabel(QStringLiteral("-"), this);
+    m_address->setObjectName(QStringLiteral("DriveAddress"));
     m_model = new QLabel(QStringLiteral("-"), this);
     m_model->setObjectName(QStringLiteral("DTLABEL"));
     m_firmware = new QLabel(QStringLiteral("-"), this);
     m_firmware->setObjectName(QStringLiteral("FVLABEL"));
+    form->addRow(QStringLiteral("Drive address:"), m_address);
     form->addRow(QStringLiteral("Model:"), m_model);
     form->addRow(QStringLiteral("Software Version:"), m_firmware);
     right->addLayout(form);
@@ -52,6 +56,11 @@ TWinV::TWinV(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTo
     bottom->addWidget(close);
     outer->addLayout(bottom);
     setMinimumWidth(380);
+}
+
+void TWinV::setDriveAddress(int address)
+{
+    m_address->setText(QString::number(address));
 }
 
 void TWinV::setModelName(const QString &name)

@@ -11,8 +11,10 @@ class TWinV : public QDialog
     Q_OBJECT
 public:
     explicit TWinV(QWidget *parent = nullptr);
+    void setDriveAddress(int address);
     void setModelName(const QString &name);
     void setFirmwareNumber(int flashNumber); // shown / 10 with one decimal
+    QLabel *addressLabel() const { return m_address; }
     QLabel *modelLabel() const { return m_model; }
     QLabel *firmwareLabel() const { return m_firmware; }
     QCheckBox *hideBox() const { return m_box; }
@@ -21,6 +23,7 @@ public Q_SLOTS:
     void CloseBClick();
 
 private:
+    QLabel *m_address = nullptr;
     QLabel *m_model = nullptr;
     QLabel *m_firmware = nullptr;
     QCheckBox *m_box = nullptr;

@@ -291,7 +291,7 @@ void TMainForm::createNetworkCombo()
     m_networkCombo->setToolTip(QStringLiteral("Select network item and then press 'Go' button"));
     m_networkTree = new QStandardItemModel(m_networkCombo);
     m_networkCombo->setModel(m_networkTree);
-    m_networkCombo->setEditText(QStringLiteral("Master Network"));
+    m_networkCombo->setEditText(QString::fromLatin1(kNetworkBarNoNode));
     m_networkBar->addWidget(m_networkCombo);
 }
 
@@ -400,13 +400,14 @@ void TMainForm::createWindows()
     m_overview = new TPRMVIEW1(this);
     m_overview->setGroupWindows(m_groupB0, m_groupA0);
     for (TGroupWindow *group : {static_cast<TGroupWindow *>(m_groupB0), static_cast<TGroupWindow *>(m_groupA0)})
-        group->openCommunicationSetup = [this] {
-            m_serialSetup->exec();
-            setNetworkBarVisible(appState().ConnectionKind != Connection::Single);
-        };
+        group->openCommunicationSetup = [this] { openCommunicationSetup(SetupFollowUp::CallerChecksDrive); };
     // Created before the first show: its creation resets the flash selection.
     m_ctrlMeth = new TCTRLMETH(this);
-    m_ctrlMeth->openCommunicationSetup = [this] { CommunicationsSetupClick(); };
+    // Its Scan identifies the drive as soon as the link is open.
+    m_ctrlMeth->openCommunicationSetup = [this] {
+        if (!appState().Busy)
+            openCommunicationSetup(SetupFollowUp::CallerChecksDrive);
+    };
     m_initMode = new TINITMODE(this);
     m_userInfo = new TUserInformation(this);
     m_userInfo2 = new TUserInformation2(this);
@@ -420,6 +421,7 @@ void TMainForm::createWindows()
     // setup window or a question is still open.
     views.linkIndicators = [this](bool) { RefreshStatusPanels(); };
     views.beep = [] { QApplication::beep(); };
+    views.recognitionAddress = [this](int address) { m_winV->setDriveAddress(address); };
     views.recognitionFirmware = [this](int firmware) { m_winV->setFirmwareNumber(firmware); };
     views.recognitionModel = [this](const QString &name) { m_winV->setModelName(name); };
     views.showRecognition = [this] { m_winV->exec(); };

@@ -37,6 +37,8 @@ struct CommandRow;
 enum class CommandBar : unsigned char;
 
 inline constexpr int kMinimumMainWindowWidth = 760;
+// The network bar's text while no node is picked.
+inline constexpr const char *kNetworkBarNoNode = "Master Network";
 
 class TMainForm : public QMainWindow
 {
@@ -144,7 +146,20 @@ private:
     };
     static LinkStateShown linkStateShown();
     LinkStateShown m_linkStateShown;
-    void afterCommunicationSetup(bool withAutoScan);
+    // What follows when Accept in the communication setup put the program
+    // on line.
+    enum class SetupFollowUp {
+        Identify,               // the drive, or the network scan question
+        IdentifyOfferingBackup, // the same, the backup offered whatever option L26 says
+        CallerChecksDrive,      // the caller identifies the drive right after
+    };
+    // Every way into the communication setup goes through here.
+    void openCommunicationSetup(SetupFollowUp followUp);
+    // The network bar shows the node written to, or no node: a pick that
+    // no longer names the drive in use is dropped, a node picked for a
+    // command is shown.
+    void dropStaleNetworkPick();
+    void showNodeInNetworkBar(int address);
     // The windows and pickers the drive and file commands open.
     MainWindowHooks hooks();
     FileCommandHooks fileHooks();

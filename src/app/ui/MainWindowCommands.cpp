@@ -48,6 +48,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
@@ -112,17 +113,12 @@ void TMainForm::Timer1Timer()
         return;
     m_timer1Used = true;
     AppState &st = appState();
-    const bool l3 = option(Option::L3);
     const bool l5 = option(Option::L5);
     const bool l6 = option(Option::L6);
 
-    if (l5 && AskYesNo(QString::fromLatin1(kDriveConnectedQuestion))) {
-        CommunicationsSetupClick();
-        // Without the automatic scan: identify the drive (the backup is always
-        // offered here) or offer the network scan.
-        if (!l3)
-            ConnectFollowUp(hooks(), true);
-    }
+    // The backup is always offered here.
+    if (l5 && AskYesNo(QString::fromLatin1(kDriveConnectedQuestion)) && !st.Busy)
+        openCommunicationSetup(SetupFollowUp::IdentifyOfferingBackup);
     RefreshStatusPanels();
     if (st.ConnectionKind == Connection::Single || st.NetworkScanned) {
         if (l6) {
@@ -353,15 +349,24 @@ void TMainForm::UpdateTimerTimer()
         m_timer1->start();
 }
 
-void TMainForm::afterCommunicationSetup(bool withAutoScan)
+void TMainForm::openCommunicationSetup(SetupFollowUp followUp)
 {
+    const bool accepted = m_serialSetup->exec() == QDialog::Accepted;
     const AppState &st = appState();
     setNetworkBarVisible(st.ConnectionKind != Connection::Single);
-    if (withAutoScan && st.Online && option(Option::L3)) {
-        if (st.ConnectionKind != Connection::Single)
-            ScanNetworkClick();
-        else
-            m_ctrlMeth->ScanAndAccept();
+    dropStaleNetworkPick();
+    RefreshStatusPanels();
+    // Whichever command opened the link, the program learns which drive it
+    // talks to before anything reads or scales its values.
+    if (accepted && st.Online && followUp != SetupFollowUp::CallerChecksDrive) {
+        if (option(Option::L3)) {
+            if (st.ConnectionKind != Connection::Single)
+                ScanNetworkClick();
+            else
+                m_ctrlMeth->ScanAndAccept();
+        } else {
+            ConnectFollowUp(hooks(), followUp == SetupFollowUp::IdentifyOfferingBackup);
+        }
     }
     RefreshStatusPanels();
 }
@@ -370,8 +375,7 @@ void TMainForm::CommunicationsSetupClick()
 {
     if (appState().Busy)
         return;
-    m_serialSetup->exec();
-    afterCommunicationSetup(true);
+    openCommunicationSetup(SetupFollowUp::Identify);
 }
 
 void TMainForm::OLNClick()
@@ -383,12 +387,9 @@ void TMainForm::OLNClick()
         GoOffline();
         setNetworkBarVisible(false);
     } else {
-        m_serialSetup->exec();
-        setNetworkBarVisible(st.ConnectionKind != Connection::Single);
+        openCommunicationSetup(SetupFollowUp::Identify);
     }
     m_onlineButton->setChecked(st.Online);
-    if (st.Online && !option(Option::L3))
-        ConnectFollowUp(hooks());
     RefreshStatusPanels();
 }
 
@@ -399,7 +400,30 @@ void TMainForm::ScanNetworkClick()
         scan.exec();
     }
     m_networkCombo->clearSelection(QString::fromLatin1(kNetworkRootLabel));
+    // The drive written to stays in view when the scan found it again.
+    if (appState().NetworkScanned)
+        showNodeInNetworkBar(appState().NodeAddress);
     appState().Busy = false;
+}
+
+void TMainForm::dropStaleNetworkPick()
+{
+    const AppState &st = appState();
+    const QModelIndex picked = m_networkCombo->selectedItem();
+    const bool scanned = st.ConnectionKind != Connection::Single && st.NetworkScanned;
+    if (scanned && (!picked.isValid() || NodeAddressFromItem(picked.data().toString()) == st.NodeAddress))
+        return;
+    m_networkCombo->clearSelection(QString::fromLatin1(kNetworkBarNoNode));
+}
+
+void TMainForm::showNodeInNetworkBar(int address)
+{
+    if (address < 1)
+        return;
+    const QString label = NodeNumber(address) + QStringLiteral(" QZ");
+    const QList<QStandardItem *> found = m_networkTree->findItems(label, Qt::MatchStartsWith | Qt::MatchRecursive);
+    if (!found.isEmpty())
+        m_networkCombo->selectItem(found.first()->index());
 }
 
 void TMainForm::NetworkGoClick()
@@ -430,11 +454,13 @@ MainWindowHooks TMainForm::hooks()
 {
     MainWindowHooks h;
     h.scanNetwork = [this] { ScanNetworkClick(); };
-    h.pickNode = [this] { return SelectNetworkNode(this); };
-    h.openCommunicationSetup = [this] {
-        m_serialSetup->exec();
-        afterCommunicationSetup(false);
+    h.pickNode = [this] {
+        const int node = SelectNetworkNode(this);
+        showNodeInNetworkBar(node);
+        return node;
     };
+    h.openCommunicationSetup = [this] { openCommunicationSetup(SetupFollowUp::Identify); };
+    h.openCommunicationSetupBeforeWrite = [this] { openCommunicationSetup(SetupFollowUp::CallerChecksDrive); };
     h.showDriveSelection = [this] { m_ctrlMeth->exec(); };
     h.showInitialiseDrive = [this] { return m_initMode->ExecuteDriveMode(); };
     h.showOverview = [this](OverviewContent kind) { ShowOverview(m_overview, kind); };

@@ -121,8 +121,8 @@ PromptButton runMessageBox(PromptKind kind, const QString &text, PromptButtons b
             box.setEscapeButton(toStandard(b));
             break;
         }
-    if (detail.safeDefault && safeButton(buttons) != NoButton)
-        box.setDefaultButton(toStandard(safeButton(buttons)));
+    if (detail.defaultButton != NoButton && buttons.testFlag(detail.defaultButton))
+        box.setDefaultButton(toStandard(detail.defaultButton));
     return fromStandard(box.exec());
 }
 } // namespace

@@ -36,6 +36,28 @@ QWidget *withUnit(QLineEdit *edit, QWidget *parent)
     l->addStretch(1);
     return w;
 }
+
+// The stored unit is 10 ms: the label says so and the time follows the typing.
+QWidget *withResponseTime(QLineEdit *edit, const CommRange &range, QWidget *parent)
+{
+    auto *w = new QWidget(parent);
+    auto *l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(edit);
+    auto *unit = new QLabel(QString::fromLatin1(kResponseDelayUnit), w);
+    unit->setObjectName(edit->objectName() + QStringLiteral("Unit"));
+    l->addWidget(unit);
+    auto *time = new QLabel(w);
+    time->setObjectName(edit->objectName() + QStringLiteral("Time"));
+    // Wide enough for the longest text, so the row does not jump while typing.
+    const QString widest = ResponseTimeText(QString::number(range.maximum + 1), range);
+    time->setMinimumWidth(time->fontMetrics().horizontalAdvance(widest));
+    l->addWidget(time);
+    l->addStretch(1);
+    QObject::connect(edit, &QLineEdit::textChanged, time,
+                     [time, range](const QString &text) { time->setText(ResponseTimeText(text, range)); });
+    return w;
+}
 } // namespace
 
 TSerialSetup::TSerialSetup(QWidget *parent) : QDialog(parent)
@@ -178,7 +200,7 @@ QWidget *TSerialSetup::buildSerialPage()
     form->addRow(QStringLiteral("Parity Selection (C52)"), m_parity);
     form->addRow(QStringLiteral("Data Format (C53)"), m_dataFormat);
     form->addRow(QStringLiteral("Transmission Delay"), withUnit(m_transmit, line));
-    form->addRow(QStringLiteral("Response Delay"), withUnit(m_response, line));
+    form->addRow(QStringLiteral("Response Delay"), withResponseTime(m_response, kRangeResponse, line));
     auto *right = new QVBoxLayout();
     right->addWidget(line);
     right->addStretch(1);
@@ -220,7 +242,7 @@ QWidget *TSerialSetup::buildEthernetPage()
     form->addRow(QStringLiteral("Port"), m_tcpPort);
     form->addRow(QStringLiteral("Protocol"), m_protocol);
     form->addRow(QStringLiteral("Transmission Delay"), withUnit(m_transmitIp, net));
-    form->addRow(QStringLiteral("Response Delay"), withUnit(m_responseIp, net));
+    form->addRow(QStringLiteral("Response Delay"), withResponseTime(m_responseIp, kRangeTcpResponse, net));
     auto *right = new QVBoxLayout();
     right->addWidget(net);
     right->addStretch(1);
@@ -248,8 +270,9 @@ void TSerialSetup::refreshPorts()
 void TSerialSetup::LoadCommSettingsIntoControls()
 {
     CommSettings &s = currentCommSettings();
+    // The drive address in use is left to Accept: on a network it is the
+    // node picked there, which showing the window must not change.
     s = LoadCommSettings();
-    appState().NodeAddress = quint16(s.Address);
     m_protocol->setCurrentIndex(s.TcpProtocol);
     m_pages->setCurrentIndex(s.Medium);
     m_tcpPort->setText(QString::number(s.TcpPort));
@@ -264,7 +287,7 @@ void TSerialSetup::fillSerialControls()
 {
     const CommSettings &s = currentCommSettings();
     m_baud->setCurrentIndex(s.BaudIndex);
-    m_address->setText(QString::number(appState().NodeAddress));
+    m_address->setText(QString::number(s.Address));
     m_response->setText(QString::number(s.ResponseDelay));
     m_transmit->setText(QString::number(s.TransmissionDelay));
     m_rts->setChecked(s.RtsControl);
@@ -327,17 +350,28 @@ bool TSerialSetup::applySettings()
     if (!addressOk) {
         QApplication::beep();
         ShowMessage(PromptKind::Warning, QStringLiteral("Address ranges from 1 - MAX_INVERTER_NETWORK"));
-        m_address->setText(QString::number(st.NodeAddress));
+        m_address->setText(QString::number(s.Address));
         // Nothing is taken over and the link stays as it is.
     } else {
+        // A node picked on a scanned network stays the drive written to
+        // while the link leads to the same network; otherwise the pick
+        // names no known drive and the station number takes over.
+        const CommSettings before = s;
+        const bool wasScanned = st.LinkOpen && st.NetworkScanned;
         takeOverControls(s);
         s.Address = address;
-        st.NodeAddress = quint16(address);
+        const bool keepNode = wasScanned && SameNetwork(before, s);
         if (st.LinkOpen) {
             GoOffline();
             Pause(20);
         }
         GoOnline(BuildModbusSettings(s, page()));
+        if (keepNode && st.LinkOpen) {
+            st.NetworkScanned = true;
+        } else {
+            st.NodeAddress = quint16(address);
+            st.NetworkScanned = false;
+        }
         if (!st.LinkOpen) {
             // Below the question: why the port did not open and what to do.
             const QString why = QString(kelModbus().OpenError).replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -411,7 +445,7 @@ void TSerialSetup::TestComClick()
     if (st.LinkOpen) {
         int address = 0;
         if (!TReg::parseInteger(m_address->text(), &address))
-            address = st.NodeAddress;
+            address = s.Address;
         // A silent drive takes the whole retry cycle per read: show that
         // something is going on, and where.
         QApplication::setOverrideCursor(Qt::BusyCursor);

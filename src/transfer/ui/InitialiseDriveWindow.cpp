@@ -3,6 +3,7 @@
 #include "base/AppState.h"
 #include "base/ProgramOptions.h"
 #include "base/SettingsStore.h"
+#include "transfer/ParameterTransfer.h"
 #include "transfer/TransferCommands.h"
 
 #include <QGroupBox>
