@@ -68,6 +68,14 @@ bool lampOn(QWidget *w, const char *name)
     return lamp && lamp->isOn();
 }
 
+// Serial control ON as the drive reports it, between updates, with the
+// reference known: the keypad takes commands.
+bool inLocal(TOPERATOR *k)
+{
+    return lampOn(k, "CSEQ") && lampOn(k, "CREF") && !k->controller().state().updating
+           && k->findChild<QWidget *>("FKNOB")->isEnabled();
+}
+
 struct ShownForm
 {
     ShownForm()
@@ -279,11 +287,7 @@ private Q_SLOTS:
                 TOPERATOR *k = form.keypadWindow();
                 k->command(QStringLiteral("On1"))->trigger();
                 when(
-                    &form,
-                    [k] {
-                        return lampOn(k, "CSEQ") && lampOn(k, "CREF") && !k->controller().state().updating
-                               && k->findChild<QWidget *>("FKNOB")->isEnabled();
-                    },
+                    &form, [k] { return inLocal(k); },
                     [&, k] {
                         auto *entry = k->findChild<QLineEdit *>(QStringLiteral("REF1"));
                         entry->setText(QStringLiteral("20"));
@@ -349,10 +353,7 @@ private Q_SLOTS:
                 TOPERATOR *k = form.keypadWindow();
                 k->activateWindow();
                 k->command(QStringLiteral("On1"))->trigger();
-                auto local = [k] {
-                    return lampOn(k, "CSEQ") && lampOn(k, "CREF") && !k->controller().state().updating
-                           && k->findChild<QWidget *>("FKNOB")->isEnabled();
-                };
+                auto local = [k] { return inLocal(k); };
                 auto type = [&, k] {
                     // The RUN/STOP key had the focus last, as after a click on it.
                     auto *key = k->findChild<QPushButton *>(QStringLiteral("STOP2"));
@@ -423,11 +424,7 @@ private Q_SLOTS:
                                 TOPERATOR *k = form.keypadWindow();
                                 k->command(QStringLiteral("On1"))->trigger();
                                 when(
-                                    &form,
-                                    [k] {
-                                        return lampOn(k, "CSEQ") && lampOn(k, "CREF")
-                                               && k->findChild<QWidget *>("FKNOB")->isEnabled();
-                                    },
+                                    &form, [k] { return inLocal(k); },
                                     [&, k, moni] {
                                         auto *entry = k->findChild<QLineEdit *>(QStringLiteral("REF1"));
                                         entry->setText(QStringLiteral("30"));
@@ -500,10 +497,7 @@ private Q_SLOTS:
                 TOPERATOR *k = form.keypadWindow();
                 k->command(QStringLiteral("On1"))->trigger();
                 when(
-                    &form,
-                    [k] {
-                        return lampOn(k, "CSEQ") && lampOn(k, "CREF") && k->findChild<QWidget *>("FKNOB")->isEnabled();
-                    },
+                    &form, [k] { return inLocal(k); },
                     [&, k] {
                         auto *knob = k->findChild<QWidget *>(QStringLiteral("FKNOB"));
                         auto *entry = k->findChild<QLineEdit *>(QStringLiteral("REF1"));
@@ -593,11 +587,7 @@ private Q_SLOTS:
                         });
                 };
                 when(
-                    &form,
-                    [k] {
-                        return lampOn(k, "CSEQ") && lampOn(k, "CREF") && !k->controller().state().updating
-                               && k->findChild<QWidget *>("FKNOB")->isEnabled();
-                    },
+                    &form, [k] { return inLocal(k); },
                     [&, k, finish] {
                         cable.cut();
                         auto *run = k->findChild<QPushButton *>(QStringLiteral("STOP2"));
