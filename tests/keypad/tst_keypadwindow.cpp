@@ -537,24 +537,30 @@ private Q_SLOTS:
         VERIFY_PROMPTS_DONE(prompts);
     }
 
-    void runPressedDuringAnOutageIsNeverWrittenAfterIt_data()
+    void commandGivenDuringAnOutageIsNeverWrittenAfterIt_data()
     {
+        QTest::addColumn<bool>("typed"); // a reference typed into the entry instead of RUN
         QTest::addColumn<bool>("afterTheWarning");
         QTest::addColumn<int>("retries");
         QTest::addColumn<int>("timeoutMs");
         QTest::addColumn<int>("cableBackAfterMs");
-        // RUN while "Warning Communication Lost" shows: refused at the key.
-        QTest::newRow("during the warning") << true << 2 << 100 << 0;
-        // RUN while the first read after the cut still retries, and the cable
+        // While "Warning Communication Lost" shows: refused at the key.
+        QTest::newRow("RUN during the warning") << false << true << 2 << 100 << 0;
+        QTest::newRow("reference during the warning") << true << true << 2 << 100 << 0;
+        // While the first read after the cut still retries, and the cable
         // back before that read gives up: too late to send.
-        QTest::newRow("cable back within the read") << false << 6 << 300 << 1300;
+        QTest::newRow("RUN, cable back within the read") << false << false << 6 << 300 << 1300;
+        QTest::newRow("reference, cable back within the read") << true << false << 6 << 300 << 1300;
     }
-    void runPressedDuringAnOutageIsNeverWrittenAfterIt()
+    void commandGivenDuringAnOutageIsNeverWrittenAfterIt()
     {
+        QFETCH(bool, typed);
         QFETCH(bool, afterTheWarning);
         QFETCH(int, retries);
         QFETCH(int, timeoutMs);
         QFETCH(int, cableBackAfterMs);
+        const QString name = typed ? QStringLiteral("REFERENCE") : QStringLiteral("RUN");
+        const QLatin1String forbidden = typed ? QLatin1String("1:W231") : QLatin1String("1:W230");
         TestEnvironment env(TestEnvironment::BuiltTables);
         SimLinkFixture sim({SimLinkFixture::drive(1)}, retries, timeoutMs);
         LinkCutter cable(sim.network.port());
@@ -565,6 +571,7 @@ private Q_SLOTS:
         QVERIFY(sim.goOnline());
         setOption(Option::L28, false);
         setOption(Option::L21, false);
+        setOption(Option::L19, false);
         ScriptedPrompter prompts;
         TMainForm &form = shown.form;
         QString message;
@@ -590,17 +597,28 @@ private Q_SLOTS:
                     &form, [k] { return inLocal(k); },
                     [&, k, finish] {
                         cable.cut();
-                        auto *run = k->findChild<QPushButton *>(QStringLiteral("STOP2"));
+                        auto press = [&, k] {
+                            if (!typed) {
+                                k->findChild<QPushButton *>(QStringLiteral("STOP2"))->click();
+                                return;
+                            }
+                            auto *entry = k->findChild<QLineEdit *>(QStringLiteral("REF1"));
+                            entry->setFocus();
+                            entry->selectAll();
+                            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("25"));
+                            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                        };
                         if (afterTheWarning) {
                             when(
                                 &form, [k] { return k->controller().state().communicationLost; },
-                                [&, k, run, finish] {
-                                    run->click();
-                                    refusedAtOnce = !k->controller().state().runPending;
+                                [&, k, press, finish] {
+                                    press();
+                                    refusedAtOnce = !k->controller().state().runPending
+                                                    && !k->controller().state().referencePending;
                                     finish();
                                 });
                         } else {
-                            run->click();
+                            press();
                             QTimer::singleShot(cableBackAfterMs, k, finish);
                         }
                     });
@@ -608,10 +626,11 @@ private Q_SLOTS:
         form.command(QStringLiteral("Keypad"))->trigger();
         QVERIFY(!afterCableBack.isEmpty());
         for (const QString &request : afterCableBack)
-            QVERIFY2(!request.startsWith(QLatin1String("1:W230")), qPrintable(afterCableBack.join(' ')));
+            QVERIFY2(!request.startsWith(forbidden), qPrintable(afterCableBack.join(' ')));
         QCOMPARE(sim.network.registerValue(1, 230) & DriveCommand::Run, 0);
-        QCOMPARE(message, QStringLiteral("RUN not sent: no link to the drive"));
-        QVERIFY(logTexts().contains("Keypad: RUN command not sent (no link to the drive), address: 1"));
+        QCOMPARE(sim.network.registerValue(1, 231), 0);
+        QCOMPARE(message, name + QStringLiteral(" not sent: no link to the drive"));
+        QVERIFY(logTexts().contains("Keypad: " + name + " command not sent (no link to the drive), address: 1"));
         if (afterTheWarning)
             QVERIFY(refusedAtOnce);
         VERIFY_PROMPTS_DONE(prompts);
