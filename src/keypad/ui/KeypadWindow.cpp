@@ -82,11 +82,7 @@ TOPERATOR::TOPERATOR(Hooks hooks, QWidget *parent)
     DisarmEnterKey(this);
 }
 
-TOPERATOR::~TOPERATOR()
-{
-    if (m_busyShown)
-        QApplication::restoreOverrideCursor();
-}
+TOPERATOR::~TOPERATOR() = default;
 
 QAction *TOPERATOR::command(const QString &name) const
 {
@@ -434,11 +430,7 @@ void TOPERATOR::connectView()
     v.commandMessage = [this](const QString &text) { m_message->setText(text); };
     v.handingBack = [this](bool waiting) {
         m_cancelHandBack->setVisible(waiting);
-        if (waiting)
-            QApplication::setOverrideCursor(Qt::BusyCursor);
-        else if (m_busyShown)
-            QApplication::restoreOverrideCursor();
-        m_busyShown = waiting;
+        m_busy.set(waiting);
     };
     v.closeWindow = [this] { close(); };
 }

@@ -3,6 +3,7 @@
 // lamps, keys, knob) over the GUI-free KeypadController. Modal from the main
 // window; not modal from the polling windows, which share the link with it.
 
+#include "base/ui/BusyCursor.h"
 #include "keypad/KeypadController.h"
 
 #include <QDialog>
@@ -115,7 +116,7 @@ private:
     QPushButton *m_cancelHandBack = nullptr;
     QTimer *m_knobPause = nullptr;
     bool m_closingForPoller = false;
-    bool m_busyShown = false;
+    BusyCursor m_busy; // while the drive is returned to REMOTE control
     QWidget *m_homeParent = nullptr;
     bool m_fillingLists = false;
 };
