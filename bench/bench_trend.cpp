@@ -13,7 +13,7 @@
 #include "base/AppState.h"
 #include "comm/DriveAccess.h"
 #include "comm/KelModbus.h"
-#include "monitor/LinkArbiter.h"
+#include "live/LinkArbiter.h"
 #include "params/ModelContext.h"
 #include "params/ParameterDatabase.h"
 #include "sim/SimulatedNetwork.h"

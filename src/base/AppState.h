@@ -65,8 +65,6 @@ struct AppState
     bool KeypadOpen = false;
     bool TrendRunning = false;
     int TrendEditType8Reference = 11;
-    quint16 KeypadCommandRegister = 230;
-    quint16 KeypadReferenceRegister = 231;
 };
 
 AppState &appState();

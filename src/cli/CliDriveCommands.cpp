@@ -4,6 +4,8 @@
 #include "CliFormat.h"
 #include "CliSession.h"
 
+#include "app/commands/FileCommands.h"
+#include "app/commands/TransferCommands.h"
 #include "base/AppState.h"
 #include "base/EventLog.h"
 #include "base/ProgramOptions.h"
@@ -13,10 +15,8 @@
 #include "params/DriveModels.h"
 #include "params/ParameterDatabase.h"
 #include "transfer/DriveSelection.h"
-#include "transfer/FileCommands.h"
 #include "transfer/ParameterFile.h"
 #include "transfer/ParameterTransfer.h"
-#include "transfer/TransferCommands.h"
 
 #include <QDate>
 #include <QDir>

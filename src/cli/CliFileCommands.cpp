@@ -4,6 +4,8 @@
 #include "CliFormat.h"
 #include "CliSession.h"
 
+#include "app/commands/FileCommands.h"
+#include "app/commands/TransferCommands.h"
 #include "base/AppState.h"
 #include "overview/Overview.h"
 #include "params/DriveModels.h"
@@ -12,10 +14,8 @@
 #include "report/ReportExport.h"
 #include "transfer/CommonSections.h"
 #include "transfer/DriveSelection.h"
-#include "transfer/FileCommands.h"
 #include "transfer/ParameterFile.h"
 #include "transfer/ParameterFileAudit.h"
-#include "transfer/TransferCommands.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>

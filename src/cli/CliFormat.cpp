@@ -5,7 +5,7 @@
 #include "base/AppState.h"
 #include "base/ProgramOptions.h"
 #include "comm/NetworkScan.h"
-#include "monitor/MonitorConversion.h"
+#include "live/SignalConversion.h"
 #include "params/DriveModels.h"
 #include "params/ParameterDatabase.h"
 

@@ -9,7 +9,7 @@
 #include "base/AppState.h"
 #include "base/Wait.h"
 #include "comm/DriveAccess.h"
-#include "monitor/LinkArbiter.h"
+#include "live/LinkArbiter.h"
 #include "params/ModelContext.h"
 #include "params/ParameterDatabase.h"
 #include "trend/TrendEngine.h"

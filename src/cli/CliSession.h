@@ -5,10 +5,10 @@
 #include "CliCommands.h"
 #include "CliOptions.h"
 #include "CliPrompter.h"
-#include "app/MainCommands.h"
+#include "app/commands/MainCommands.h"
+#include "app/commands/TransferCommands.h"
 #include "base/FileChooser.h"
 #include "comm/KelModbus.h"
-#include "transfer/TransferCommands.h"
 #include "transfer/TransferProgress.h"
 
 #include <QString>

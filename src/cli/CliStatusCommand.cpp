@@ -5,7 +5,7 @@
 
 #include "base/AppState.h"
 #include "diagnostics/StatusEngine.h"
-#include "monitor/LinkArbiter.h"
+#include "live/LinkArbiter.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -4,7 +4,7 @@
 #include "base/Prompter.h"
 #include "base/Wait.h"
 #include "comm/DriveAccess.h"
-#include "monitor/LinkArbiter.h"
+#include "live/LinkArbiter.h"
 
 const char *const kStatusScanFirst = "Please scan network first !";
 const char *const kStatusCommunicationFailed = "Communication failed no Status Report Available";

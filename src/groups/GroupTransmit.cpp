@@ -5,8 +5,8 @@
 #include "base/AppState.h"
 #include "base/Prompter.h"
 #include "params/ParameterDatabase.h"
+#include "transfer/DriveSelection.h"
 #include "transfer/ParameterTransfer.h"
-#include "transfer/TransferCommands.h"
 #include "transfer/TransferProgress.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "base/Prompter.h"
 #include "comm/NetworkScan.h"
 #include "params/ParameterDatabase.h"
+#include "transfer/DriveSelection.h"
 
 #include <algorithm>
 
@@ -88,10 +89,10 @@ void QuickSetupCommand(const QuickSetupHooks &h)
     if (st.Busy)
         return;
     const auto selectModel = [&h, &st] {
-        if (h.drive.showDriveSelection)
-            h.drive.showDriveSelection();
-        if (h.drive.refreshStatusPanels)
-            h.drive.refreshStatusPanels();
+        if (h.showDriveSelection)
+            h.showDriveSelection();
+        if (h.refreshStatusPanels)
+            h.refreshStatusPanels();
         return !st.DriveSelectionCancelled;
     };
     if (!st.Online) {
@@ -122,13 +123,12 @@ void QuickSetupCommand(const QuickSetupHooks &h)
             break;
         }
     }
-    if (st.Online && st.ConnectionKind != Connection::Single
-        && !EnsureNetworkNode(h.drive.scanNetwork, h.drive.pickNode))
+    if (st.Online && st.ConnectionKind != Connection::Single && !EnsureNetworkNode(h.scanNetwork, h.pickNode))
         return;
     if (h.showWizard)
         h.showWizard();
-    if (h.drive.refreshStatusPanels)
-        h.drive.refreshStatusPanels();
+    if (h.refreshStatusPanels)
+        h.refreshStatusPanels();
 }
 
 bool RunQuickSetupTransfer(QuickSetupTransfer kind, const QuickSetupTransferHooks &h)

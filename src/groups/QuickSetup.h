@@ -3,8 +3,6 @@
 // the binding checks, the run/stop and frequency source choices, the main
 // command's sequence and the three transfers of the last step.
 
-#include "transfer/TransferCommands.h"
-
 #include <QList>
 #include <QString>
 
@@ -40,7 +38,12 @@ void StoreSourceChoices(int runButton, int referenceButton);
 
 struct QuickSetupHooks
 {
-    MainWindowHooks drive;
+    // The main window's drive selection window (modal), status panels,
+    // network scan and node pick.
+    std::function<void()> showDriveSelection;
+    std::function<void()> refreshStatusPanels;
+    std::function<void()> scanNetwork;
+    std::function<int()> pickNode;
     // The selection window, modal.
     std::function<QuickSetupChoice()> showSelection;
     // The main window's Go Online/Offline command.

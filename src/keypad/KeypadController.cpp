@@ -6,13 +6,14 @@
 #include "base/Prompter.h"
 #include "base/Wait.h"
 #include "comm/DriveAccess.h"
+#include "comm/DriveRegisters.h"
 #include "comm/LinkHealth.h"
 #include "diagnostics/FaultTable.h"
 #include "keypad/KeypadReference.h"
-#include "monitor/LinkArbiter.h"
-#include "monitor/LiveLink.h"
-#include "monitor/MonitorConversion.h"
-#include "monitor/MonitorSignals.h"
+#include "live/LinkArbiter.h"
+#include "live/LiveLink.h"
+#include "live/SignalConversion.h"
+#include "live/SignalList.h"
 #include "params/ModelContext.h"
 #include "params/ParameterDatabase.h"
 #include "params/SerialReference.h"
@@ -473,13 +474,13 @@ bool KeypadController::writeCommandWord(int address, quint16 setBits, quint16 cl
                                         qint64 notAfterMs)
 {
     quint16 word = 0;
-    readFailed = !ReadDriveRegisterQuiet(address, appState().KeypadCommandRegister, word, notAfterMs);
+    readFailed = !ReadDriveRegisterQuiet(address, DriveRegister::CommandWord, word, notAfterMs);
     if (readFailed)
         return false;
     // A reset word (8) read back is no run command to keep.
     word &= quint16(DriveCommand::Run | DriveCommand::Reverse);
     word = quint16((word & ~clearBits) | setBits);
-    return WriteDriveRegisterQuiet(address, appState().KeypadCommandRegister, word, notAfterMs);
+    return WriteDriveRegisterQuiet(address, DriveRegister::CommandWord, word, notAfterMs);
 }
 
 bool KeypadController::serveStop(quint16 status)
@@ -546,7 +547,7 @@ bool KeypadController::serveCommand(int address, quint16 status)
             return true;
         if (view.resetKeyEnabled)
             view.resetKeyEnabled(false);
-        const bool ok = WriteDriveRegisterQuiet(address, appState().KeypadCommandRegister, DriveCommand::ResetFault,
+        const bool ok = WriteDriveRegisterQuiet(address, DriveRegister::CommandWord, DriveCommand::ResetFault,
                                                 notAfter(ResetCommand));
         if (view.resetKeyEnabled)
             view.resetKeyEnabled(true);
@@ -591,7 +592,7 @@ bool KeypadController::serveCommand(int address, quint16 status)
         const int step = KeypadReferenceStep(m_db.serialReference, appState().FlashIndex);
         const EncodedReference e = EncodeReference(m_pendingReference, s.frequencyBase, step);
         const QString text = ReferenceText(e.value);
-        if (WriteDriveRegisterQuiet(address, appState().KeypadReferenceRegister, e.word, notAfter(ReferenceCommand))) {
+        if (WriteDriveRegisterQuiet(address, DriveRegister::FrequencyReference, e.word, notAfter(ReferenceCommand))) {
             m_driveReference = e.value;
             showDriveReference();
             log(QStringLiteral("Keypad: Set reference to ") + text + QStringLiteral(" Hz"), address);
@@ -680,7 +681,7 @@ void KeypadController::refreshDisplays(int address, quint16 status)
 
     // The entry and knob show what the drive has, unless a change of the
     // user's is on its way to it.
-    if (!s.referencePending && ReadDriveRegisterQuiet(address, appState().KeypadReferenceRegister, word)) {
+    if (!s.referencePending && ReadDriveRegisterQuiet(address, DriveRegister::FrequencyReference, word)) {
         m_driveReference = DecodeReference(word, KeypadReferenceStep(m_db.serialReference, appState().FlashIndex));
         showDriveReference();
     }
@@ -693,7 +694,7 @@ void KeypadController::refreshDisplays(int address, quint16 status)
         s.commReference = word == DriveSource::FrequencySerial;
         setLamp(KeypadLamp::CommReference, s.commReference);
     }
-    if (s.commSequence && ReadDriveRegisterQuiet(address, appState().KeypadCommandRegister, word)) {
+    if (s.commSequence && ReadDriveRegisterQuiet(address, DriveRegister::CommandWord, word)) {
         s.reverse = word & DriveCommand::Reverse;
         setLamp(KeypadLamp::Reverse, s.reverse);
         setLamp(KeypadLamp::Forward, !s.reverse);

@@ -2,7 +2,7 @@
 // Demonstration values for the panel opened offline: each tick serves one of
 // channels 1 to 3 in turn and adds one point to the PID traces.
 
-#include "monitor/MonitorConversion.h"
+#include "live/SignalConversion.h"
 #include "monitor/MonitorEngine.h"
 
 #include <QString>

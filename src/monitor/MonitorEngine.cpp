@@ -4,8 +4,8 @@
 #include "base/Prompter.h"
 #include "base/Wait.h"
 #include "comm/DriveAccess.h"
-#include "monitor/LinkArbiter.h"
-#include "monitor/MonitorSignals.h"
+#include "live/LinkArbiter.h"
+#include "live/SignalList.h"
 #include "params/ParameterDatabase.h"
 
 const char *const kMonitorScanFirst = "Please scan network first !";

@@ -5,7 +5,7 @@
 // channel read, or the PID slot's pending knob write and three reads. What to
 // show goes out through the callbacks of MonitorView.
 
-#include "monitor/MonitorConversion.h"
+#include "live/SignalConversion.h"
 #include "monitor/MonitorSettings.h"
 
 #include <QList>

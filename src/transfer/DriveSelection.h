@@ -25,6 +25,9 @@ struct DriveSelectionState
     int firmwareFromDrive = -1;
 };
 
+// Asked before a drive command while the program is off line.
+inline constexpr const char *kOfflineGoOnlineQuestion = "You are currently OFFLINE!, would you like to go ONLINE?";
+
 DriveSelectionState &driveSelection();
 void resetDriveSelection();
 

@@ -2,7 +2,7 @@
 
 #include "base/AppState.h"
 #include "base/FatalError.h"
-#include "monitor/MonitorConversion.h"
+#include "live/SignalConversion.h"
 #include "params/ModelContext.h"
 #include "params/ParameterDatabase.h"
 

@@ -5,9 +5,9 @@
 #include "base/Prompter.h"
 #include "base/Wait.h"
 #include "comm/DriveAccess.h"
-#include "monitor/LinkArbiter.h"
-#include "monitor/MonitorConversion.h"
-#include "monitor/MonitorSignals.h"
+#include "live/LinkArbiter.h"
+#include "live/SignalConversion.h"
+#include "live/SignalList.h"
 #include "params/ParameterDatabase.h"
 #include "trend/TrendRecording.h"
 

@@ -8,7 +8,6 @@
 #include "params/ModelContext.h"
 #include "params/ParameterDatabase.h"
 #include "transfer/DriveSelection.h"
-#include "transfer/FileCommands.h"
 #include "trend/TrendConversion.h"
 
 #include <QDateTime>
@@ -93,7 +92,7 @@ TrendDriveTypeResult rebuildFor(quint16 flashNumber)
 }
 } // namespace
 
-TrendDriveTypeResult ActivateTrendDriveType(int flashNumber, int driveTypeCode, const FileCommandHooks &hooks)
+TrendDriveTypeResult ActivateTrendDriveType(int flashNumber, int driveTypeCode, const TrendDriveTypeHooks &hooks)
 {
     AppState &st = appState();
     if (flashNumber == st.FlashNumber && driveTypeCode == st.DriveTypeCode)
@@ -110,7 +109,7 @@ TrendDriveTypeResult ActivateTrendDriveType(int flashNumber, int driveTypeCode, 
     }
     // Program memory is rebuilt below: unsaved edits get the question every
     // other rebuild asks.
-    if (!OfferToSaveSettings(hooks))
+    if (hooks.offerToSaveSettings && !hooks.offerToSaveSettings())
         return TrendDriveTypeResult::Cancelled;
     st.FlashNumber = quint16(flashNumber);
     st.FlashIndex = flash;
@@ -118,8 +117,8 @@ TrendDriveTypeResult ActivateTrendDriveType(int flashNumber, int driveTypeCode, 
     st.DriveTypeIndex = model;
     RememberDriveSelection(model, flash);
     const TrendDriveTypeResult result = rebuildFor(quint16(flashNumber));
-    if (hooks.drive.refreshStatusPanels)
-        hooks.drive.refreshStatusPanels();
+    if (hooks.refreshStatusPanels)
+        hooks.refreshStatusPanels();
     return result;
 }
 

@@ -9,7 +9,6 @@
 #include <QString>
 #include <functional>
 
-struct FileCommandHooks;
 struct ParameterRecord;
 struct ModelConstants;
 
@@ -49,11 +48,20 @@ inline bool TrendDriveTypeReady(TrendDriveTypeResult r)
     return r == TrendDriveTypeResult::Unchanged || r == TrendDriveTypeResult::Switched;
 }
 
+// What the main window lends the switch: its question that offers unsaved
+// parameter settings for saving (false when the user aborted or the save
+// failed), and its status panels.
+struct TrendDriveTypeHooks
+{
+    std::function<bool()> offerToSaveSettings;
+    std::function<void()> refreshStatusPanels;
+};
+
 // Makes the file's flash number and drive type the program's, as opening a
 // parameter file does. Unsaved parameter settings are offered for saving
-// first (through the hooks' Save as); a definition file NNNN.QZF is loaded
-// for a flash entry beyond the built-in ones.
-TrendDriveTypeResult ActivateTrendDriveType(int flashNumber, int driveTypeCode, const FileCommandHooks &hooks);
+// first; a definition file NNNN.QZF is loaded for a flash entry beyond the
+// built-in ones.
+TrendDriveTypeResult ActivateTrendDriveType(int flashNumber, int driveTypeCode, const TrendDriveTypeHooks &hooks);
 
 struct TrendLoadRequest
 {

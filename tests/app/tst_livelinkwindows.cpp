@@ -9,7 +9,7 @@
 #include "app/ui/MainWindow.h"
 #include "diagnostics/StatusEngine.h"
 #include "diagnostics/ui/StatusWindow.h"
-#include "monitor/LiveLink.h"
+#include "live/LiveLink.h"
 #include "monitor/ui/MonitorWindow.h"
 #include "trend/TrendRecording.h"
 #include "trend/ui/TrendWindow.h"

@@ -1,7 +1,7 @@
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
-#include "app/MainCommands.h"
 #include "app/Startup.h"
+#include "app/commands/MainCommands.h"
 #include "base/AppState.h"
 #include "base/FileHistory.h"
 #include "base/SettingsStore.h"

@@ -7,7 +7,7 @@
 #include "TestEnvironment.h"
 #include "comm/NetworkScan.h"
 #include "diagnostics/StatusEngine.h"
-#include "monitor/LinkArbiter.h"
+#include "live/LinkArbiter.h"
 
 #include <QTest>
 

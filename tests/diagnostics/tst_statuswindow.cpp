@@ -10,7 +10,7 @@
 #include "comm/NetworkScan.h"
 #include "diagnostics/StatusReport.h"
 #include "diagnostics/ui/StatusWindow.h"
-#include "monitor/LinkArbiter.h"
+#include "live/LinkArbiter.h"
 #include "widgets/Lamp.h"
 #include "widgets/SevenSegment.h"
 

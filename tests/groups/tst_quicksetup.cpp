@@ -7,11 +7,11 @@
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 #include "TransferTestSupport.h"
-#include "app/MainCommands.h"
+#include "app/commands/FileCommands.h"
+#include "app/commands/MainCommands.h"
 #include "base/ProgramOptions.h"
 #include "groups/QuickSetup.h"
 #include "groups/ui/QuickSetupWindow.h"
-#include "transfer/FileCommands.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -13,7 +13,7 @@
 #include "base/ProgramOptions.h"
 #include "base/ui/GuiServices.h"
 #include "keypad/ui/KeypadWindow.h"
-#include "monitor/LinkArbiter.h"
+#include "live/LinkArbiter.h"
 #include "monitor/ui/MonitorWindow.h"
 #include "widgets/Lamp.h"
 #include "widgets/SevenSegment.h"

@@ -3,7 +3,7 @@
 
 #include "FakeWaitEnvironment.h"
 #include "comm/LinkHealth.h"
-#include "monitor/LiveLink.h"
+#include "live/LiveLink.h"
 
 #include <QTest>
 

@@ -4,9 +4,9 @@
 #include "TestEnvironment.h"
 #include "base/Wait.h"
 #include "comm/NetworkScan.h"
-#include "monitor/LinkArbiter.h"
+#include "live/LinkArbiter.h"
+#include "live/SignalList.h"
 #include "monitor/MonitorEngine.h"
-#include "monitor/MonitorSignals.h"
 #include "params/ModelContext.h"
 #include "params/ParameterDatabase.h"
 

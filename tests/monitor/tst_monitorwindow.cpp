@@ -5,7 +5,7 @@
 #include "base/AppState.h"
 #include "base/SettingsStore.h"
 #include "comm/NetworkScan.h"
-#include "monitor/LinkArbiter.h"
+#include "live/LinkArbiter.h"
 #include "monitor/MonitorSettings.h"
 #include "monitor/MonitorSetupFile.h"
 #include "monitor/ui/MeterSelectionWindow.h"

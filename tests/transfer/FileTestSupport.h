@@ -4,9 +4,9 @@
 // recorded.
 
 #include "TestEnvironment.h"
+#include "app/commands/FileCommands.h"
 #include "base/AppState.h"
 #include "base/EventLog.h"
-#include "transfer/FileCommands.h"
 #include "transfer/ProjectInfo.h"
 
 #include <QFile>

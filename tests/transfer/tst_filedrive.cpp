@@ -8,10 +8,10 @@
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 #include "TransferTestSupport.h"
-#include "app/MainCommands.h"
+#include "app/commands/FileCommands.h"
+#include "app/commands/MainCommands.h"
 #include "base/FileHistory.h"
 #include "base/ProgramOptions.h"
-#include "transfer/FileCommands.h"
 #include "transfer/ParameterFile.h"
 
 #include <QTest>

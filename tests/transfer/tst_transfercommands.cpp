@@ -5,11 +5,11 @@
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 #include "TransferTestSupport.h"
-#include "app/MainCommands.h"
+#include "app/commands/MainCommands.h"
+#include "app/commands/TransferCommands.h"
 #include "base/EventLog.h"
 #include "base/ProgramOptions.h"
 #include "comm/NetworkScan.h"
-#include "transfer/TransferCommands.h"
 
 #include <QFile>
 #include <QTest>

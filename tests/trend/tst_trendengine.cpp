@@ -4,7 +4,7 @@
 #include "base/AppState.h"
 #include "base/EventLog.h"
 #include "base/Wait.h"
-#include "monitor/LinkArbiter.h"
+#include "live/LinkArbiter.h"
 #include "params/ModelContext.h"
 #include "params/ParameterDatabase.h"
 #include "sim/SimulatedDrive.h"

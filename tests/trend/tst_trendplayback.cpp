@@ -6,12 +6,12 @@
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 #include "TrendFixtures.h"
+#include "app/commands/FileCommands.h"
 #include "base/AppState.h"
 #include "params/BuiltInTables.h"
 #include "params/DriveModels.h"
 #include "params/FlashDefinition.h"
 #include "params/ParameterDatabase.h"
-#include "transfer/FileCommands.h"
 #include "trend/TrendPlayback.h"
 
 #include <QFile>
@@ -347,7 +347,8 @@ private Q_SLOTS:
         }
         for (const QString &w : warnings)
             prompts.expect(w, Ok, PromptKind::Warning);
-        const TrendDriveTypeResult r = ActivateTrendDriveType(flash, model, FileCommandHooks());
+        const TrendDriveTypeResult r =
+            ActivateTrendDriveType(flash, model, {[] { return OfferToSaveSettings(FileCommandHooks()); }, nullptr});
         VERIFY_PROMPTS_DONE(prompts);
         QCOMPARE(int(r), result);
         const bool switched = r == TrendDriveTypeResult::Switched || r == TrendDriveTypeResult::FlashFileNotLoaded;

@@ -6,10 +6,10 @@
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 #include "TrendFixtures.h"
+#include "app/commands/FileCommands.h"
 #include "base/AppState.h"
 #include "base/EventLog.h"
 #include "params/ParameterDatabase.h"
-#include "transfer/FileCommands.h"
 #include "trend/TrendPlayback.h"
 #include "trend/TrendRecording.h"
 #include "trend/ui/TrendDialogs.h"
@@ -107,6 +107,8 @@ struct Session
     TOscilloscope w;
     Session()
     {
+        // The main window lends the recorder its unsaved-settings question.
+        w.parameterFileHooks.offerToSaveSettings = [] { return OfferToSaveSettings(FileCommandHooks()); };
         w.show();
         // A 60 s view, which the navigation cases count on.
         auto *base = w.findChild<QComboBox *>(QStringLiteral("TimeBase"));

@@ -8,7 +8,7 @@
 #include "base/SettingsStore.h"
 #include "comm/DriveAccess.h"
 #include "comm/DriveRegisters.h"
-#include "monitor/LinkArbiter.h"
+#include "live/LinkArbiter.h"
 #include "report/ReportExport.h"
 #include "sim/SimulatedDrive.h"
 #include "trend/TrendReadout.h"

@@ -9,8 +9,10 @@
 #include "ProgramSetupWindow.h"
 #include "StatusPanel.h"
 #include "WelcomeWindow.h"
-#include "app/MainCommands.h"
 #include "app/Startup.h"
+#include "app/commands/FileCommands.h"
+#include "app/commands/MainCommands.h"
+#include "app/commands/TransferCommands.h"
 #include "base/AppState.h"
 #include "base/EventLog.h"
 #include "base/FileHistory.h"
@@ -31,9 +33,7 @@
 #include "monitor/ui/MonitorWindow.h"
 #include "overview/ui/OverviewWindow.h"
 #include "overview/ui/SearchWindow.h"
-#include "transfer/FileCommands.h"
 #include "transfer/ParameterFile.h"
-#include "transfer/TransferCommands.h"
 #include "transfer/ui/BackupQuestionWindow.h"
 #include "transfer/ui/DriveSelectionWindow.h"
 #include "transfer/ui/InitialiseDriveWindow.h"
@@ -316,7 +316,9 @@ void TMainForm::TrendingClick()
         recorder->setHooks(hooks);
     }
     // A file of another drive type may save program memory first.
-    recorder->parameterFileHooks = fileHooks();
+    const FileCommandHooks files = fileHooks();
+    recorder->parameterFileHooks.offerToSaveSettings = [files] { return OfferToSaveSettings(files); };
+    recorder->parameterFileHooks.refreshStatusPanels = files.drive.refreshStatusPanels;
     recorder->exec();
 }
 void TMainForm::CheckUpdatesClick()
@@ -596,7 +598,11 @@ void TMainForm::AdvancedParametersClick()
 void TMainForm::QuickSetupClick()
 {
     QuickSetupHooks h;
-    h.drive = hooks();
+    const MainWindowHooks drive = hooks();
+    h.showDriveSelection = drive.showDriveSelection;
+    h.refreshStatusPanels = drive.refreshStatusPanels;
+    h.scanNetwork = drive.scanNetwork;
+    h.pickNode = drive.pickNode;
     h.showSelection = [this] {
         TQSetupSelection selection(this);
         selection.exec();

@@ -5,7 +5,7 @@
 
 #include "base/AppState.h"
 #include "base/Prompter.h"
-#include "monitor/MonitorConversion.h"
+#include "live/SignalConversion.h"
 #include "monitor/MonitorReport.h"
 #include "params/ParameterDatabase.h"
 #include "report/ui/ReportPrinting.h"

@@ -4,7 +4,6 @@
 #include "base/ProgramOptions.h"
 #include "base/SettingsStore.h"
 #include "transfer/ParameterTransfer.h"
-#include "transfer/TransferCommands.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -12,7 +12,7 @@
 #include "base/ui/Help.h"
 #include "base/ui/WindowCommand.h"
 #include "comm/NetworkScan.h"
-#include "monitor/MonitorSignals.h"
+#include "live/SignalList.h"
 #include "params/ParameterDatabase.h"
 #include "trend/TrendTimeBase.h"
 #include "widgets/ColourSwatch.h"

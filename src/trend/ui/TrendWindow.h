@@ -6,8 +6,8 @@
 
 #include "TrendDialogs.h"
 #include "report/ReportDocument.h"
-#include "transfer/FileCommands.h"
 #include "trend/TrendEngine.h"
+#include "trend/TrendPlayback.h"
 #include "trend/TrendReadout.h"
 #include "trend/TrendRecording.h"
 #include "trend/TrendSettings.h"
@@ -257,7 +257,7 @@ public:
     };
     const PlaybackState &playback() const { return m_playback; }
     // What a Save as before switching to a file's drive type reports to.
-    FileCommandHooks parameterFileHooks;
+    TrendDriveTypeHooks parameterFileHooks;
     // Step time of automatic playback at a speed bar position (1..20).
     static int playbackStepMs(int speed);
     // Applies the file's channels and loads its data lines into the chart.

@@ -5,7 +5,7 @@
 // Project information. The window supplies what these commands open
 // through FileCommandHooks.
 
-#include "transfer/TransferCommands.h"
+#include "app/commands/TransferCommands.h"
 
 #include <QString>
 #include <functional>

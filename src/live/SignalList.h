@@ -1,5 +1,6 @@
 #pragma once
-// Which signals the monitor offers, and which drive a node list entry means.
+// Which signals the live windows offer, and which drive a node list entry
+// means.
 
 #include <QList>
 #include <QString>

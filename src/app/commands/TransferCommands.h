@@ -56,5 +56,3 @@ bool BackupAfterConnect(const MainWindowHooks &hooks);
 
 // "Go!" on the ": Parameters" item of the drive at that address.
 bool NetworkGoParameters(int address, const MainWindowHooks &hooks);
-
-inline constexpr const char *kOfflineGoOnlineQuestion = "You are currently OFFLINE!, would you like to go ONLINE?";

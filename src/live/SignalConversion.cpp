@@ -1,4 +1,4 @@
-#include "MonitorConversion.h"
+#include "SignalConversion.h"
 
 #include "base/FatalError.h"
 #include "params/ParameterRecord.h"

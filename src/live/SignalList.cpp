@@ -1,7 +1,7 @@
-#include "MonitorSignals.h"
+#include "SignalList.h"
 
 #include "comm/NetworkScan.h"
-#include "monitor/MonitorConversion.h"
+#include "live/SignalConversion.h"
 #include "params/ModelContext.h"
 #include "params/ParameterDatabase.h"
 

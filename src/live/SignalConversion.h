@@ -1,7 +1,7 @@
 #pragma once
-// How a monitor signal's register word becomes the value, text and meter
-// range the panel shows, and how user scaling changes that range. Shared by
-// the panel and qzctl.
+// How a signal's register word becomes the value, text and meter range the
+// live windows show, and how user scaling changes that range. Shared by the
+// monitor, trend recorder, status window, keypad and qzctl.
 
 #include <QString>
 
