@@ -5,7 +5,7 @@
 #include "base/AppState.h"
 #include "base/Prompter.h"
 #include "comm/DriveAccess.h"
-#include "comm/KelModbus.h"
+#include "comm/ModbusMaster.h"
 #include "params/BuiltInTables.h"
 #include "sim/SimulatedNetwork.h"
 
@@ -27,9 +27,9 @@ inline bool startBenchLink(sim::SimulatedNetwork &network)
         std::fprintf(stderr, "simulator: %s\n", qPrintable(error));
         return false;
     }
-    TKelModbus_Settings settings;
+    ModbusMasterSettings settings;
     InitSettings(settings);
-    settings.Medium = KelMedium::Tcp;
+    settings.Medium = LinkMedium::Tcp;
     settings.Host = QStringLiteral("127.0.0.1");
     settings.Port = network.port();
     settings.TransmitDelay = 0;
@@ -48,7 +48,7 @@ inline bool startBenchLink(sim::SimulatedNetwork &network)
 template<typename Registers>
 double masterRate(const Registers &registers, double seconds)
 {
-    TKelModbus &master = kelModbus();
+    ModbusMaster &master = kelModbus();
     qint64 reads = 0;
     QElapsedTimer clock;
     clock.start();

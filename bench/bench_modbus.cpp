@@ -5,7 +5,7 @@
 //   bench_modbus [seconds per round, default 3] [rounds, default 3]
 
 #include "MiniSlave.h"
-#include "comm/KelModbus.h"
+#include "comm/ModbusMaster.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -27,12 +27,12 @@ struct Result
 
 bool runMaster(quint16 port, double seconds, Result &r)
 {
-    TKelModbus_Settings s;
-    s.Medium = KelMedium::Tcp;
+    ModbusMasterSettings s;
+    s.Medium = LinkMedium::Tcp;
     s.Port = port;
     s.TransmitDelay = 0;
     s.ResponseTimeout = 1000;
-    s.Options = KelOption::IgnoreSilently;
+    s.Options = ModbusOption::IgnoreSilently;
     if (!kelModbus().Open(s))
         return false;
     quint16 value = 0;
@@ -128,7 +128,7 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    std::printf("KelModbus: %10.0f reads/s  %7.1f us/read  (%lld reads)\n", ours.perSecond(), ours.usPerRead(),
+    std::printf("ModbusMaster: %10.0f reads/s  %7.1f us/read  (%lld reads)\n", ours.perSecond(), ours.usPerRead(),
                 static_cast<long long>(ours.reads));
 #ifdef QZ_HAVE_LIBMODBUS
     std::printf("libmodbus: %10.0f reads/s  %7.1f us/read  (%lld reads)\n", theirs.perSecond(), theirs.usPerRead(),

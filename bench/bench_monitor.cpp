@@ -11,7 +11,7 @@
 #include "base/AppState.h"
 #include "base/Prompter.h"
 #include "comm/DriveAccess.h"
-#include "comm/KelModbus.h"
+#include "comm/ModbusMaster.h"
 #include "live/LinkArbiter.h"
 #include "live/SignalList.h"
 #include "monitor/MonitorEngine.h"
@@ -71,7 +71,7 @@ const std::array<quint16, 3> kMonitorRegisters = {243, 245, 246};
 // Polls through the window for the given time and counts the gauge's paints.
 double paintRate(double seconds)
 {
-    TMoni panel({});
+    MonitorWindow panel({});
     panel.show();
     for (std::size_t k = 0; k < kSignals.size(); ++k)
         panel.findChild<QComboBox *>(QStringLiteral("Signal%1").arg(k + 1))->setCurrentIndex(kSignals[k]);

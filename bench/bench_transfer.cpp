@@ -9,7 +9,7 @@
 #include "base/AppState.h"
 #include "base/Prompter.h"
 #include "comm/DriveAccess.h"
-#include "comm/KelModbus.h"
+#include "comm/ModbusMaster.h"
 #include "params/BuiltInTables.h"
 #include "sim/SimulatedNetwork.h"
 #include "transfer/ParameterTransfer.h"

@@ -12,7 +12,7 @@
 #include "BenchLink.h"
 #include "base/AppState.h"
 #include "comm/DriveAccess.h"
-#include "comm/KelModbus.h"
+#include "comm/ModbusMaster.h"
 #include "live/LinkArbiter.h"
 #include "params/ModelContext.h"
 #include "params/ParameterDatabase.h"

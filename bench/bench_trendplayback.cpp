@@ -95,7 +95,7 @@ int main(int argc, char **argv)
 
     OneFile chooser(path);
     setFileChooser(&chooser);
-    TOscilloscope w;
+    TrendWindow w;
     w.resize(1000, 700);
     w.show();
     auto *chart = w.findChild<StripChart *>(QStringLiteral("OSC1"));
@@ -103,7 +103,7 @@ int main(int argc, char **argv)
     QTimer press;
     press.setInterval(1);
     QObject::connect(&press, &QTimer::timeout, [&press] {
-        if (auto *d = qobject_cast<TOSCTRANSFER *>(QApplication::activeModalWidget())) {
+        if (auto *d = qobject_cast<TrendFileDialog *>(QApplication::activeModalWidget())) {
             press.stop();
             d->findChild<QPushButton *>(QStringLiteral("OpenFromDisk"))->click();
         }
@@ -137,9 +137,9 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     const double ranMs = ms(clock);
     const double steps = (chart->xMinimum() - start) / 100.0;
-    const double expected = ranMs / TOscilloscope::playbackStepMs(20);
+    const double expected = ranMs / TrendWindow::playbackStepMs(20);
     w.command(QStringLiteral("HOME"))->trigger();
-    std::printf("automatic playback, speed 20 (step every %d ms), %.1f s:\n", TOscilloscope::playbackStepMs(20),
+    std::printf("automatic playback, speed 20 (step every %d ms), %.1f s:\n", TrendWindow::playbackStepMs(20),
                 ranMs / 1000.0);
     std::printf("  steps taken %6.0f of %6.0f due (%.1f %%), frames painted %d (%.1f per s)\n", steps, expected,
                 100.0 * steps / expected, chart->framesPainted() - frames0,

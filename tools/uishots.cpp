@@ -19,7 +19,9 @@
 #include "comm/ui/NetworkScanWindow.h"
 #include "comm/ui/NetworkTreeWindow.h"
 #include "diagnostics/ui/StatusWindow.h"
-#include "groups/ui/GroupWindow.h"
+#include "groups/ui/AdvancedGroupWindow.h"
+#include "groups/ui/BasicGroupWindow.h"
+#include "groups/ui/QuickSetupSelectionWindow.h"
 #include "groups/ui/QuickSetupWindow.h"
 #include "keypad/ui/KeypadWindow.h"
 #include "monitor/MonitorSettings.h"
@@ -80,15 +82,15 @@ int main(int argc, char *argv[])
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/uishots");
     QDir().mkpath(out);
     QTemporaryDir settings;
-    TReg::setStorageFile(settings.filePath(QStringLiteral("settings.ini")));
+    SettingsStore::setStorageFile(settings.filePath(QStringLiteral("settings.ini")));
     InitialiseProgramState();
     // No welcome window or start-up questions popping up between the shots.
-    TReg prg(QString::fromLatin1(kSetupPath));
+    SettingsStore prg(QString::fromLatin1(kSetupPath));
     prg.WriteBool(QStringLiteral("PRG"), QStringLiteral("QZ1PNDR"), false);
     prg.WriteBool(QStringLiteral("PRG"), QStringLiteral("L4"), false);
     SaveFirstStartId(prg, kFirstStartMarker);
 
-    TMainForm form;
+    MainWindow form;
     form.show();
     QApplication::processEvents();
     for (QTimer *t : form.findChildren<QTimer *>())
@@ -96,7 +98,7 @@ int main(int argc, char *argv[])
     appState().FirstRun = true;
     save(&form, out, QStringLiteral("main"));
 
-    TPSetup *setup = form.setupWindow();
+    ProgramSetupWindow *setup = form.setupWindow();
     setup->show();
     for (int i = 0; i < 4; ++i) {
         save(setup, out, QStringLiteral("setup-page%1").arg(i + 1));
@@ -107,9 +109,9 @@ int main(int argc, char *argv[])
     save(form.welcomeWindow(), out, QStringLiteral("welcome"));
     save(form.warningWindow(), out, QStringLiteral("warning"));
     save(form.recognitionWindow(), out, QStringLiteral("recognition"));
-    TAboutBox about;
+    AboutWindow about;
     save(&about, out, QStringLiteral("about"));
-    auto *update = form.findChild<TUpdateAvailableDialog *>();
+    auto *update = form.findChild<UpdateAvailableDialog *>();
     auto *updatePages = update->findChild<QStackedWidget *>(QStringLiteral("cxUpdatePageControl"));
     const QStringList updatePageNames = {
         QStringLiteral("first-start"), QStringLiteral("check"),   QStringLiteral("available"),
@@ -120,24 +122,24 @@ int main(int argc, char *argv[])
         save(update, out, QStringLiteral("update-") + updatePageNames[i]);
     }
 
-    TSerialSetup *setupComm = form.serialSetupWindow();
+    CommunicationSetupWindow *setupComm = form.serialSetupWindow();
     save(setupComm, out, QStringLiteral("comm-serial"));
     setupComm->show();
     setupComm->findChild<QTabWidget *>(QStringLiteral("PageControl"))->setCurrentIndex(1);
     save(setupComm, out, QStringLiteral("comm-ethernet"));
 
     save(form.driveSelectionWindow(), out, QStringLiteral("drive-selection"));
-    TINITMODE init;
+    InitialiseDriveWindow init;
     save(&init, out, QStringLiteral("initialise"));
-    TUserInformation info;
+    ProjectInformationWindow info;
     save(&info, out, QStringLiteral("project-info"));
-    TBackupView backup;
+    BackupQuestionWindow backup;
     save(&backup, out, QStringLiteral("backup-question"));
 
-    TERRFORM err;
+    CommErrorPrompt err;
     err.findChild<QLabel *>(QStringLiteral("ErrMes2"))->setText(QStringLiteral("QZ failed to respond."));
     save(&err, out, QStringLiteral("error-prompt"));
-    TStatusWin status;
+    TransferProgressWindow status;
     SetStatusMinMax(0, 7);
     SetInfo(QStringLiteral("Receiving Data from the QZ"));
     SetBar(3, QStringLiteral("F03 Deceleration Time"), QStringLiteral("5.0 s"));
@@ -150,9 +152,9 @@ int main(int argc, char *argv[])
     save(form.basicGroupWindow(), out, QStringLiteral("group-basic-motor"));
     prepare_group_window(form.advancedGroupWindow(), -1, 2);
     save(form.advancedGroupWindow(), out, QStringLiteral("group-advanced"));
-    TQSetupSelection quickSelection;
+    QuickSetupSelectionWindow quickSelection;
     save(&quickSelection, out, QStringLiteral("quick-selection"));
-    TQuickSetup quick;
+    QuickSetupWindow quick;
     for (int step : {0, 1, 2, 3, 5}) {
         quick.show();
         quick.pages()->setCurrentIndex(step);
@@ -160,16 +162,16 @@ int main(int argc, char *argv[])
         quick.grab().save(out + QStringLiteral("/quick-step%1.png").arg(step + 1));
     }
     quick.hide();
-    TSETMONI meters;
+    MeterSelectionWindow meters;
     meters.setChannel(1, MonitorChannelSettings{});
     save(&meters, out, QStringLiteral("meter-selection"));
-    TSCALE scale;
+    ScaleWindow scale;
     scale.setChannel(2, 100, true);
     save(&scale, out, QStringLiteral("scale"));
     {
-        TVisu::Hooks hooks;
+        VisualSetupWindow::Hooks hooks;
         hooks.mainCommand = [&form](const QString &name) { return form.command(name); };
-        TVisu visual(hooks, &form);
+        VisualSetupWindow visual(hooks, &form);
         visual.resize(1000, 700);
         save(&visual, out, QStringLiteral("visual-setup"));
         // The hover highlight and the hint as the user sees them.
@@ -184,21 +186,21 @@ int main(int argc, char *argv[])
         }
         visual.resize(1400, 900);
         save(&visual, out, QStringLiteral("visual-setup-large"));
-        TDlg1 *dialog = visual.terminalDialog();
+        TerminalDialog *dialog = visual.terminalDialog();
         const TerminalDefinition &s1 = terminalDefinition(TerminalId::S1);
         dialog->setTerminal(QString::fromLatin1(s1.title), QString::fromLatin1(s1.description),
                             TerminalProgrammedFor(TerminalId::S1), true);
         save(dialog, out, QStringLiteral("visual-terminal-dialog"));
     }
     appState().PanelOffline = true;
-    TMoni demoPanel({});
+    MonitorWindow demoPanel({});
     demoPanel.show();
     demoPanel.DemoModeClick();
     runFor(2000);
     save(&demoPanel, out, QStringLiteral("monitor-demo"));
     demoPanel.DemoModeClick();
     demoPanel.close();
-    TStatFault diagnostics({});
+    StatusWindow diagnostics({});
     diagnostics.show();
     diagnostics.DemoModeClick();
     runFor(300);
@@ -210,7 +212,7 @@ int main(int argc, char *argv[])
     {
         // The trend recorder's demonstration, the cursor placed, and its pages.
         appState().TrendPlaybackOnly = true;
-        TOscilloscope trend;
+        TrendWindow trend;
         trend.resize(1000, 700);
         trend.show();
         trend.DemoModeClick();
@@ -238,9 +240,9 @@ int main(int argc, char *argv[])
     // On line to the simulated drives, then a scan.
     sim::SimulatedNetwork demo;
     if (demo.startDemo()) {
-        TKelModbus_Settings m;
+        ModbusMasterSettings m;
         InitSettings(m);
-        m.Medium = KelMedium::Tcp;
+        m.Medium = LinkMedium::Tcp;
         m.Host = demo.host();
         m.Port = demo.port();
         m.TransmitDelay = 0;
@@ -252,7 +254,7 @@ int main(int argc, char *argv[])
         programOptions().ScanNodeCount = 6;
         form.RefreshStatusPanels();
         form.setNetworkBarVisible(true);
-        TNETWSCAN scan(form.networkTreeModel(), &form);
+        NetworkScanWindow scan(form.networkTreeModel(), &form);
         scan.exec();
         auto *combo = form.findChild<QComboBox *>(QStringLiteral("Network"));
         form.selectNetworkItem(QStringLiteral("002: Monitors"));
@@ -263,7 +265,7 @@ int main(int argc, char *argv[])
         if (QWidget *popup = combo->view()->window())
             popup->grab().save(out + QStringLiteral("/network-tree.png"));
         combo->hidePopup();
-        TNWT pick(TNWT::PickNode, &form);
+        NetworkTreeWindow pick(NetworkTreeWindow::PickNode, &form);
         save(&pick, out, QStringLiteral("node-picker"));
 
         // Drive 1 runs up to 45 Hz; the panel watches it and drive 2.
@@ -271,10 +273,10 @@ int main(int argc, char *argv[])
         WriteDriveRegister(1, 5, 4);
         WriteDriveRegister(1, 231, 4500);
         WriteDriveRegister(1, 230, 1);
-        TReg mon(QString::fromLatin1(kMonitorSettingsPath));
+        SettingsStore mon(QString::fromLatin1(kMonitorSettingsPath));
         mon.WriteInteger(QStringLiteral("MENU"), QStringLiteral("MONITORMTR2"), 1);
         mon.WriteInteger(QStringLiteral("MENU"), QStringLiteral("MONITORMTR3"), 4);
-        TMoni panel({});
+        MonitorWindow panel({});
         panel.show();
         const QList<QPair<int, int>> picks{{2, 0}, {4, 1}, {5, 1}};
         for (int k = 0; k < 3; ++k) {
@@ -297,7 +299,7 @@ int main(int argc, char *argv[])
         panel.close();
 
         // The keypad beside the running drive 1.
-        TOPERATOR keypad({});
+        KeypadWindow keypad({});
         keypad.showNonModal();
         runFor(1500);
         save(&keypad, out, QStringLiteral("keypad-online"));

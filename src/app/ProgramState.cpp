@@ -3,8 +3,8 @@
 #include "base/AppState.h"
 #include "base/EventLog.h"
 #include "base/ProgramOptions.h"
-#include "comm/KelModbus.h"
 #include "comm/LinkHealth.h"
+#include "comm/ModbusMaster.h"
 #include "comm/NetworkScan.h"
 #include "params/ParameterDatabase.h"
 #include "transfer/DriveSelection.h"
@@ -23,6 +23,6 @@ void resetProgramState()
     networkState().ScanCancel = false;
     resetTransferState();
     resetDriveSelection();
-    resetKelModbus();
+    resetModbusMaster();
     linkHealth().reset();
 }

@@ -58,5 +58,5 @@ void CloseDriveLinkAtExit()
 void InitialiseUpdateCheck()
 {
     programUpdateCheck().InitUpdateCheck(kUpdateSettingsPath, kUpdateProgramTitle, kFirstStartMarker,
-                                         ControlFileUrl(TReg(kUpdateSettingsPath)));
+                                         ControlFileUrl(SettingsStore(kUpdateSettingsPath)));
 }

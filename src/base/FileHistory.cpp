@@ -9,7 +9,7 @@ static const char *const kHistoryKeys[4] = {"H1", "H2", "H3", "H4"};
 
 void LoadFileHistory()
 {
-    TReg reg(QString::fromLatin1(kSetupPath));
+    SettingsStore reg(QString::fromLatin1(kSetupPath));
     for (int i = 0; i < 4; ++i)
         appState().FileHistory[std::size_t(i)] =
             reg.ReadString(QStringLiteral("FHIS"), QString::fromLatin1(kHistoryKeys[i]), QString());
@@ -17,7 +17,7 @@ void LoadFileHistory()
 
 static void storeFileHistory()
 {
-    TReg reg(QString::fromLatin1(kSetupPath));
+    SettingsStore reg(QString::fromLatin1(kSetupPath));
     for (int i = 0; i < 4; ++i)
         reg.WriteString(QStringLiteral("FHIS"), QString::fromLatin1(kHistoryKeys[i]),
                         appState().FileHistory[std::size_t(i)]);

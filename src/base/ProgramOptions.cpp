@@ -42,9 +42,9 @@ const std::array<OptionDefinition, 27> kOptions = {{
     {O::L28, "Show warning when activating the digital operator", "", P::KeypadOperator, true, true},
 }};
 
-TReg setupReg()
+SettingsStore setupReg()
 {
-    return TReg(QString::fromLatin1(kSetupPath));
+    return SettingsStore(QString::fromLatin1(kSetupPath));
 }
 } // namespace
 
@@ -174,7 +174,7 @@ void storeFirstStartDone()
 
 void LoadProgramOptions()
 {
-    TReg reg = setupReg();
+    SettingsStore reg = setupReg();
     const QString prg = QStringLiteral("PRG");
     reg.OpenPathKey();
     for (const OptionDefinition &d : kOptions)

@@ -36,16 +36,16 @@ QString joinKey(const QStringList &parts)
 
 QSettings openStore()
 {
-    return QSettings(TReg::storageFile(), QSettings::IniFormat);
+    return QSettings(SettingsStore::storageFile(), QSettings::IniFormat);
 }
 } // namespace
 
-void TReg::setStorageFile(const QString &fileName)
+void SettingsStore::setStorageFile(const QString &fileName)
 {
     storageOverride() = fileName;
 }
 
-QString TReg::storageFile()
+QString SettingsStore::storageFile()
 {
     if (!storageOverride().isEmpty())
         return storageOverride();
@@ -58,12 +58,12 @@ QString TReg::storageFile()
     return dir + QStringLiteral("/ZAVO/QZLink.ini");
 }
 
-QString TReg::settingsKey(const QString &section, const QString &name) const
+QString SettingsStore::settingsKey(const QString &section, const QString &name) const
 {
     return joinKey({Path, section, name});
 }
 
-bool TReg::OpenPathKey()
+bool SettingsStore::OpenPathKey()
 {
     QSettings s = openStore();
     const QString group = joinKey({Path, Section});
@@ -73,12 +73,12 @@ bool TReg::OpenPathKey()
     return m_open;
 }
 
-void TReg::ClosePathKey()
+void SettingsStore::ClosePathKey()
 {
     m_open = false;
 }
 
-int TReg::clampToRange(int value, int maximum, int minimum)
+int SettingsStore::clampToRange(int value, int maximum, int minimum)
 {
     if (value < minimum)
         value = minimum;
@@ -87,7 +87,7 @@ int TReg::clampToRange(int value, int maximum, int minimum)
     return value;
 }
 
-bool TReg::parseInteger(const QString &text, int *value)
+bool SettingsStore::parseInteger(const QString &text, int *value)
 {
     if (text.isEmpty())
         return false;
@@ -106,7 +106,7 @@ bool TReg::parseInteger(const QString &text, int *value)
     return ok;
 }
 
-QString TReg::ReadString(const QString &section, const QString &name, const QString &def) const
+QString SettingsStore::ReadString(const QString &section, const QString &name, const QString &def) const
 {
     QSettings s = openStore();
     const QVariant v = s.value(settingsKey(section, name));
@@ -118,7 +118,7 @@ QString TReg::ReadString(const QString &section, const QString &name, const QStr
     return v.toString();
 }
 
-int TReg::ReadInteger(const QString &section, const QString &name, int def) const
+int SettingsStore::ReadInteger(const QString &section, const QString &name, int def) const
 {
     int v = def;
     const QString text = ReadString(section, name, QString());
@@ -127,12 +127,13 @@ int TReg::ReadInteger(const QString &section, const QString &name, int def) cons
     return v;
 }
 
-int TReg::ReadIntegerInRange(const QString &section, const QString &name, int maximum, int minimum, int def) const
+int SettingsStore::ReadIntegerInRange(const QString &section, const QString &name, int maximum, int minimum,
+                                      int def) const
 {
     return clampToRange(ReadInteger(section, name, def), maximum, minimum);
 }
 
-bool TReg::ReadBool(const QString &section, const QString &name, bool def) const
+bool SettingsStore::ReadBool(const QString &section, const QString &name, bool def) const
 {
     int v = 0;
     if (!parseInteger(ReadString(section, name, QString()), &v))
@@ -140,29 +141,31 @@ bool TReg::ReadBool(const QString &section, const QString &name, bool def) const
     return v > 0;
 }
 
-void TReg::WriteString(const QString &section, const QString &name, const QString &text)
+void SettingsStore::WriteString(const QString &section, const QString &name, const QString &text)
 {
     QSettings s = openStore();
     s.setValue(settingsKey(section, name), text);
     s.sync();
 }
 
-void TReg::WriteBool(const QString &section, const QString &name, bool value)
+void SettingsStore::WriteBool(const QString &section, const QString &name, bool value)
 {
     WriteString(section, name, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-void TReg::WriteInteger(const QString &section, const QString &name, int value)
+void SettingsStore::WriteInteger(const QString &section, const QString &name, int value)
 {
     WriteString(section, name, QString::number(value));
 }
 
-void TReg::WriteIntegerInRange(const QString &section, const QString &name, int maximum, int minimum, int value)
+void SettingsStore::WriteIntegerInRange(const QString &section, const QString &name, int maximum, int minimum,
+                                        int value)
 {
     WriteInteger(section, name, clampToRange(value, maximum, minimum));
 }
 
-void TReg::WriteIntegerText(const QString &section, const QString &name, int maximum, int minimum, const QString &text)
+void SettingsStore::WriteIntegerText(const QString &section, const QString &name, int maximum, int minimum,
+                                     const QString &text)
 {
     int v = 0;
     if (parseInteger(text, &v))

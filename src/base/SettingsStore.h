@@ -9,13 +9,13 @@
 
 class QSettings;
 
-class TReg
+class SettingsStore
 {
 public:
     enum RootKey { rHKEY_CURRENT_USER, rHKEY_LOCAL_MACHINE };
 
-    TReg() = default;
-    explicit TReg(const QString &path) : Path(path) {}
+    SettingsStore() = default;
+    explicit SettingsStore(const QString &path) : Path(path) {}
 
     QString Path;    // e.g. "SOFTWARE\ZAVO\QZ\SETUP"
     QString Section; // used by OpenPathKey only

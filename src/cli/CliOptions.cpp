@@ -230,11 +230,11 @@ bool Parser::take(const OptionSpec &o, const QString &value)
         m_serialOptions = true;
         const QString v = value.toLower();
         if (v == QLatin1String("none"))
-            link.parity = KelParity::None;
+            link.parity = ModbusParity::None;
         else if (v == QLatin1String("even"))
-            link.parity = KelParity::Even;
+            link.parity = ModbusParity::Even;
         else if (v == QLatin1String("odd"))
-            link.parity = KelParity::Odd;
+            link.parity = ModbusParity::Odd;
         else
             return fail(QStringLiteral("--parity takes none, even or odd, not \"%1\"").arg(value));
         return true;
@@ -243,7 +243,7 @@ bool Parser::take(const OptionSpec &o, const QString &value)
         m_serialOptions = true;
         if (value != QLatin1String("1") && value != QLatin1String("2"))
             return fail(QStringLiteral("--stop takes 1 or 2, not \"%1\"").arg(value));
-        link.stopBits = value == QLatin1String("2") ? KelStopBits::Two : KelStopBits::One;
+        link.stopBits = value == QLatin1String("2") ? ModbusStopBits::Two : ModbusStopBits::One;
         return true;
     }
     if (name == QLatin1String("ascii")) {

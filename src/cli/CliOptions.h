@@ -2,7 +2,7 @@
 // The command line of qzctl: which command, how to reach the drives, and the
 // command's own options. Parsing never touches the program state.
 
-#include "comm/KelModbus.h"
+#include "comm/ModbusMaster.h"
 
 #include <QString>
 #include <QStringList>
@@ -34,8 +34,8 @@ struct CliLink
     quint16 port = 502;
     QString device;
     quint32 baudRate = 9600;
-    KelParity parity = KelParity::None;
-    KelStopBits stopBits = KelStopBits::One;
+    ModbusParity parity = ModbusParity::None;
+    ModbusStopBits stopBits = ModbusStopBits::One;
     bool ascii = false;
     int address = 1;
     // -1: the default of the medium.

@@ -6,7 +6,7 @@
 #include "base/ProgramOptions.h"
 #include "base/SettingsStore.h"
 #include "comm/DriveAccess.h"
-#include "comm/KelModbus.h"
+#include "comm/ModbusMaster.h"
 #include "comm/NetworkScan.h"
 #include "params/ParameterDatabase.h"
 #include "sim/SimulatedNetwork.h"
@@ -122,11 +122,11 @@ CliSession::~CliSession()
     m_progress->clear();
     if (appState().LinkOpen)
         GoOffline();
-    resetKelModbus();
+    resetModbusMaster();
     if (m_demo)
         m_demo->stop();
     if (!m_previousSettingsFile.isNull())
-        TReg::setStorageFile(m_previousSettingsFile);
+        SettingsStore::setStorageFile(m_previousSettingsFile);
     m_out.flush();
     m_err.flush();
 }
@@ -156,8 +156,8 @@ int CliSession::start()
         }
         settingsFile = m_settingsDir.filePath(QStringLiteral("qzctl.ini"));
     }
-    m_previousSettingsFile = TReg::storageFile();
-    TReg::setStorageFile(settingsFile);
+    m_previousSettingsFile = SettingsStore::storageFile();
+    SettingsStore::setStorageFile(settingsFile);
 
     const QString programFolder = m_request.programFolder.isEmpty()
                                       ? defaultProgramFolder()
@@ -178,7 +178,7 @@ int CliSession::start()
     networkState().ScanCancel = false;
     projectInfo().clear();
     eventLog().clear();
-    resetKelModbus();
+    resetModbusMaster();
     InstallDriveErrorHandler();
 
     AppState &st = appState();
@@ -186,7 +186,7 @@ int CliSession::start()
     st.TempFolder = defaultTempFolder();
     BuildBuiltInTables();
     LoadProgramOptions();
-    TReg reg{QString::fromLatin1(kSetupPath)};
+    SettingsStore reg{QString::fromLatin1(kSetupPath)};
     st.StandardSoftware = reg.ReadBool(QStringLiteral("PRG"), QStringLiteral("L1"), true);
     st.TransparentSoftware = reg.ReadBool(QStringLiteral("PRG"), QStringLiteral("L9"), false);
     st.FlashIndex = st.FlashNumber = (st.StandardSoftware && st.TransparentSoftware) ? 1 : 0;
@@ -196,22 +196,22 @@ int CliSession::start()
     return CliExit::Success;
 }
 
-TKelModbus_Settings CliSession::linkSettings() const
+ModbusMasterSettings CliSession::linkSettings() const
 {
     const CliLink &l = m_request.link;
-    TKelModbus_Settings s;
+    ModbusMasterSettings s;
     InitSettings(s);
     s.Options = {};
     int timeout = kTcpTimeoutMs;
     switch (l.kind) {
     case CliLink::Tcp:
     case CliLink::RtuOverTcp:
-        s.Medium = l.kind == CliLink::Tcp ? KelMedium::Tcp : KelMedium::RtuOverTcp;
+        s.Medium = l.kind == CliLink::Tcp ? LinkMedium::Tcp : LinkMedium::RtuOverTcp;
         s.Host = l.host;
         s.Port = l.port;
         break;
     case CliLink::Serial:
-        s.Medium = l.ascii ? KelMedium::Ascii : KelMedium::Rtu;
+        s.Medium = l.ascii ? LinkMedium::Ascii : LinkMedium::Rtu;
         s.PortName = l.device;
         s.BaudRate = l.baudRate;
         s.Parity = l.parity;
@@ -219,7 +219,7 @@ TKelModbus_Settings CliSession::linkSettings() const
         timeout = kSerialTimeoutMs;
         break;
     case CliLink::Demo:
-        s.Medium = KelMedium::Tcp;
+        s.Medium = LinkMedium::Tcp;
         s.Host = m_demo ? m_demo->host() : QString();
         s.Port = m_demo ? m_demo->port() : 0;
         timeout = kDemoTimeoutMs;
@@ -235,7 +235,7 @@ TKelModbus_Settings CliSession::linkSettings() const
     return s;
 }
 
-QString CliSession::linkDescription(const TKelModbus_Settings &s) const
+QString CliSession::linkDescription(const ModbusMasterSettings &s) const
 {
     switch (m_request.link.kind) {
     case CliLink::Tcp:
@@ -266,7 +266,7 @@ int CliSession::goOnline()
     const bool network = m_request.command == CliCommand::Scan || m_request.command == CliCommand::BackupAll;
     st.ConnectionKind = network ? Connection::Network : Connection::Single;
     st.NodeAddress = quint16(m_request.link.address);
-    const TKelModbus_Settings settings = linkSettings();
+    const ModbusMasterSettings settings = linkSettings();
     if (!GoOnline(settings)) {
         message(QStringLiteral("qzctl: cannot open the link: ") + linkDescription(settings));
         if (!kelModbus().OpenError.isEmpty())

@@ -8,7 +8,7 @@
 #include "app/commands/MainCommands.h"
 #include "app/commands/TransferCommands.h"
 #include "base/FileChooser.h"
-#include "comm/KelModbus.h"
+#include "comm/ModbusMaster.h"
 #include "transfer/TransferProgress.h"
 
 #include <QString>
@@ -88,8 +88,8 @@ public:
     bool *stopFlag();
 
 private:
-    TKelModbus_Settings linkSettings() const;
-    QString linkDescription(const TKelModbus_Settings &s) const;
+    ModbusMasterSettings linkSettings() const;
+    QString linkDescription(const ModbusMasterSettings &s) const;
 
     CliRequest m_request;
     QTextStream m_out;

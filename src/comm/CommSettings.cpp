@@ -21,12 +21,12 @@ CommSettings &demoStore()
     return stored;
 }
 
-int readRange(const TReg &reg, const CommRange &r)
+int readRange(const SettingsStore &reg, const CommRange &r)
 {
     return reg.ReadIntegerInRange(kSection, QString::fromLatin1(r.name), r.maximum, r.minimum, r.defaultValue);
 }
 
-void writeRange(TReg &reg, const CommRange &r, int value)
+void writeRange(SettingsStore &reg, const CommRange &r, int value)
 {
     reg.WriteIntegerInRange(kSection, QString::fromLatin1(r.name), r.maximum, r.minimum, value);
 }
@@ -67,7 +67,7 @@ CommSettings LoadCommSettings()
 {
     if (demoActive())
         return demoStore();
-    const TReg reg(QString::fromLatin1(kCommPath));
+    const SettingsStore reg(QString::fromLatin1(kCommPath));
     CommSettings s;
     s.EchoBack = reg.ReadBool(kSection, QStringLiteral("ECHOBACK"), false);
     s.RtsControl = reg.ReadBool(kSection, QStringLiteral("USB"), false);
@@ -85,7 +85,7 @@ bool SaveCommSettings(const CommSettings &s)
         demoStore() = s;
         return true;
     }
-    TReg reg(QString::fromLatin1(kCommPath));
+    SettingsStore reg(QString::fromLatin1(kCommPath));
     reg.WriteBool(kSection, QStringLiteral("ECHOBACK"), s.EchoBack);
     reg.WriteBool(kSection, QStringLiteral("USB"), s.RtsControl);
     reg.WriteBool(kSection, QStringLiteral("ModbusTcp_MultiDrop"), s.EthernetMultiDrop);
@@ -93,7 +93,7 @@ bool SaveCommSettings(const CommSettings &s)
         writeRange(reg, f.range, s.*f.field);
     reg.WriteString(kSection, QStringLiteral("PORTNAME"), s.PortName);
     reg.WriteString(kSection, QStringLiteral("ModbusTcp_Host"), s.TcpHost);
-    QSettings check(TReg::storageFile(), QSettings::IniFormat);
+    QSettings check(SettingsStore::storageFile(), QSettings::IniFormat);
     check.sync();
     return check.status() == QSettings::NoError && check.isWritable();
 }
@@ -146,7 +146,7 @@ QStringList comPortTexts()
 QString ResponseTimeText(const QString &fieldText, const CommRange &range)
 {
     int units = 0;
-    if (!TReg::parseInteger(fieldText.trimmed(), &units))
+    if (!SettingsStore::parseInteger(fieldText.trimmed(), &units))
         return {};
     if (units < range.minimum || units > range.maximum)
         return QStringLiteral("allowed: %1 to %2").arg(range.minimum).arg(range.maximum);
@@ -163,14 +163,14 @@ QString ResponseTimeText(const QString &fieldText, const CommRange &range)
 QString ClampNumericText(const QString &text, const CommRange &range)
 {
     int value = 0;
-    if (!TReg::parseInteger(text.trimmed(), &value)) {
+    if (!SettingsStore::parseInteger(text.trimmed(), &value)) {
         // Long digit strings overflow int; they are far above every maximum.
         bool digits = !text.trimmed().isEmpty();
         for (QChar c : text.trimmed())
             digits = digits && c.isDigit();
         return QString::number(digits ? range.maximum : range.defaultValue);
     }
-    return QString::number(TReg::clampToRange(value, range.maximum, range.minimum));
+    return QString::number(SettingsStore::clampToRange(value, range.maximum, range.minimum));
 }
 
 QString RebuildIpAddress(const QString &text, const QString &emptyDefault)
@@ -181,31 +181,31 @@ QString RebuildIpAddress(const QString &text, const QString &emptyDefault)
     QStringList out;
     for (int i = 0; i < 4; ++i) {
         int value = 0;
-        if (i < parts.size() && !TReg::parseInteger(parts.at(i), &value)) {
+        if (i < parts.size() && !SettingsStore::parseInteger(parts.at(i), &value)) {
             bool digits = !parts.at(i).isEmpty();
             for (QChar c : parts.at(i))
                 digits = digits && c.isDigit();
             value = digits ? 255 : 0;
         }
-        out << QString::number(TReg::clampToRange(value, 255, 0));
+        out << QString::number(SettingsStore::clampToRange(value, 255, 0));
     }
     return out.join(QLatin1Char('.'));
 }
 
-TKelModbus_Settings BuildModbusSettings(const CommSettings &s, CommPage page)
+ModbusMasterSettings BuildModbusSettings(const CommSettings &s, CommPage page)
 {
-    TKelModbus_Settings m;
+    ModbusMasterSettings m;
     InitSettings(m);
     m.Options = {};
     if (page == CommPage::Ethernet) {
-        m.Medium = s.TcpProtocol == 1 ? KelMedium::RtuOverTcp : KelMedium::Tcp;
+        m.Medium = s.TcpProtocol == 1 ? LinkMedium::RtuOverTcp : LinkMedium::Tcp;
         m.TransmitDelay = quint16(s.TcpRequestDelay);
         m.RetryDelay = 500;
         m.ResponseTimeout = quint16(s.TcpResponseTimeout * 10);
         m.Host = s.TcpHost;
         m.Port = quint16(s.TcpPort);
     } else {
-        m.Medium = KelMedium::Rtu;
+        m.Medium = LinkMedium::Rtu;
         m.TransmitDelay = quint16(s.TransmissionDelay);
         m.RetryDelay = 100;
         m.ResponseTimeout = quint16(s.ResponseDelay * 10);
@@ -215,7 +215,7 @@ TKelModbus_Settings BuildModbusSettings(const CommSettings &s, CommPage page)
         m.PortNumber = quint8(s.PortIndex + 1);
         m.PortName = s.PortName;
         m.EchoSuppression = s.EchoBack;
-        m.LineMode = s.RtsControl ? KelLineMode::Rs485 : KelLineMode::Plain;
+        m.LineMode = s.RtsControl ? ModbusLineMode::Rs485 : ModbusLineMode::Plain;
     }
     // The simulated drives answer at once or never; the real links' pause
     // between retries would make a demo scan of empty addresses crawl.

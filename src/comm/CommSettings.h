@@ -3,7 +3,7 @@
 // SOFTWARE\ZAVO\QZ\COM\SETTINGS (section "SETUP"), the field rules and the
 // master settings built from them.
 
-#include "comm/KelModbus.h"
+#include "comm/ModbusMaster.h"
 
 #include <QString>
 #include <QStringList>
@@ -95,7 +95,7 @@ QString RebuildIpAddress(const QString &text, const QString &emptyDefault);
 inline constexpr quint16 kDemoRetryDelayMs = 10;
 
 // The master settings for the page shown.
-TKelModbus_Settings BuildModbusSettings(const CommSettings &settings, CommPage page);
+ModbusMasterSettings BuildModbusSettings(const CommSettings &settings, CommPage page);
 
 // Network connection: Ethernet multi-drop, or RS422/RS485 on the serial page.
 bool IsNetworkConnection(const CommSettings &settings, CommPage page);

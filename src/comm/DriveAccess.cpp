@@ -39,7 +39,7 @@ QString DriveErrorText(int code, const QString &masterText)
     }
 }
 
-KelAnswer DriveErrorHandler(int code, const QString &masterText, bool mayIgnore)
+ModbusAnswer DriveErrorHandler(int code, const QString &masterText, bool mayIgnore)
 {
     const QString text = DriveErrorText(code, masterText);
     // Logged before the prompt, so it stays even when a retry succeeds.
@@ -49,11 +49,11 @@ KelAnswer DriveErrorHandler(int code, const QString &masterText, bool mayIgnore)
         buttons |= Ignore;
     switch (prompter().askWithDetail(PromptKind::Error, text, buttons, PromptDetail{DriveRequestDetail()})) {
     case Ignore:
-        return mayIgnore ? KelAnswer::Ignore : KelAnswer::Abort;
+        return mayIgnore ? ModbusAnswer::Ignore : ModbusAnswer::Abort;
     case Retry:
-        return KelAnswer::Retry;
+        return ModbusAnswer::Retry;
     default:
-        return KelAnswer::Abort;
+        return ModbusAnswer::Abort;
     }
 }
 
@@ -63,10 +63,10 @@ namespace {
 int g_requestAddress = -1;
 QString g_requestSubject;
 
-TKelModbus &master(int address = -1)
+ModbusMaster &master(int address = -1)
 {
     g_requestAddress = address;
-    TKelModbus &m = kelModbus();
+    ModbusMaster &m = kelModbus();
     if (!m.OnError)
         m.OnError = DriveErrorHandler;
     return m;
@@ -92,17 +92,17 @@ QuietFailures &quietFailures()
 // A quiet request says nothing about a drive that does not answer: scans
 // and polls meet absent drives all the time. An answer that is wrong is a
 // fault of the line or the drive, logged once until the drive answers well.
-bool noteQuietResult(int address, const TKelModbus_RequestOptions &o, bool ok)
+bool noteQuietResult(int address, const ModbusRequestOptions &o, bool ok)
 {
     QuietFailures &f = quietFailures();
     if (ok && !o.Ignored) {
         f.logged.erase(address);
         return true;
     }
-    if (o.Error == KelError::None)
+    if (o.Error == ModbusError::None)
         return false; // aborted
-    f.last = KelErrorText(o.Error);
-    const bool silent = o.Error == KelError::NoResponse || o.Error == KelError::GatewayTarget;
+    f.last = ModbusErrorText(o.Error);
+    const bool silent = o.Error == ModbusError::NoResponse || o.Error == ModbusError::GatewayTarget;
     if (!silent && f.logged[address] != o.Error) {
         f.logged[address] = o.Error;
         AppendEventLog(QStringLiteral("Communication Error: ") + DriveErrorText(o.Error, f.last)
@@ -147,8 +147,8 @@ bool ReadDriveRegisterIgnorable(int address, quint16 reg, quint16 &value, bool &
     ignored = false;
     if (!validAddress(address))
         return false;
-    TKelModbus_RequestOptions o;
-    o.Options = KelOption::MayIgnore;
+    ModbusRequestOptions o;
+    o.Options = ModbusOption::MayIgnore;
     if (master(address).ReadHoldingRegister(quint8(address), reg, &o, value))
         return true;
     if (o.Ignored) {
@@ -164,8 +164,8 @@ bool ReadDriveRegisterQuiet(int address, quint16 reg, quint16 &value, qint64 not
     value = 0;
     if (!validAddress(address))
         return false;
-    TKelModbus_RequestOptions o;
-    o.Options = KelOption::IgnoreSilently;
+    ModbusRequestOptions o;
+    o.Options = ModbusOption::IgnoreSilently;
     o.NotAfterMs = notAfterMs;
     // A silently ignored failure is still a failure to the caller.
     return noteQuietResult(address, o, master(address).ReadHoldingRegister(quint8(address), reg, &o, value));
@@ -176,8 +176,8 @@ bool ReadDriveRegisterAbortable(int address, quint16 reg, bool *abortFlag, quint
     value = 0;
     if (!validAddress(address))
         return false;
-    TKelModbus_RequestOptions o;
-    o.Options = KelOption::IgnoreSilently;
+    ModbusRequestOptions o;
+    o.Options = ModbusOption::IgnoreSilently;
     o.AbortFlag = abortFlag;
     return noteQuietResult(address, o, master(address).ReadHoldingRegister(quint8(address), reg, &o, value));
 }
@@ -193,8 +193,8 @@ bool WriteDriveRegisterQuiet(int address, quint16 reg, quint16 value, qint64 not
 {
     if (!validAddress(address))
         return false;
-    TKelModbus_RequestOptions o;
-    o.Options = KelOption::IgnoreSilently;
+    ModbusRequestOptions o;
+    o.Options = ModbusOption::IgnoreSilently;
     o.NotAfterMs = notAfterMs;
     return noteQuietResult(address, o, master(address).WriteSingleRegister(quint8(address), reg, &o, value));
 }
@@ -315,7 +315,7 @@ static void indicators(bool online)
     AppendEventLog(online ? QStringLiteral("Communication ONLINE") : QStringLiteral("Communication OFFLINE"));
 }
 
-bool GoOnline(const TKelModbus_Settings &settings)
+bool GoOnline(const ModbusMasterSettings &settings)
 {
     AppState &st = appState();
     quietFailures() = QuietFailures{}; // a new link, a new story

@@ -4,7 +4,7 @@
 // windows share, going on and off line, and the master's error handler.
 
 #include "comm/DriveRegisters.h"
-#include "comm/KelModbus.h"
+#include "comm/ModbusMaster.h"
 
 #include <QString>
 #include <functional>
@@ -27,7 +27,7 @@ void ReadDriveIdentity(int &firmwareNumber, int &modelCode);
 void RestoreDriveDefaults(int kind);
 
 // GoOnline opens the master with these settings; false when it did not open.
-bool GoOnline(const TKelModbus_Settings &settings);
+bool GoOnline(const ModbusMasterSettings &settings);
 void GoOffline();
 
 // The master's text of the last failed quiet request (empty before any):
@@ -37,7 +37,7 @@ QString LastQuietFailure();
 // The master's error text as the program words it for QZ drives.
 QString DriveErrorText(int code, const QString &masterText);
 // The master's error handler: text replacements, the log line, the prompt.
-KelAnswer DriveErrorHandler(int code, const QString &text, bool mayIgnore);
+ModbusAnswer DriveErrorHandler(int code, const QString &text, bool mayIgnore);
 void InstallDriveErrorHandler();
 // What the requests from now on are for ("F001 Acceleration Time"); the
 // communication error prompt names it with the drive's address. Empty when

@@ -1,6 +1,6 @@
 #include "ModbusFraming.h"
 
-#include "KelShared.h"
+#include "ModbusChecksums.h"
 #include "base/HexDigit.h"
 
 #include <array>
@@ -36,11 +36,11 @@ void appendCrc(QByteArray &frame, bool highFirst)
 int functionOffset(quint8 medium)
 {
     switch (medium) {
-    case KelMedium::Ascii:
+    case LinkMedium::Ascii:
         return 3; // ':' and two hex digits of the address
-    case KelMedium::Tcp:
+    case LinkMedium::Tcp:
         return 7;
-    case KelMedium::None:
+    case LinkMedium::None:
         return 0;
     default:
         return 1;
@@ -50,17 +50,17 @@ int functionOffset(quint8 medium)
 
 bool IsValidMedium(quint8 medium)
 {
-    return medium <= KelMedium::RtuOverTcp;
+    return medium <= LinkMedium::RtuOverTcp;
 }
 
 bool IsTcpMedium(quint8 medium)
 {
-    return medium == KelMedium::Tcp || medium == KelMedium::RtuOverTcp;
+    return medium == LinkMedium::Tcp || medium == LinkMedium::RtuOverTcp;
 }
 
 bool IsSerialMedium(quint8 medium)
 {
-    return medium == KelMedium::Ascii || medium == KelMedium::Rtu;
+    return medium == LinkMedium::Ascii || medium == LinkMedium::Rtu;
 }
 
 void AsciiEncode(const char *bytes, qsizetype size, QByteArray &out)
@@ -90,12 +90,12 @@ int BuildRequestFrame(quint8 medium, quint8 address, quint8 function, const char
 {
     frame.resize(0);
     if (!IsValidMedium(medium))
-        return KelError::InvalidMedium;
+        return ModbusError::InvalidMedium;
     if (size < 0 || size > kMaxRequestData)
-        return KelError::CannotFormatRequest;
+        return ModbusError::CannotFormatRequest;
 
     switch (medium) {
-    case KelMedium::Ascii: {
+    case LinkMedium::Ascii: {
         std::array<char, 2 + kMaxRequestData + 1> raw;
         raw[0] = char(address);
         raw[1] = char(function);
@@ -106,14 +106,14 @@ int BuildRequestFrame(quint8 medium, quint8 address, quint8 function, const char
         AsciiEncode(raw.data(), 3 + size, frame);
         break;
     }
-    case KelMedium::Rtu:
-    case KelMedium::RtuOverTcp:
+    case LinkMedium::Rtu:
+    case LinkMedium::RtuOverTcp:
         frame.append(char(address));
         frame.append(char(function));
         frame.append(data, size);
         appendCrc(frame, crcHighByteFirst);
         break;
-    case KelMedium::Tcp: {
+    case LinkMedium::Tcp: {
         const quint16 length = quint16(size + 2);
         const char header[8] = {char(transactionId >> 8),
                                 char(transactionId & 0xFF),
@@ -127,12 +127,12 @@ int BuildRequestFrame(quint8 medium, quint8 address, quint8 function, const char
         frame.append(data, size);
         break;
     }
-    case KelMedium::None:
+    case LinkMedium::None:
         frame.append(char(function));
         frame.append(data, size);
         break;
     }
-    return KelError::None;
+    return ModbusError::None;
 }
 
 QByteArray BuildRequestFrame(quint8 medium, quint8 address, quint8 function, const QByteArray &data,
@@ -147,12 +147,12 @@ int ExpectedResponseLength(quint8 medium, int expectedDataLength)
 {
     const int n = 1 + expectedDataLength;
     switch (medium) {
-    case KelMedium::Ascii:
+    case LinkMedium::Ascii:
         return 2 * n + 7;
-    case KelMedium::Rtu:
-    case KelMedium::RtuOverTcp:
+    case LinkMedium::Rtu:
+    case LinkMedium::RtuOverTcp:
         return n + 3;
-    case KelMedium::Tcp:
+    case LinkMedium::Tcp:
         return n + 7;
     default:
         return n;
@@ -162,7 +162,7 @@ int ExpectedResponseLength(quint8 medium, int expectedDataLength)
 int ResponseBytesNeeded(quint8 medium, const char *head, qsizetype available, int expectedDataLength)
 {
     const int normal = ExpectedResponseLength(medium, expectedDataLength);
-    const bool ascii = medium == KelMedium::Ascii;
+    const bool ascii = medium == LinkMedium::Ascii;
     const int fn = functionOffset(medium);
     const int width = ascii ? 2 : 1;
     if (available < fn + width)
@@ -182,25 +182,25 @@ int ExceptionToError(int exceptionCode)
 {
     switch (exceptionCode) {
     case 1:
-        return KelError::IllegalFunction;
+        return ModbusError::IllegalFunction;
     case 2:
-        return KelError::IllegalDataAddress;
+        return ModbusError::IllegalDataAddress;
     case 3:
-        return KelError::IllegalDataValue;
+        return ModbusError::IllegalDataValue;
     case 4:
-        return KelError::DeviceFailure;
+        return ModbusError::DeviceFailure;
     case 6:
-        return KelError::DeviceBusy;
+        return ModbusError::DeviceBusy;
     case 7:
-        return KelError::NegativeAck;
+        return ModbusError::NegativeAck;
     case 8:
-        return KelError::MemoryParity;
+        return ModbusError::MemoryParity;
     case 10:
-        return KelError::GatewayPath;
+        return ModbusError::GatewayPath;
     case 11:
-        return KelError::GatewayTarget;
+        return ModbusError::GatewayTarget;
     default:
-        return KelError::UnknownResponse;
+        return ModbusError::UnknownResponse;
     }
 }
 
@@ -212,9 +212,9 @@ int CheckResponse(const ResponseExpectation &e, const char *response, qsizetype 
 
     // 1. ASCII envelope, decoded into raw bytes.
     std::array<char, 1027 / 2 + 1> decoded; // a serial read takes at most 1027 bytes
-    if (e.medium == KelMedium::Ascii) {
+    if (e.medium == LinkMedium::Ascii) {
         if (size < 3 || response[0] != ':' || response[size - 2] != '\r' || response[size - 1] != '\n')
-            return KelError::BadFormat;
+            return ModbusError::BadFormat;
         const qsizetype chars = qMin<qsizetype>(size - 3, 2 * qsizetype(decoded.size()));
         len = AsciiDecodePairs(response + 1, chars, decoded.data());
         body = decoded.data();
@@ -222,23 +222,23 @@ int CheckResponse(const ResponseExpectation &e, const char *response, qsizetype 
 
     // 2. Checksum; len then excludes it.
     switch (e.medium) {
-    case KelMedium::Ascii:
+    case LinkMedium::Ascii:
         if (len < 1)
-            return KelError::NotEnoughData;
+            return ModbusError::NotEnoughData;
         if (quint8(body[len - 1]) != LrcModbus(QByteArray::fromRawData(body, len - 1)))
-            return KelError::AsciiChecksum;
+            return ModbusError::AsciiChecksum;
         len -= 1;
         break;
-    case KelMedium::Rtu:
-    case KelMedium::RtuOverTcp: {
+    case LinkMedium::Rtu:
+    case LinkMedium::RtuOverTcp: {
         if (len < 2)
-            return KelError::NotEnoughData;
+            return ModbusError::NotEnoughData;
         const quint16 crc = Crc16Modbus(body, len - 2);
         const quint8 first = quint8(body[len - 2]);
         const quint8 second = quint8(body[len - 1]);
         const quint16 got = e.crcHighByteFirst ? quint16((first << 8) | second) : quint16((second << 8) | first);
         if (got != crc)
-            return KelError::RtuChecksum;
+            return ModbusError::RtuChecksum;
         len -= 2;
         break;
     }
@@ -249,27 +249,27 @@ int CheckResponse(const ResponseExpectation &e, const char *response, qsizetype 
     // 3. Header.
     qsizetype pos = 0;
     switch (e.medium) {
-    case KelMedium::Ascii:
-    case KelMedium::Rtu:
-    case KelMedium::RtuOverTcp:
+    case LinkMedium::Ascii:
+    case LinkMedium::Rtu:
+    case LinkMedium::RtuOverTcp:
         if (len < 1)
-            return KelError::NotEnoughData;
+            return ModbusError::NotEnoughData;
         if (quint8(body[0]) != e.address)
-            return KelError::WrongAddress;
+            return ModbusError::WrongAddress;
         pos = 1;
         break;
-    case KelMedium::Tcp: {
+    case LinkMedium::Tcp: {
         if (len < 7)
-            return KelError::NotEnoughData;
+            return ModbusError::NotEnoughData;
         if (be16(body) != e.transactionId)
-            return KelError::WrongTransaction;
+            return ModbusError::WrongTransaction;
         if (be16(body + 2) != 0)
-            return KelError::WrongProtocol;
+            return ModbusError::WrongProtocol;
         const int length = be16(body + 4);
         if (length != e.expectedDataLength + 2 && length != 3)
-            return KelError::WrongLength;
+            return ModbusError::WrongLength;
         if (quint8(body[6]) != e.address)
-            return KelError::WrongUnit;
+            return ModbusError::WrongUnit;
         pos = 7;
         break;
     }
@@ -279,26 +279,26 @@ int CheckResponse(const ResponseExpectation &e, const char *response, qsizetype 
 
     // 4. Function code, then data or exception.
     if (len < pos + 1)
-        return KelError::NotEnoughData;
+        return ModbusError::NotEnoughData;
     const quint8 function = quint8(body[pos++]);
     if (function == quint8(e.function | 0x80) && function != e.function) {
         if (len < pos + 1)
-            return KelError::UnknownResponse;
+            return ModbusError::UnknownResponse;
         const int exception = quint8(body[pos++]);
         if (exception != 5)
             return ExceptionToError(exception);
     } else if (function != e.function) {
-        return KelError::WrongFunction;
+        return ModbusError::WrongFunction;
     } else if (e.byteCount >= 0 && len > pos && quint8(body[pos]) != e.byteCount) {
         // The answer says it holds another number of registers than were asked for.
-        return KelError::WrongLength;
+        return ModbusError::WrongLength;
     }
     if (len - pos < e.expectedDataLength)
-        return KelError::NotEnoughData;
+        return ModbusError::NotEnoughData;
     data.resize(e.expectedDataLength);
     if (e.expectedDataLength)
         std::memcpy(data.data(), body + pos, size_t(e.expectedDataLength));
-    return KelError::None;
+    return ModbusError::None;
 }
 
 int CheckResponse(const ResponseExpectation &e, const QByteArray &response, QByteArray &data)

@@ -6,7 +6,7 @@
 #include <QByteArray>
 #include <QtGlobal>
 
-namespace KelMedium {
+namespace LinkMedium {
 enum : quint8 {
     Ascii = 0,
     Rtu = 1,
@@ -16,8 +16,8 @@ enum : quint8 {
 };
 }
 
-// Error codes of a request; texts in KelErrorText().
-namespace KelError {
+// Error codes of a request; texts in ModbusErrorText().
+namespace ModbusError {
 enum Code : int {
     None = 0,
     AsciiChecksum = 1,
@@ -56,7 +56,7 @@ constexpr bool isWrongAnswer(int code)
 {
     return code >= AsciiChecksum && code <= WrongUnit;
 }
-} // namespace KelError
+} // namespace ModbusError
 
 // A PDU holds at most 253 bytes: function code plus 252 data bytes.
 constexpr int kMaxRequestData = 252;
@@ -90,7 +90,7 @@ qsizetype AsciiDecodePairs(const char *text, qsizetype size, char *out);
 
 struct ResponseExpectation
 {
-    quint8 medium = KelMedium::Rtu;
+    quint8 medium = LinkMedium::Rtu;
     quint8 address = 1;
     quint8 function = 3;
     quint16 transactionId = 0;

@@ -1,6 +1,6 @@
 #include "SerialTransport.h"
 
-#include "KelModbus.h"
+#include "ModbusMaster.h"
 #include "SerialPortProblem.h"
 #include "base/Wait.h"
 
@@ -14,56 +14,56 @@
 #endif
 
 namespace {
-QSerialPort::Parity toParity(KelParity parity)
+QSerialPort::Parity toParity(ModbusParity parity)
 {
     switch (parity) {
-    case KelParity::Even:
+    case ModbusParity::Even:
         return QSerialPort::EvenParity;
-    case KelParity::Mark:
+    case ModbusParity::Mark:
         return QSerialPort::MarkParity;
-    case KelParity::Odd:
+    case ModbusParity::Odd:
         return QSerialPort::OddParity;
-    case KelParity::Space:
+    case ModbusParity::Space:
         return QSerialPort::SpaceParity;
     default:
         return QSerialPort::NoParity;
     }
 }
 
-QSerialPort::StopBits toStopBits(KelStopBits stopBits)
+QSerialPort::StopBits toStopBits(ModbusStopBits stopBits)
 {
     switch (stopBits) {
-    case KelStopBits::OneAndHalf:
+    case ModbusStopBits::OneAndHalf:
         return QSerialPort::OneAndHalfStop;
-    case KelStopBits::Two:
+    case ModbusStopBits::Two:
         return QSerialPort::TwoStop;
     default:
         return QSerialPort::OneStop;
     }
 }
 
-QString parityName(KelParity parity)
+QString parityName(ModbusParity parity)
 {
     switch (parity) {
-    case KelParity::Even:
+    case ModbusParity::Even:
         return QStringLiteral("even parity");
-    case KelParity::Mark:
+    case ModbusParity::Mark:
         return QStringLiteral("mark parity");
-    case KelParity::Odd:
+    case ModbusParity::Odd:
         return QStringLiteral("odd parity");
-    case KelParity::Space:
+    case ModbusParity::Space:
         return QStringLiteral("space parity");
     default:
         return QStringLiteral("no parity");
     }
 }
 
-QString stopBitsName(KelStopBits stopBits)
+QString stopBitsName(ModbusStopBits stopBits)
 {
     switch (stopBits) {
-    case KelStopBits::OneAndHalf:
+    case ModbusStopBits::OneAndHalf:
         return QStringLiteral("1.5 stop bits");
-    case KelStopBits::Two:
+    case ModbusStopBits::Two:
         return QStringLiteral("2 stop bits");
     default:
         return QStringLiteral("1 stop bit");
@@ -71,10 +71,10 @@ QString stopBitsName(KelStopBits stopBits)
 }
 } // namespace
 
-SerialTransport::SerialTransport(const TKelModbus_Settings &settings, int dataBits)
+SerialTransport::SerialTransport(const ModbusMasterSettings &settings, int dataBits)
     : m_portName(portNameFor(settings)), m_baudRate(settings.BaudRate), m_parity(settings.Parity),
-      m_stopBits(settings.StopBits), m_dataBits(dataBits ? dataBits : (settings.Medium == KelMedium::Ascii ? 7 : 8)),
-      m_rs485(settings.LineMode == KelLineMode::Rs485)
+      m_stopBits(settings.StopBits), m_dataBits(dataBits ? dataBits : (settings.Medium == LinkMedium::Ascii ? 7 : 8)),
+      m_rs485(settings.LineMode == ModbusLineMode::Rs485)
 {}
 
 SerialTransport::~SerialTransport()
@@ -82,7 +82,7 @@ SerialTransport::~SerialTransport()
     close();
 }
 
-QString SerialTransport::portNameFor(const TKelModbus_Settings &settings)
+QString SerialTransport::portNameFor(const ModbusMasterSettings &settings)
 {
     if (!settings.PortName.trimmed().isEmpty())
         return settings.PortName.trimmed();

@@ -1,20 +1,20 @@
 #pragma once
 // Serial RTU and ASCII links through QSerialPort.
 
-#include "KelModbus.h"
+#include "ModbusMaster.h"
 #include "Transport.h"
 
 #include <memory>
 
 class QSerialPort;
-struct TKelModbus_Settings;
+struct ModbusMasterSettings;
 
 class SerialTransport : public Transport
 {
 public:
     // dataBits 0 takes the medium's own: 7 for ASCII, 8 for RTU. A pty refuses
     // 7 data bits, so tests of ASCII on a pty pass 8.
-    explicit SerialTransport(const TKelModbus_Settings &settings, int dataBits = 0);
+    explicit SerialTransport(const ModbusMasterSettings &settings, int dataBits = 0);
     ~SerialTransport() override;
 
     bool open() override;
@@ -26,15 +26,15 @@ public:
     void discardInput() override;
 
     // The device a settings record names: PortName, else the PortNumber-th port.
-    static QString portNameFor(const TKelModbus_Settings &settings);
+    static QString portNameFor(const ModbusMasterSettings &settings);
 
 private:
     void finishTransmission();
 
     QString m_portName;
     quint32 m_baudRate;
-    KelParity m_parity;
-    KelStopBits m_stopBits;
+    ModbusParity m_parity;
+    ModbusStopBits m_stopBits;
     int m_dataBits;
     bool m_rs485;
     std::unique_ptr<QSerialPort> m_port;

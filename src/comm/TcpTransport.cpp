@@ -1,6 +1,6 @@
 #include "TcpTransport.h"
 
-#include "KelModbus.h"
+#include "ModbusMaster.h"
 #include "base/Wait.h"
 
 #include <QTcpSocket>
@@ -34,7 +34,7 @@ qint64 sendNow(qintptr descriptor, const char *data, qsizetype size)
 }
 } // namespace
 
-TcpTransport::TcpTransport(const TKelModbus_Settings &settings)
+TcpTransport::TcpTransport(const ModbusMasterSettings &settings)
     : m_host(settings.Host.trimmed()), m_port(settings.Port), m_connectTimeoutMs(settings.ConnectTimeout)
 {}
 

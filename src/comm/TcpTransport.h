@@ -6,12 +6,12 @@
 #include <memory>
 
 class QTcpSocket;
-struct TKelModbus_Settings;
+struct ModbusMasterSettings;
 
 class TcpTransport : public Transport
 {
 public:
-    explicit TcpTransport(const TKelModbus_Settings &settings);
+    explicit TcpTransport(const ModbusMasterSettings &settings);
     ~TcpTransport() override;
 
     bool open() override;

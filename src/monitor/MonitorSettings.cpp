@@ -26,7 +26,7 @@ constexpr TimeSpan kTimeSpans[kTimeSpanCount] = {
 
 // Reads an index and, when it lies outside 0..maximum, stores the bounded
 // value back; a negative index would otherwise pick no list entry at all.
-int boundedIndex(TReg &reg, const QString &name, int def, int maximum, int outsideValue)
+int boundedIndex(SettingsStore &reg, const QString &name, int def, int maximum, int outsideValue)
 {
     const int value = reg.ReadInteger(kMenu, name, def);
     if (value >= 0 && value <= maximum)
@@ -74,7 +74,7 @@ QString TimeSpanTitle(int index)
 
 MonitorSettings ReadMonitorSettings()
 {
-    TReg reg(QString::fromLatin1(kMonitorSettingsPath));
+    SettingsStore reg(QString::fromLatin1(kMonitorSettingsPath));
     MonitorSettings s;
     for (int k = 0; k < kMonitorChannels; ++k) {
         const QString n = QString::number(k + 1);
@@ -90,7 +90,7 @@ MonitorSettings ReadMonitorSettings()
 
 void WriteMonitorChannelSettings(int channel, const MonitorChannelSettings &settings)
 {
-    TReg reg(QString::fromLatin1(kMonitorSettingsPath));
+    SettingsStore reg(QString::fromLatin1(kMonitorSettingsPath));
     const QString n = QString::number(channel);
     reg.WriteInteger(kMenu, QStringLiteral("MONITORMTR") + n, settings.meterType);
     reg.WriteInteger(kMenu, QStringLiteral("MONITORLEDC") + n, settings.ledColour);
@@ -100,7 +100,7 @@ void WriteMonitorChannelSettings(int channel, const MonitorChannelSettings &sett
 
 void WritePidTimeSpan(int index)
 {
-    TReg(QString::fromLatin1(kMonitorSettingsPath)).WriteInteger(kMenu, QStringLiteral("MONITORTB5"), index);
+    SettingsStore(QString::fromLatin1(kMonitorSettingsPath)).WriteInteger(kMenu, QStringLiteral("MONITORTB5"), index);
 }
 
 double ClampScaleMaximum(double value)
@@ -119,7 +119,7 @@ QString NormalisedScaleText(const QString &text)
 
 std::array<double, kScaleSlots> ReadScaleMaxima()
 {
-    const TReg reg(QString::fromLatin1(kScaleSettingsPath));
+    const SettingsStore reg(QString::fromLatin1(kScaleSettingsPath));
     std::array<double, kScaleSlots> maxima;
     for (int k = 0; k < kScaleSlots; ++k) {
         bool ok = false;
@@ -133,5 +133,6 @@ std::array<double, kScaleSlots> ReadScaleMaxima()
 
 void WriteScaleMaximum(int channel, const QString &text)
 {
-    TReg(QString::fromLatin1(kScaleSettingsPath)).WriteString(kScale, QStringLiteral("MSCALE%1").arg(channel), text);
+    SettingsStore(QString::fromLatin1(kScaleSettingsPath))
+        .WriteString(kScale, QStringLiteral("MSCALE%1").arg(channel), text);
 }

@@ -1,7 +1,7 @@
 #include "SlaveFraming.h"
 
 #include "base/HexDigit.h"
-#include "comm/KelShared.h"
+#include "comm/ModbusChecksums.h"
 
 namespace sim {
 

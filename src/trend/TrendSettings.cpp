@@ -11,14 +11,14 @@ const QString kOsc = QStringLiteral("OSC");
 const QString kColors = QStringLiteral("COLORS");
 const QString kScale = QStringLiteral("SCALE");
 
-TReg settings()
+SettingsStore settings()
 {
-    return TReg(QString::fromLatin1(kTrendSettingsPath));
+    return SettingsStore(QString::fromLatin1(kTrendSettingsPath));
 }
 
 // An integer in minimum..maximum (def when missing or not a number), else
 // `corrected`, written back at once.
-int readBounded(TReg &reg, const QString &section, const QString &name, int minimum, int maximum, int def,
+int readBounded(SettingsStore &reg, const QString &section, const QString &name, int minimum, int maximum, int def,
                 int corrected)
 {
     const int v = reg.ReadInteger(section, name, def);
@@ -29,7 +29,7 @@ int readBounded(TReg &reg, const QString &section, const QString &name, int mini
 }
 
 // A span limit as text that reads as a number, else the default, written back.
-QString readLimit(TReg &reg, const QString &name, const QString &fallback)
+QString readLimit(SettingsStore &reg, const QString &name, const QString &fallback)
 {
     const QString text = reg.ReadString(kScale, name, fallback);
     bool ok = false;
@@ -43,7 +43,7 @@ QString readLimit(TReg &reg, const QString &name, const QString &fallback)
 
 TrendSettings ReadTrendSettings()
 {
-    TReg reg = settings();
+    SettingsStore reg = settings();
     TrendSettings s;
     s.legend = reg.ReadBool(kOsc, QStringLiteral("LEGEND"), false);
     s.ampm = reg.ReadBool(kOsc, QStringLiteral("AMPM"), false);
@@ -88,7 +88,7 @@ TrendSettings ReadTrendSettings()
 
 void WriteTrendSettings(const TrendSettings &s)
 {
-    TReg reg = settings();
+    SettingsStore reg = settings();
     reg.WriteBool(kOsc, QStringLiteral("LEGEND"), s.legend);
     reg.WriteBool(kOsc, QStringLiteral("AMPM"), s.ampm);
     reg.WriteInteger(kOsc, QStringLiteral("Grid"), s.grid);

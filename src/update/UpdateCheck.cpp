@@ -42,7 +42,7 @@ void UpdateCheck::InitUpdateCheck(const QString &settingsPath, const QString &pr
     m_client.setControlFileUrl(controlFile);
     m_client.setCallbacks(withStatus(UpdateCallbacks()));
     loadProxySettings();
-    const TReg reg(m_settingsPath);
+    const SettingsStore reg(m_settingsPath);
     UpdateNotification = LoadUpdateNotification(reg);
     FirstStart = LoadFirstStartId(reg) != m_marker;
 }
@@ -76,7 +76,7 @@ void UpdateCheck::setNotification(bool on)
 {
     UpdateNotification = on;
     if (UpdateInitialized) {
-        TReg reg(m_settingsPath);
+        SettingsStore reg(m_settingsPath);
         SaveUpdateNotification(reg, on);
     }
 }
@@ -84,7 +84,7 @@ void UpdateCheck::setNotification(bool on)
 void UpdateCheck::closeFirstStart(bool notify)
 {
     setNotification(notify);
-    TReg reg(m_settingsPath);
+    SettingsStore reg(m_settingsPath);
     SaveFirstStartId(reg, m_marker);
     FirstStart = false;
 }
@@ -92,7 +92,7 @@ void UpdateCheck::closeFirstStart(bool notify)
 bool UpdateCheck::loadProxySettings()
 {
     UpdateProxy proxy;
-    const bool ok = ProxyForClient(LoadProxySettings(TReg(m_settingsPath), updateSecretStore()), &proxy);
+    const bool ok = ProxyForClient(LoadProxySettings(SettingsStore(m_settingsPath), updateSecretStore()), &proxy);
     m_client.setProxy(proxy);
     return ok;
 }

@@ -75,7 +75,7 @@ QUrl ControlFileUrl(const QString &server, const QString &path)
     return url;
 }
 
-QUrl ControlFileUrl(const TReg &reg)
+QUrl ControlFileUrl(const SettingsStore &reg)
 {
     return ControlFileUrl(reg.ReadString(kUpdateServerSection, QStringLiteral("ADDR"), kDefaultUpdateServer),
                           reg.ReadString(kUpdateServerSection, QStringLiteral("PATH"), kDefaultControlFilePath));
@@ -92,7 +92,7 @@ void setUpdateSecretStore(SecretStore *store)
     g_store = store;
 }
 
-ProxySettings LoadProxySettings(const TReg &reg, SecretStore &secrets)
+ProxySettings LoadProxySettings(const SettingsStore &reg, SecretStore &secrets)
 {
     ProxySettings p;
     p.use = reg.ReadBool(kUpdateProxySection, QStringLiteral("USE"), false);
@@ -105,7 +105,7 @@ ProxySettings LoadProxySettings(const TReg &reg, SecretStore &secrets)
     return p;
 }
 
-void SaveProxySettings(TReg &reg, SecretStore &secrets, const ProxySettings &proxy)
+void SaveProxySettings(SettingsStore &reg, SecretStore &secrets, const ProxySettings &proxy)
 {
     reg.WriteBool(kUpdateProxySection, QStringLiteral("USE"), proxy.use);
     reg.WriteString(kUpdateProxySection, QStringLiteral("ADDR"), proxy.address);
@@ -117,7 +117,7 @@ void SaveProxySettings(TReg &reg, SecretStore &secrets, const ProxySettings &pro
 bool IsProxyPortText(const QString &port)
 {
     int value = 0;
-    return TReg::parseInteger(port, &value) && value >= 1 && value <= 65535;
+    return SettingsStore::parseInteger(port, &value) && value >= 1 && value <= 65535;
 }
 
 bool ProxyForClient(const ProxySettings &settings, UpdateProxy *proxy)
@@ -135,22 +135,22 @@ bool ProxyForClient(const ProxySettings &settings, UpdateProxy *proxy)
     return true;
 }
 
-bool LoadUpdateNotification(const TReg &reg)
+bool LoadUpdateNotification(const SettingsStore &reg)
 {
     return reg.ReadBool(kUpdateNotificationSection, QStringLiteral("UpdateNotification"), false);
 }
 
-void SaveUpdateNotification(TReg &reg, bool on)
+void SaveUpdateNotification(SettingsStore &reg, bool on)
 {
     reg.WriteBool(kUpdateNotificationSection, QStringLiteral("UpdateNotification"), on);
 }
 
-QString LoadFirstStartId(const TReg &reg)
+QString LoadFirstStartId(const SettingsStore &reg)
 {
     return reg.ReadString(kUpdateNotificationSection, QStringLiteral("FirstTimeStartID"), QString());
 }
 
-void SaveFirstStartId(TReg &reg, const QString &marker)
+void SaveFirstStartId(SettingsStore &reg, const QString &marker)
 {
     reg.WriteString(kUpdateNotificationSection, QStringLiteral("FirstTimeStartID"), marker);
 }

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QUrl>
 
-class TReg;
+class SettingsStore;
 
 inline const QString kUpdateSettingsPath = QStringLiteral("SOFTWARE\\ZAVO\\QZ\\SETUP");
 inline const QString kUpdateNotificationSection = QStringLiteral("AutomaticUpdate\\UpdateNotification");
@@ -26,7 +26,7 @@ QString InstalledProgramVersion();
 // The control file's address: the server (setting "ADDR") with the path
 // (setting "PATH"); a server address with a path of its own stands alone.
 QUrl ControlFileUrl(const QString &server, const QString &path);
-QUrl ControlFileUrl(const TReg &reg);
+QUrl ControlFileUrl(const SettingsStore &reg);
 
 // Where secrets live: the desktop's keychain, or this run's memory.
 class SecretStore
@@ -60,15 +60,15 @@ struct ProxySettings
     QString password;
 };
 
-ProxySettings LoadProxySettings(const TReg &reg, SecretStore &secrets);
-void SaveProxySettings(TReg &reg, SecretStore &secrets, const ProxySettings &proxy);
+ProxySettings LoadProxySettings(const SettingsStore &reg, SecretStore &secrets);
+void SaveProxySettings(SettingsStore &reg, SecretStore &secrets, const ProxySettings &proxy);
 // 1..65535 only.
 bool IsProxyPortText(const QString &port);
 // What the component gets: no proxy when unchecked; false when the port is
 // not a usable port number.
 bool ProxyForClient(const ProxySettings &settings, UpdateProxy *proxy);
 
-bool LoadUpdateNotification(const TReg &reg);
-void SaveUpdateNotification(TReg &reg, bool on);
-QString LoadFirstStartId(const TReg &reg);
-void SaveFirstStartId(TReg &reg, const QString &marker);
+bool LoadUpdateNotification(const SettingsStore &reg);
+void SaveUpdateNotification(SettingsStore &reg, bool on);
+QString LoadFirstStartId(const SettingsStore &reg);
+void SaveFirstStartId(SettingsStore &reg, const QString &marker);

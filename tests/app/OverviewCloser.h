@@ -11,7 +11,7 @@
 class OverviewCloser
 {
 public:
-    explicit OverviewCloser(TMainForm &form)
+    explicit OverviewCloser(MainWindow &form)
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this, &form] {
             if (QApplication::activeModalWidget() == form.overviewWindow()) {

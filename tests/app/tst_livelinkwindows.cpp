@@ -47,7 +47,7 @@ T *child(QObject *parent, const QString &name)
     return w;
 }
 
-QAction *startupEntry(TMainForm &form, const QString &text)
+QAction *startupEntry(MainWindow &form, const QString &text)
 {
     for (QAction *a : child<QMenu>(&form, QStringLiteral("StartupMenu"))->actions())
         if (a->text() == text)
@@ -134,8 +134,8 @@ private Q_SLOTS:
         SimLinkFixture sim({SimLinkFixture::drive(1)}, kRetries, kTimeoutMs);
         QVERIFY(sim.goOnline());
         ScriptedPrompter prompts;
-        TMainForm form;
-        TMoni *panel = nullptr;
+        MainWindow form;
+        MonitorWindow *panel = nullptr;
         auto caption = [&panel] { return panel->windowTitle(); };
         auto value = [&panel] { return child<QLabel>(panel, QStringLiteral("V1")); };
         auto meters = [&panel] {
@@ -208,7 +208,7 @@ private Q_SLOTS:
                           panel->command(QStringLiteral("ExitButton"))->trigger();
                       });
         QTimer::singleShot(0, &form, [&] {
-            panel = qobject_cast<TMoni *>(QApplication::activeModalWidget());
+            panel = qobject_cast<MonitorWindow *>(QApplication::activeModalWidget());
             QVERIFY(panel);
             QCOMPARE(caption(), QStringLiteral("QZ Monitor Panel : ONLINE"));
             QVERIFY(!linkLine()->isVisible());
@@ -246,8 +246,8 @@ private Q_SLOTS:
         ScriptedPrompter prompts;
         prompts.expect(QStringLiteral("No response received."), Abort, PromptKind::Error);
         prompts.expect(QString::fromLatin1(kStatusCommunicationFailed), Ok, PromptKind::Warning);
-        TMainForm form;
-        TStatFault *w = nullptr;
+        MainWindow form;
+        StatusWindow *w = nullptr;
         QStringList lines;
         bool busyWhileWaiting = false, noLinkSeen = false, busyAfter = true;
         QString captionAfter;
@@ -263,7 +263,7 @@ private Q_SLOTS:
             noLinkSeen = noLinkSeen || w->windowTitle() == QLatin1String("QZ Status and Fault Diagnostics: NO LINK");
         });
         QTimer::singleShot(0, &form, [&] {
-            w = qobject_cast<TStatFault *>(QApplication::activeModalWidget());
+            w = qobject_cast<StatusWindow *>(QApplication::activeModalWidget());
             QVERIFY(w);
             probe.start();
             w->command(QStringLiteral("StartStat"))->trigger();
@@ -292,8 +292,8 @@ private Q_SLOTS:
         SimLinkFixture sim({SimLinkFixture::drive(1)}, kRetries, kTimeoutMs);
         QVERIFY(sim.goOnline());
         ScriptedPrompter prompts;
-        TMainForm form;
-        TStatFault *w = nullptr;
+        MainWindow form;
+        StatusWindow *w = nullptr;
         auto ready = [&w] { return child<Lamp>(w, QStringLiteral("ReadyLamp")); };
         qint64 cutAt = -1, noLinkMs = -1;
         bool lampGreyed = false, cleared = false;
@@ -327,7 +327,7 @@ private Q_SLOTS:
                       },
                       [&] { w->command(QStringLiteral("STOPB"))->trigger(); });
         QTimer::singleShot(0, &form, [&] {
-            w = qobject_cast<TStatFault *>(QApplication::activeModalWidget());
+            w = qobject_cast<StatusWindow *>(QApplication::activeModalWidget());
             QVERIFY(w);
             child<QCheckBox>(w, QStringLiteral("ContinuousScan"))->setChecked(true);
             script.start();
@@ -352,8 +352,8 @@ private Q_SLOTS:
         SimLinkFixture sim({SimLinkFixture::drive(1)}, kRetries, kTimeoutMs);
         QVERIFY(sim.goOnline());
         ScriptedPrompter prompts;
-        TMainForm form;
-        TOscilloscope *w = nullptr;
+        MainWindow form;
+        TrendWindow *w = nullptr;
         const QString noLinkCaption = QString::fromLatin1(kTrendCaption) + QStringLiteral(" : NO LINK");
         qint64 cutAt = -1, noLinkMs = -1;
         bool dimmed = false, readoutGreyed = false, undimmed = false;
@@ -386,7 +386,7 @@ private Q_SLOTS:
                       },
                       [&] { w->command(QStringLiteral("StopB"))->trigger(); });
         QTimer::singleShot(0, &form, [&] {
-            w = qobject_cast<TOscilloscope *>(QApplication::activeModalWidget());
+            w = qobject_cast<TrendWindow *>(QApplication::activeModalWidget());
             QVERIFY(w);
             selectSignal(child<QComboBox>(w, QStringLiteral("Signal1")), QStringLiteral("Output Frequency"));
             script.start();

@@ -141,7 +141,7 @@ private Q_SLOTS:
         QVERIFY(captions[2].isEmpty()); // the older "a" is a repeat
         QVERIFY(captions[3].isEmpty());
         // Stored for the next start.
-        TReg reg(QStringLiteral("SOFTWARE\\ZAVO\\QZ\\SETUP"));
+        SettingsStore reg(QStringLiteral("SOFTWARE\\ZAVO\\QZ\\SETUP"));
         QCOMPARE(reg.ReadString(QStringLiteral("FHIS"), QStringLiteral("H1"), {}), a);
         QCOMPARE(reg.ReadString(QStringLiteral("FHIS"), QStringLiteral("H2"), {}), b);
         resetAppState();

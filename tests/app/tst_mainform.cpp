@@ -71,7 +71,7 @@ private Q_SLOTS:
     void shownWindowState()
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
-        TMainForm form;
+        MainWindow form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 
@@ -98,7 +98,7 @@ private Q_SLOTS:
         QVERIFY(view->toPlainText().endsWith(QStringLiteral(" > Communication ONLINE")));
 
         // Written at every start.
-        TReg reg(QStringLiteral("SOFTWARE\\ZAVO\\QZ\\SETUP"));
+        SettingsStore reg(QStringLiteral("SOFTWARE\\ZAVO\\QZ\\SETUP"));
         QCOMPARE(reg.ReadString(QStringLiteral("PROGRAM"), QStringLiteral("VERSION"), {}), QStringLiteral("1.5.0.0"));
 
         ScriptedPrompter prompts;
@@ -112,7 +112,7 @@ private Q_SLOTS:
         nameApplication();
         QCOMPARE(QGuiApplication::applicationDisplayName(), QGuiApplication::applicationName());
         TestEnvironment env(TestEnvironment::BuiltTables);
-        TMainForm form;
+        MainWindow form;
         QCOMPARE(form.windowTitle(), QStringLiteral("ZAVO QZ Link Software"));
         QCOMPARE(form.setupWindow()->windowTitle(), QStringLiteral("Program setup"));
         QCOMPARE(form.serialSetupWindow()->windowTitle(), QStringLiteral("Communications Setup"));
@@ -121,7 +121,7 @@ private Q_SLOTS:
     void menuTree()
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
-        TMainForm form;
+        MainWindow form;
         auto *bar = form.findChild<QMenuBar *>(QStringLiteral("MainMenuBar"));
         QStringList titles;
         for (QAction *a : bar->actions())
@@ -193,7 +193,7 @@ private Q_SLOTS:
         QFETCH(QString, holder);
         QFETCH(QStringList, items);
         TestEnvironment env(TestEnvironment::BuiltTables);
-        TMainForm form;
+        MainWindow form;
         auto *widget = form.findChild<QWidget *>(holder);
         QVERIFY(widget);
         QCOMPARE(placedItems(widget), items);
@@ -249,7 +249,7 @@ private Q_SLOTS:
         QFETCH(QString, caption);
         QFETCH(QString, hint);
         TestEnvironment env(TestEnvironment::BuiltTables);
-        TMainForm form;
+        MainWindow form;
         auto *b = form.findChild<QToolButton *>(button);
         QVERIFY(b);
         QAction *action = form.command(command);
@@ -267,7 +267,7 @@ private Q_SLOTS:
     void pictureTiles()
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
-        TMainForm form;
+        MainWindow form;
         auto *grid = form.findChild<QWidget *>(QStringLiteral("PictureArea"))->findChild<QGridLayout *>();
         QVERIFY(grid);
         QStringList rows;
@@ -286,7 +286,7 @@ private Q_SLOTS:
     void closeCancelledKeepsWindow()
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
-        TMainForm form;
+        MainWindow form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         ScriptedPrompter prompts;
@@ -311,11 +311,11 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         QFETCH(bool, shownAtStart);
         TestEnvironment env(TestEnvironment::BuiltTables);
-        TReg reg(QStringLiteral("SOFTWARE\\ZAVO\\QZ\\SETUP"));
+        SettingsStore reg(QStringLiteral("SOFTWARE\\ZAVO\\QZ\\SETUP"));
         if (!stored.isEmpty())
             reg.WriteString(QStringLiteral("PRG"), QStringLiteral("L11"), stored);
         {
-            TMainForm form;
+            MainWindow form;
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
             QCOMPARE(form.eventLogPanel()->isVisible(), shownAtStart);
@@ -334,7 +334,7 @@ private Q_SLOTS:
             prompts.expect(QStringLiteral("End QZ Link Software?"), Ok);
             form.close();
         }
-        TMainForm again;
+        MainWindow again;
         again.show();
         QVERIFY(QTest::qWaitForWindowExposed(&again));
         QCOMPARE(again.eventLogPanel()->isVisible(), !shownAtStart);
@@ -370,7 +370,7 @@ private Q_SLOTS:
         if (!QPrinterInfo::defaultPrinter().isNull())
             QSKIP("a system printer is installed");
         TestEnvironment env(TestEnvironment::BuiltTables);
-        TMainForm form;
+        MainWindow form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         AppendEventLog(QStringLiteral("line for the printer"));
@@ -423,7 +423,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         TestEnvironment env(TestEnvironment::BuiltTables);
         applyTheme(*qApp);
-        TMainForm form;
+        MainWindow form;
         form.resize(1000, 700);
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -446,7 +446,7 @@ private Q_SLOTS:
     void statusPanelAnswersTheKeyboard()
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
-        TMainForm form;
+        MainWindow form;
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         auto *panel = form.findChild<StatusPanel *>(QStringLiteral("StatusPanel2"));
@@ -468,7 +468,7 @@ private Q_SLOTS:
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
         applyTheme(*qApp);
-        TMainForm form;
+        MainWindow form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         if (!form.eventLogPanel()->isVisible())
@@ -500,7 +500,7 @@ private Q_SLOTS:
     void copiesSelectionOnly()
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
-        TMainForm form;
+        MainWindow form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         AppendEventLog(QStringLiteral("second line"));
@@ -520,7 +520,7 @@ private Q_SLOTS:
     void ctrlCInLogCopiesInsteadOfComparing()
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
-        TMainForm form;
+        MainWindow form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.setEventLogVisible(true);
@@ -547,7 +547,7 @@ private Q_SLOTS:
     void logKeepsSelectionAndNewestLine()
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
-        TMainForm form;
+        MainWindow form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.setEventLogVisible(true);
@@ -576,7 +576,7 @@ private Q_SLOTS:
     void saveAsThenReopenFromHistory()
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
-        TMainForm form;
+        MainWindow form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         for (QTimer *t : form.findChildren<QTimer *>())
@@ -623,7 +623,7 @@ private Q_SLOTS:
     void typingIntoLogChangesNothing()
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
-        TMainForm form;
+        MainWindow form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         auto *view = form.findChild<QPlainTextEdit *>(QStringLiteral("InfoCenter"));

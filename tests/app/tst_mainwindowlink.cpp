@@ -122,7 +122,7 @@ struct ShownForm
     }
     QLabel *panel() { return child<QLabel>(&form, QStringLiteral("StatusPanel1")); }
     QToolButton *onlineButton() { return child<QToolButton>(&form, QStringLiteral("OnlineButton")); }
-    TMainForm form;
+    MainWindow form;
     bool ready = false;
 };
 
@@ -146,7 +146,7 @@ void storeSimulator(const SimLinkFixture &sim, bool multiDrop, int station = 1)
 // line) or "bar" (the main bar's button).
 void openSetupBy(ShownForm &shown, const QString &way)
 {
-    TMainForm &form = shown.form;
+    MainWindow &form = shown.form;
     if (way == QStringLiteral("menu")) {
         auto *bar = child<QMenuBar>(&form, QStringLiteral("MainMenuBar"));
         auto *menu = child<QMenu>(&form, QStringLiteral("DriveMenu"));
@@ -167,12 +167,12 @@ void openSetupBy(ShownForm &shown, const QString &way)
     }
 }
 
-QToolButton *goButton(TMainForm &form)
+QToolButton *goButton(MainWindow &form)
 {
     return qobject_cast<QToolButton *>(form.networkBar()->widgetForAction(form.command(QStringLiteral("NetworkGo"))));
 }
 
-QComboBox *networkCombo(TMainForm &form)
+QComboBox *networkCombo(MainWindow &form)
 {
     return child<QComboBox>(form.networkBar(), QStringLiteral("Network"));
 }
@@ -181,7 +181,7 @@ QComboBox *networkCombo(TMainForm &form)
 // on the question that follows, "002: Parameters" picked and Go! pressed.
 bool onlineOnNodeTwo(ShownForm &shown, ScriptedPrompter &prompts)
 {
-    TMainForm &form = shown.form;
+    MainWindow &form = shown.form;
     programOptions().ScanNodeCount = 2;
     prompts.expect(QString::fromLatin1(kNetworkNotScannedQuestion), Yes);
     whenModal(&form, QStringLiteral("SerialSetup"),
@@ -236,7 +236,7 @@ QStringList writesIn(const SimLinkFixture &sim)
 
 // Ctrl+B, F01 typed as the user types it and its transmit button pressed;
 // the window is then left with Cancel.
-void transmitF01(TMainForm &form, const QString &text)
+void transmitF01(MainWindow &form, const QString &text)
 {
     whenModal(&form, QStringLiteral("GroupB0"), [text](QWidget *w) {
         auto *edit = child<QLineEdit>(w, QStringLiteral("F01"));
@@ -282,7 +282,7 @@ private Q_SLOTS:
         SimLinkFixture sim({SimLinkFixture::drive(1, 5, 17), SimLinkFixture::drive(2, 7, 17)});
         ShownForm shown;
         QVERIFY(shown.ready);
-        TMainForm &form = shown.form;
+        MainWindow &form = shown.form;
         QVERIFY(sim.goOnline());
         appState().ConnectionKind = Connection::Network;
         form.setNetworkBarVisible(true);
@@ -658,7 +658,7 @@ private Q_SLOTS:
         storeSimulator(sim, true);
         ShownForm shown;
         QVERIFY(shown.ready);
-        TMainForm &form = shown.form;
+        MainWindow &form = shown.form;
         ScriptedPrompter prompts;
         QVERIFY(onlineOnNodeTwo(shown, prompts));
         VERIFY_PROMPTS_DONE(prompts);
@@ -697,7 +697,7 @@ private Q_SLOTS:
         storeSimulator(sim, true);
         ShownForm shown;
         QVERIFY(shown.ready);
-        TMainForm &form = shown.form;
+        MainWindow &form = shown.form;
         ScriptedPrompter prompts;
         QVERIFY(onlineOnNodeTwo(shown, prompts));
         VERIFY_PROMPTS_DONE(prompts);
@@ -737,7 +737,7 @@ private Q_SLOTS:
         SimLinkFixture sim({SimLinkFixture::drive(4, 7, 17)});
         ShownForm shown;
         QVERIFY(shown.ready);
-        TMainForm &form = shown.form;
+        MainWindow &form = shown.form;
         QVERIFY(selectProgramModel(5, 17));
         QVERIFY(sim.goOnline());
         appState().ConnectionKind = Connection::Single;

@@ -24,9 +24,9 @@
 #include <QTimer>
 
 namespace {
-TReg setup()
+SettingsStore setup()
 {
-    return TReg(QStringLiteral("SOFTWARE\\ZAVO\\QZ\\SETUP"));
+    return SettingsStore(QStringLiteral("SOFTWARE\\ZAVO\\QZ\\SETUP"));
 }
 QString stored(const QString &name)
 {
@@ -76,7 +76,7 @@ private Q_SLOTS:
     void noAcceleratorIsClaimedTwice()
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
-        TMainForm form;
+        MainWindow form;
         QList<QDialog *> windows = form.findChildren<QDialog *>();
         QVERIFY(windows.size() >= 8);
         for (QDialog *w : std::as_const(windows)) {
@@ -101,7 +101,7 @@ private Q_SLOTS:
     void altAMeansAccept()
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
-        TPSetup w;
+        ProgramSetupWindow w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.activateWindow();
@@ -115,7 +115,7 @@ private Q_SLOTS:
     void emptyStoreShowsDefaults()
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
-        TPSetup w;                          // creation loads the options: L1 false, L9 true
+        ProgramSetupWindow w;               // creation loads the options: L1 false, L9 true
         appState().StandardSoftware = true; // as after the main window's first show
         appState().TransparentSoftware = false;
         w.show();
@@ -156,7 +156,7 @@ private Q_SLOTS:
         QFETCH(QString, storedNsc);
         QFETCH(int, count);
         TestEnvironment env(TestEnvironment::BuiltTables);
-        TPSetup w;
+        ProgramSetupWindow w;
         w.show();
         auto *nodes = child<QLineEdit>(&w, "NSC");
         nodes->setFocus();
@@ -183,7 +183,7 @@ private Q_SLOTS:
     void nodeEditFiltersKeys()
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
-        TPSetup w;
+        ProgramSetupWindow w;
         w.show();
         auto *nodes = child<QLineEdit>(&w, "NSC");
         nodes->setFocus();
@@ -206,7 +206,7 @@ private Q_SLOTS:
         QFETCH(int, answer);
         QFETCH(bool, selection);
         TestEnvironment env(TestEnvironment::BuiltTables);
-        TPSetup w;
+        ProgramSetupWindow w;
         appState().StandardSoftware = true;
         bool ran = false;
         w.driveSelection = [&] { ran = true; };
@@ -228,7 +228,7 @@ private Q_SLOTS:
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
         setup().WriteBool(QStringLiteral("PRG"), QStringLiteral("L1"), false);
-        TPSetup w;
+        ProgramSetupWindow w;
         appState().StandardSoftware = true; // a file with flash number 0 switched it on
         w.show();
         child<QPushButton>(&w, "SpeedButton2")->click();
@@ -239,7 +239,7 @@ private Q_SLOTS:
     void pageButtonsWrapAround()
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
-        TPSetup w;
+        ProgramSetupWindow w;
         w.show();
         auto *next = child<QPushButton>(&w, "NextStepButton");
         auto *back = child<QPushButton>(&w, "BackStepButton");
@@ -260,7 +260,7 @@ private Q_SLOTS:
     void startupQuestionsNeedWelcomeOff()
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
-        TPSetup w;
+        ProgramSetupWindow w;
         w.show();
         QVERIFY(w.box(Option::L4)->isChecked());
         ScriptedPrompter prompts;
@@ -276,7 +276,7 @@ private Q_SLOTS:
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
         appState().FirstRun = false;
-        TWelc w;
+        WelcomeWindow w;
         w.show();
         QVERIFY(!w.firstStartPanel()->isVisible());
         child<QCheckBox>(&w, "ShowWelcome")->setChecked(false);
@@ -297,7 +297,7 @@ private Q_SLOTS:
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
         appState().FirstRun = true;
-        TWelc w;
+        WelcomeWindow w;
         bool classChosen = false;
         w.chooseDefaultClass = [&] { classChosen = true; };
         w.show();
@@ -323,7 +323,7 @@ private Q_SLOTS:
         TestEnvironment env(TestEnvironment::BuiltTables);
         LoadProgramOptions();
         QVERIFY(option(Option::L28));
-        TWarning w;
+        KeypadWarningWindow w;
         w.show();
         QVERIFY(!w.hideBox()->isChecked());
         w.hideBox()->setChecked(true);
@@ -340,7 +340,7 @@ private Q_SLOTS:
     void recognitionWindow()
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
-        TWinV w;
+        DriveRecognitionWindow w;
         QCOMPARE(w.modelLabel()->text(), QStringLiteral("-"));
         QCOMPARE(w.firmwareLabel()->text(), QStringLiteral("-"));
         w.setFirmwareNumber(17);
@@ -377,7 +377,7 @@ private Q_SLOTS:
             setup().WriteString(QStringLiteral("PRG"), QStringLiteral("QZ1PNDR"), firstRun);
         if (!l4.isEmpty())
             setup().WriteString(QStringLiteral("PRG"), QStringLiteral("L4"), l4);
-        TMainForm form;
+        MainWindow form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(child<QTimer>(&form, "WelcomeTimer")->isActive(), welcome);

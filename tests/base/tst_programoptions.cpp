@@ -44,7 +44,7 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         QFETCH(bool, expected);
         TestEnvironment env;
-        TReg(QStringLiteral("SOFTWARE\\ZAVO\\QZ\\SETUP"))
+        SettingsStore(QStringLiteral("SOFTWARE\\ZAVO\\QZ\\SETUP"))
             .WriteString(QStringLiteral("PRG"), optionKey(Option(number)), stored);
         LoadProgramOptions();
         QCOMPARE(option(Option(number)), expected);
@@ -65,7 +65,7 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         QFETCH(int, expected);
         TestEnvironment env;
-        TReg(QStringLiteral("SOFTWARE\\ZAVO\\QZ\\SETUP"))
+        SettingsStore(QStringLiteral("SOFTWARE\\ZAVO\\QZ\\SETUP"))
             .WriteString(QStringLiteral("PRG"), QStringLiteral("NSC"), stored);
         LoadProgramOptions();
         QCOMPARE(programOptions().ScanNodeCount, expected);

@@ -507,22 +507,22 @@ void TestCliDrives::settingsComeOnlyFromTheFileGiven()
     CliDrives d({simDrive(1, 5, 17), simDrive(3, 9, 20)});
     QVERIFY(d.started);
     const QString given = d.path("given.ini");
-    TReg::setStorageFile(given);
+    SettingsStore::setStorageFile(given);
     {
-        TReg reg(QString::fromLatin1(kSetupPath));
+        SettingsStore reg(QString::fromLatin1(kSetupPath));
         reg.WriteInteger("PRG", "NSC", 2);
         reg.WriteBool("PRG", "L15", true);
     }
     const QByteArray givenBefore = readTextFile(given).toLatin1();
     QVERIFY(!givenBefore.isEmpty());
     const QString user = d.path("user.ini");
-    TReg::setStorageFile(user);
+    SettingsStore::setStorageFile(user);
 
     // Without --settings: the defaults, and the user's file is left alone.
     QCOMPARE(runQzCtl(d.link() + QStringList{"read", "-o", d.path("basic.QZT")}).status, 0);
     QVERIFY(readTextFile(d.path("basic.QZT")).contains("MODE       : Basic Parameter Set"));
     QVERIFY(!QFile::exists(user));
-    QCOMPARE(TReg::storageFile(), user);
+    QCOMPARE(SettingsStore::storageFile(), user);
 
     // With it: its options (advanced access, scan node count), read only.
     const QStringList settings{"--settings", given};
@@ -533,7 +533,7 @@ void TestCliDrives::settingsComeOnlyFromTheFileGiven()
     QCOMPARE(scan.outLines().size(), 1); // addresses 1 and 2 only
     QCOMPARE(readTextFile(given).toLatin1(), givenBefore);
     QVERIFY(!QFile::exists(user));
-    TReg::setStorageFile(QString());
+    SettingsStore::setStorageFile(QString());
 }
 
 QTEST_GUILESS_MAIN(TestCliDrives)

@@ -1,6 +1,6 @@
 #include "MiniSlave.h"
 
-#include "comm/KelShared.h"
+#include "comm/ModbusChecksums.h"
 
 #include <QTcpSocket>
 #include <QTimer>

@@ -52,7 +52,7 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         QFETCH(int, expected);
         TestEnvironment env;
-        TReg(QString::fromLatin1(kCommPath)).WriteString(QStringLiteral("SETUP"), name, stored);
+        SettingsStore(QString::fromLatin1(kCommPath)).WriteString(QStringLiteral("SETUP"), name, stored);
         const CommSettings s = LoadCommSettings();
         const QHash<QString, int> values = {{"ADDRESS", s.Address},
                                             {"RESPONSE_DELAY", s.ResponseDelay},
@@ -81,8 +81,8 @@ private Q_SLOTS:
         QVERIFY(r.EthernetMultiDrop);
         QCOMPARE(r.TcpHost, s.TcpHost);
         // The link always runs RTU with 8 data bits; nothing carries 7 there.
-        const TKelModbus_Settings m = BuildModbusSettings(r, CommPage::Serial);
-        QCOMPARE(int(m.Medium), int(KelMedium::Rtu));
+        const ModbusMasterSettings m = BuildModbusSettings(r, CommPage::Serial);
+        QCOMPARE(int(m.Medium), int(LinkMedium::Rtu));
         QCOMPARE(m.PortName, s.PortName);
     }
 
@@ -153,9 +153,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("retryDelay");
         QTest::addColumn<int>("timeout");
         QTest::addColumn<int>("transmit");
-        QTest::newRow("serial") << 0 << 0 << int(KelMedium::Rtu) << 100 << 100 << 0;
-        QTest::newRow("modbus tcp") << 1 << 0 << int(KelMedium::Tcp) << 500 << 2000 << 20;
-        QTest::newRow("modbus over tcp") << 1 << 1 << int(KelMedium::RtuOverTcp) << 500 << 2000 << 20;
+        QTest::newRow("serial") << 0 << 0 << int(LinkMedium::Rtu) << 100 << 100 << 0;
+        QTest::newRow("modbus tcp") << 1 << 0 << int(LinkMedium::Tcp) << 500 << 2000 << 20;
+        QTest::newRow("modbus over tcp") << 1 << 1 << int(LinkMedium::RtuOverTcp) << 500 << 2000 << 20;
     }
     void masterSettingsPerPage()
     {
@@ -169,7 +169,7 @@ private Q_SLOTS:
         s.TcpProtocol = protocol;
         s.RtsControl = true;
         s.EchoBack = true;
-        const TKelModbus_Settings m = BuildModbusSettings(s, CommPage(page));
+        const ModbusMasterSettings m = BuildModbusSettings(s, CommPage(page));
         QCOMPARE(int(m.Medium), medium);
         QCOMPARE(int(m.RetryDelay), retryDelay);
         QCOMPARE(int(m.ResponseTimeout), timeout);

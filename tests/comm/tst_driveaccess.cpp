@@ -190,7 +190,7 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         TestEnvironment env;
         LogOrderPrompter p;
-        QCOMPARE(DriveErrorHandler(code, KelErrorText(code), false), KelAnswer::Abort);
+        QCOMPARE(DriveErrorHandler(code, ModbusErrorText(code), false), ModbusAnswer::Abort);
         QCOMPARE(p.texts, QStringList{shown});
         QCOMPARE(p.buttons.first(), Retry | Abort);
         // The line is already there when the prompt shows.
@@ -208,8 +208,8 @@ private Q_SLOTS:
             PromptButton ask(PromptKind, const QString &, PromptButtons) override { return Ignore; }
         } stubborn;
         setPrompter(&stubborn);
-        QCOMPARE(DriveErrorHandler(22, kNoResponse, false), KelAnswer::Abort);
-        QCOMPARE(DriveErrorHandler(22, kNoResponse, true), KelAnswer::Ignore);
+        QCOMPARE(DriveErrorHandler(22, kNoResponse, false), ModbusAnswer::Abort);
+        QCOMPARE(DriveErrorHandler(22, kNoResponse, true), ModbusAnswer::Ignore);
         setPrompter(nullptr);
     }
 
@@ -242,11 +242,11 @@ private Q_SLOTS:
             answer += char(registerValue & 0xFF);
             raw->feed(answer);
         };
-        TKelModbus::setTransportFactory(
-            [link](const TKelModbus_Settings &) { return std::make_unique<MemoryTransport>(link); });
-        resetKelModbus();
-        TKelModbus_Settings s;
-        s.Medium = KelMedium::Tcp;
+        ModbusMaster::setTransportFactory(
+            [link](const ModbusMasterSettings &) { return std::make_unique<MemoryTransport>(link); });
+        resetModbusMaster();
+        ModbusMasterSettings s;
+        s.Medium = LinkMedium::Tcp;
         s.TransmitDelay = 0;
         s.RetryDelay = 1;
         s.ResponseTimeout = 20;
@@ -260,8 +260,8 @@ private Q_SLOTS:
         QVERIFY(!appState().Busy);
         driveAccessViews() = DriveAccessViews{};
         GoOffline();
-        TKelModbus::setTransportFactory(nullptr);
-        resetKelModbus();
+        ModbusMaster::setTransportFactory(nullptr);
+        resetModbusMaster();
     }
 
     void checkDriveStopped()
@@ -317,11 +317,11 @@ private Q_SLOTS:
         auto link = std::make_shared<MemoryLink>();
         link->isStream = true;
         link->onWrite = [raw = link.get()](const QByteArray &frame) { raw->feed(frame); }; // exact echo
-        TKelModbus::setTransportFactory(
-            [link](const TKelModbus_Settings &) { return std::make_unique<MemoryTransport>(link); });
-        resetKelModbus();
-        TKelModbus_Settings s;
-        s.Medium = KelMedium::Tcp;
+        ModbusMaster::setTransportFactory(
+            [link](const ModbusMasterSettings &) { return std::make_unique<MemoryTransport>(link); });
+        resetModbusMaster();
+        ModbusMasterSettings s;
+        s.Medium = LinkMedium::Tcp;
         s.TransmitDelay = 0;
         QVERIFY(GoOnline(s));
         link->written.clear();
@@ -337,8 +337,8 @@ private Q_SLOTS:
             QVERIFY(eventLog().lines().last().endsWith(QStringLiteral(" > ") + line));
         }
         GoOffline();
-        TKelModbus::setTransportFactory(nullptr);
-        resetKelModbus();
+        ModbusMaster::setTransportFactory(nullptr);
+        resetModbusMaster();
     }
 
     void onlineOfflineIndicators()

@@ -46,7 +46,7 @@ void typeInto(QLineEdit *edit, const QString &text)
 }
 
 // Points the Ethernet page at the simulator.
-void useSimulator(TSerialSetup &w, const SimLinkFixture &sim, bool multiDrop)
+void useSimulator(CommunicationSetupWindow &w, const SimLinkFixture &sim, bool multiDrop)
 {
     child<QTabWidget>(&w, "PageControl")->setCurrentIndex(1);
     child<QLineEdit>(&w, "IpAddr")->setText(QStringLiteral("127.0.0.1"));
@@ -66,7 +66,7 @@ private Q_SLOTS:
     void setupShowsDefaults()
     {
         TestEnvironment env;
-        TSerialSetup w;
+        CommunicationSetupWindow w;
         w.show();
         QCOMPARE(child<QLineEdit>(&w, "Address")->text(), QStringLiteral("1"));
         QCOMPARE(child<QComboBox>(&w, "BaudR")->currentText(), QStringLiteral("19200"));
@@ -81,7 +81,7 @@ private Q_SLOTS:
     void fieldRules()
     {
         TestEnvironment env;
-        TSerialSetup w;
+        CommunicationSetupWindow w;
         w.show();
         auto *address = child<QLineEdit>(&w, "Address");
         typeInto(address, QStringLiteral("3x00"));
@@ -100,7 +100,7 @@ private Q_SLOTS:
     void linkedStopBitsAndParity()
     {
         TestEnvironment env;
-        TSerialSetup w;
+        CommunicationSetupWindow w;
         w.show();
         auto *stop = child<QComboBox>(&w, "StopBits");
         auto *parity = child<QComboBox>(&w, "Parity");
@@ -160,7 +160,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         TestEnvironment env;
-        TSerialSetup w;
+        CommunicationSetupWindow w;
         w.show();
         const QByteArray name = field.toLatin1();
         auto *time = child<QLabel>(&w, (name + "Time").constData());
@@ -177,7 +177,7 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         SimLinkFixture sim({SimLinkFixture::drive(1)});
-        TSerialSetup w;
+        CommunicationSetupWindow w;
         w.show();
         useSimulator(w, sim, false);
         typeInto(child<QLineEdit>(&w, "Response_Delay_Ip"), QStringLiteral("150"));
@@ -218,7 +218,7 @@ private Q_SLOTS:
         stored.TcpRequestDelay = 0;
         stored.TcpResponseTimeout = 12;
         QVERIFY(SaveCommSettings(stored));
-        TSerialSetup w;
+        CommunicationSetupWindow w;
         w.show();
         ScriptedPrompter prompts;
         child<QPushButton>(&w, "OkBtn")->click();
@@ -261,7 +261,7 @@ private Q_SLOTS:
         QFETCH(int, kind);
         TestEnvironment env;
         SimLinkFixture sim({SimLinkFixture::drive(1)});
-        TSerialSetup w;
+        CommunicationSetupWindow w;
         w.show();
         useSimulator(w, sim, multiDrop);
         ScriptedPrompter prompts;
@@ -293,8 +293,8 @@ private Q_SLOTS:
         QFETCH(int, answer);
         QFETCH(bool, closes);
         TestEnvironment env;
-        resetKelModbus();
-        TSerialSetup w;
+        resetModbusMaster();
+        CommunicationSetupWindow w;
         w.show();
         child<QComboBox>(&w, "ComPort")->setEditText(env.path(QStringLiteral("no-such-tty")));
         ScriptedPrompter prompts;
@@ -318,7 +318,7 @@ private Q_SLOTS:
     void badAddressKeepsLink()
     {
         TestEnvironment env;
-        TSerialSetup w;
+        CommunicationSetupWindow w;
         w.show();
         auto *address = child<QLineEdit>(&w, "Address");
         address->setText(QStringLiteral("0"));
@@ -334,7 +334,7 @@ private Q_SLOTS:
     void cancelWhileOfflineClosesNothing()
     {
         TestEnvironment env;
-        TSerialSetup w;
+        CommunicationSetupWindow w;
         w.show();
         ScriptedPrompter prompts;
         child<QPushButton>(&w, "Cancel")->click();
@@ -364,7 +364,7 @@ private Q_SLOTS:
             QVERIFY(probe.listen(QHostAddress::LocalHost));
             deadPort = probe.serverPort();
         }
-        TSerialSetup w;
+        CommunicationSetupWindow w;
         w.show();
         child<QLineEdit>(&w, "FixedPort502")->setText(QString::number(deadPort));
         ScriptedPrompter prompts;
@@ -386,7 +386,7 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         SimLinkFixture sim({SimLinkFixture::drive(4)});
-        TSerialSetup w;
+        CommunicationSetupWindow w;
         w.show();
         useSimulator(w, sim, false);
         child<QLineEdit>(&w, "Address")->setText(QStringLiteral("4"));
@@ -401,8 +401,8 @@ private Q_SLOTS:
     void testOfAPortThatDoesNotOpenSaysWhy()
     {
         TestEnvironment env;
-        resetKelModbus();
-        TSerialSetup w;
+        resetModbusMaster();
+        CommunicationSetupWindow w;
         w.show();
         child<QComboBox>(&w, "ComPort")->setEditText(env.path(QStringLiteral("no-such-tty")));
         ScriptedPrompter prompts; // no prompt: the window says it
@@ -420,7 +420,7 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         SimLinkFixture sim({SimLinkFixture::drive(4)});
-        TSerialSetup w;
+        CommunicationSetupWindow w;
         w.show();
         useSimulator(w, sim, false);
         child<QLineEdit>(&w, "Address")->setText(QStringLiteral("9")); // no drive there
@@ -452,7 +452,7 @@ private Q_SLOTS:
         CommSettings s;
         QCOMPARE(int(BuildModbusSettings(s, CommPage::Ethernet).RetryDelay), 500);
         setDemoCommSettings(s);
-        const TKelModbus_Settings demo = BuildModbusSettings(s, CommPage::Ethernet);
+        const ModbusMasterSettings demo = BuildModbusSettings(s, CommPage::Ethernet);
         clearDemoCommSettings();
         QCOMPARE(int(demo.RetryDelay), int(kDemoRetryDelayMs));
         QCOMPARE(int(demo.Retries), 5);
@@ -466,7 +466,7 @@ private Q_SLOTS:
         programOptions().ScanNodeCount = 3;
         QStandardItemModel tree;
         ScriptedPrompter prompts;
-        TNETWSCAN scan(&tree);
+        NetworkScanWindow scan(&tree);
         QTimer::singleShot(0, &scan, [] {});
         scan.exec();
         QCOMPARE(tree.rowCount(), 1);
@@ -486,7 +486,7 @@ private Q_SLOTS:
         appState().NetworkScanned = true;
         clearNetworkTable();
         networkState().Nodes[6] = NetworkNode{true, 0, 17, QStringLiteral("Model")};
-        TNWT w(TNWT::PickNode);
+        NetworkTreeWindow w(NetworkTreeWindow::PickNode);
         w.show();
         ScriptedPrompter prompts;
         prompts.expect(QStringLiteral("Please select Network node first!"), Ok, PromptKind::Information);
@@ -517,7 +517,7 @@ private Q_SLOTS:
         QFETCH(bool, mayIgnore);
         QFETCH(QString, button);
         QFETCH(int, answer);
-        TERRFORM w;
+        CommErrorPrompt w;
         bool ignoreEnabled = true;
         QTimer::singleShot(0, &w, [&] {
             ignoreEnabled = child<QPushButton>(&w, "Ignore")->isEnabled();
@@ -534,7 +534,7 @@ private Q_SLOTS:
     void progressWindow()
     {
         TestEnvironment env;
-        TStatusWin w;
+        TransferProgressWindow w;
         SetStatusMinMax(0, 0);
         SetBar(3, QStringLiteral("F01"), QStringLiteral("5.0"));
         QCOMPARE(w.bar()->value(), 0);
@@ -563,7 +563,7 @@ private Q_SLOTS:
         QFETCH(int, answer);
         QFETCH(bool, aborted);
         TestEnvironment env;
-        TStatusWin w;
+        TransferProgressWindow w;
         TransferAbort() = false;
         ShowProgress();
         ScriptedPrompter prompts;

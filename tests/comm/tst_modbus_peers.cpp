@@ -2,7 +2,7 @@
 // and serial RTU and ASCII on a socat pty pair. Each peer is a process the
 // test starts and stops itself.
 
-#include "comm/KelModbus.h"
+#include "comm/ModbusMaster.h"
 #include "comm/SerialTransport.h"
 
 #include <QElapsedTimer>
@@ -81,17 +81,17 @@ class Peer
 {
 public:
     virtual ~Peer() = default;
-    virtual bool start(quint8 medium, TKelModbus_Settings &settings, QString &why) = 0;
+    virtual bool start(quint8 medium, ModbusMasterSettings &settings, QString &why) = 0;
 };
 
 class PymodbusPeer : public Peer
 {
 public:
-    bool start(quint8 medium, TKelModbus_Settings &settings, QString &why) override
+    bool start(quint8 medium, ModbusMasterSettings &settings, QString &why) override
     {
-        const QString framer = medium == KelMedium::Tcp     ? QStringLiteral("socket")
-                               : medium == KelMedium::Ascii ? QStringLiteral("ascii")
-                                                            : QStringLiteral("rtu");
+        const QString framer = medium == LinkMedium::Tcp     ? QStringLiteral("socket")
+                               : medium == LinkMedium::Ascii ? QStringLiteral("ascii")
+                                                             : QStringLiteral("rtu");
         QStringList args{slaveScript(), QStringLiteral("--framer"), framer};
         if (IsSerialMedium(medium)) {
             if (!startPtyPair(why))
@@ -142,12 +142,12 @@ quint16 expectedValue(quint8 unit, quint16 reg)
     return quint16(unit * 1000 + reg);
 }
 
-std::unique_ptr<Transport> asciiOnPtyTransport(const TKelModbus_Settings &s)
+std::unique_ptr<Transport> asciiOnPtyTransport(const ModbusMasterSettings &s)
 {
     // A pty refuses 7 data bits; the framing is the same on 8.
-    if (s.Medium == KelMedium::Ascii)
+    if (s.Medium == LinkMedium::Ascii)
         return std::make_unique<SerialTransport>(s, 8);
-    return TKelModbus::createDefaultTransport(s);
+    return ModbusMaster::createDefaultTransport(s);
 }
 } // namespace
 
@@ -157,7 +157,7 @@ class TestModbusPeers : public QObject
 private:
     QString m_missing;
     std::unique_ptr<Peer> m_peer;
-    TKelModbus_Settings m_settings;
+    ModbusMasterSettings m_settings;
 
     bool startPeer()
     {
@@ -166,7 +166,7 @@ private:
         QFETCH(int, lineMode);
         InitSettings(m_settings);
         m_settings.Medium = quint8(medium);
-        m_settings.LineMode = KelLineMode(lineMode);
+        m_settings.LineMode = ModbusLineMode(lineMode);
         m_settings.TransmitDelay = 0;
         m_settings.RetryDelay = 50;
         m_settings.Retries = 2;
@@ -179,8 +179,8 @@ private:
             qWarning("%s", qPrintable(why));
             return false;
         }
-        if (medium == KelMedium::Ascii)
-            TKelModbus::setTransportFactory(asciiOnPtyTransport);
+        if (medium == LinkMedium::Ascii)
+            ModbusMaster::setTransportFactory(asciiOnPtyTransport);
         return kelModbus().Open(m_settings);
     }
 
@@ -198,11 +198,11 @@ private Q_SLOTS:
                                        "python3-serial-asyncio)");
     }
 
-    void init() { resetKelModbus(); }
+    void init() { resetModbusMaster(); }
     void cleanup()
     {
-        resetKelModbus();
-        TKelModbus::setTransportFactory(nullptr);
+        resetModbusMaster();
+        ModbusMaster::setTransportFactory(nullptr);
         m_peer.reset();
     }
 
@@ -211,12 +211,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("peer");
         QTest::addColumn<int>("medium");
         QTest::addColumn<int>("lineMode");
-        QTest::newRow("pymodbus tcp") << "pymodbus" << int(KelMedium::Tcp) << 0;
-        QTest::newRow("pymodbus rtu over tcp") << "pymodbus" << int(KelMedium::RtuOverTcp) << 0;
-        QTest::newRow("pymodbus rtu on pty") << "pymodbus" << int(KelMedium::Rtu) << 0;
+        QTest::newRow("pymodbus tcp") << "pymodbus" << int(LinkMedium::Tcp) << 0;
+        QTest::newRow("pymodbus rtu over tcp") << "pymodbus" << int(LinkMedium::RtuOverTcp) << 0;
+        QTest::newRow("pymodbus rtu on pty") << "pymodbus" << int(LinkMedium::Rtu) << 0;
         // RTS switching: a pty has no RTS line, but the exchange must still work.
-        QTest::newRow("pymodbus rtu on pty, rs485") << "pymodbus" << int(KelMedium::Rtu) << 2;
-        QTest::newRow("pymodbus ascii on pty") << "pymodbus" << int(KelMedium::Ascii) << 0;
+        QTest::newRow("pymodbus rtu on pty, rs485") << "pymodbus" << int(LinkMedium::Rtu) << 2;
+        QTest::newRow("pymodbus ascii on pty") << "pymodbus" << int(LinkMedium::Ascii) << 0;
     }
     void exchange()
     {
@@ -226,11 +226,11 @@ private Q_SLOTS:
         if (IsSerialMedium(quint8(medium)) && QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())
             QSKIP("socat is not installed");
         QVERIFY(startPeer());
-        TKelModbus &m = kelModbus();
+        ModbusMaster &m = kelModbus();
         QList<int> codes;
         m.OnError = [&codes](int code, const QString &, bool) {
             codes.append(code);
-            return KelAnswer::Abort;
+            return ModbusAnswer::Abort;
         };
 
         // One register; the wait ends with the answer, not at the time-out.
@@ -261,14 +261,14 @@ private Q_SLOTS:
         QVERIFY(!m.ReadHoldingRegisters(1, 190, nullptr, tail));
         QCOMPARE(codes, QList<int>{7});
 
-        if (medium == KelMedium::Tcp)
+        if (medium == LinkMedium::Tcp)
             QCOMPARE(m.TransactionId, quint16(6));
 
         // Abort from an event while the master waits on a silent unit.
         bool abort = false;
-        TKelModbus_RequestOptions options;
+        ModbusRequestOptions options;
         options.AbortFlag = &abort;
-        options.Options = KelOption::IgnoreSilently;
+        options.Options = ModbusOption::IgnoreSilently;
         // Tied to this function: over TCP nothing waits for it, and it must
         // not fire into a later test's wait.
         QObject scope;
@@ -301,19 +301,19 @@ private Q_SLOTS:
                              why),
                  qPrintable(why));
         QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(a); }, 5000));
-        TKelModbus_Settings s;
+        ModbusMasterSettings s;
         s.PortName = a;
-        s.Medium = KelMedium::Rtu;
+        s.Medium = LinkMedium::Rtu;
         QVERIFY(kelModbus().Open(s));
-        s.Medium = KelMedium::Ascii;
+        s.Medium = LinkMedium::Ascii;
         QVERIFY(!kelModbus().Open(s));
         QVERIFY(!kelModbus().transport());
     }
 
     void tcpConnectRefused()
     {
-        TKelModbus_Settings s;
-        s.Medium = KelMedium::Tcp;
+        ModbusMasterSettings s;
+        s.Medium = LinkMedium::Tcp;
         s.Port = 1; // privileged and unused on a test machine
         s.ConnectTimeout = 2000;
         QElapsedTimer clock;

@@ -58,14 +58,14 @@ private Q_SLOTS:
     void requestFrameRefused()
     {
         QByteArray frame("stale");
-        QCOMPARE(BuildRequestFrame(5, 1, 3, "\0\0\0\1", 4, 0, false, frame), int(KelError::InvalidMedium));
+        QCOMPARE(BuildRequestFrame(5, 1, 3, "\0\0\0\1", 4, 0, false, frame), int(ModbusError::InvalidMedium));
         QVERIFY(frame.isEmpty());
         const QByteArray tooLong(kMaxRequestData + 1, '\0');
         QCOMPARE(BuildRequestFrame(1, 1, 16, tooLong.constData(), tooLong.size(), 0, false, frame),
-                 int(KelError::CannotFormatRequest));
+                 int(ModbusError::CannotFormatRequest));
         const QByteArray longest(kMaxRequestData, '\x5A');
         QCOMPARE(BuildRequestFrame(0, 1, 16, longest.constData(), longest.size(), 0, false, frame),
-                 int(KelError::None));
+                 int(ModbusError::None));
         QCOMPARE(frame.size(), 1 + 2 * (2 + kMaxRequestData + 1) + 2);
     }
 
@@ -221,7 +221,7 @@ private Q_SLOTS:
         QFETCH(int, code);
         QCOMPARE(ExceptionToError(exception), code);
         // And through a real RTU exception frame.
-        QByteArray withCrc = BuildRequestFrame(KelMedium::Rtu, 1, 0x83, QByteArray(1, char(exception)));
+        QByteArray withCrc = BuildRequestFrame(LinkMedium::Rtu, 1, 0x83, QByteArray(1, char(exception)));
         ResponseExpectation e;
         e.function = 3;
         e.expectedDataLength = 3;
@@ -283,7 +283,7 @@ private Q_SLOTS:
             // A copy exactly as long as the frame lets address sanitizers see overreads.
             const QByteArray exact(r.constData(), r.size());
             const int code = CheckResponse(e, exact, data);
-            QVERIFY(code >= 0 && code <= KelError::Last);
+            QVERIFY(code >= 0 && code <= ModbusError::Last);
             QVERIFY(code != 0 || data.size() == e.expectedDataLength);
             QVERIFY(ResponseBytesNeeded(quint8(medium), exact.constData(), exact.size(), 3) > 0);
         }

@@ -4,7 +4,7 @@
 
 #include "../sim/SimPeers.h"
 #include "TestEnvironment.h"
-#include "comm/KelModbus.h"
+#include "comm/ModbusMaster.h"
 #include "comm/SerialPortProblem.h"
 #include "comm/SerialTransport.h"
 
@@ -16,14 +16,14 @@
 #include <unistd.h>
 
 namespace {
-TKelModbus_Settings serialOn(const QString &device)
+ModbusMasterSettings serialOn(const QString &device)
 {
-    TKelModbus_Settings s;
-    s.Medium = KelMedium::Rtu;
+    ModbusMasterSettings s;
+    s.Medium = LinkMedium::Rtu;
     s.PortName = device;
     s.BaudRate = 19200;
-    s.Parity = KelParity::None;
-    s.StopBits = KelStopBits::One;
+    s.Parity = ModbusParity::None;
+    s.StopBits = ModbusStopBits::One;
     return s;
 }
 } // namespace
@@ -159,8 +159,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("parity");
         QTest::addColumn<QString>("refused");
         // What a Linux pty really refuses; it takes odd parity and 2 stop bits.
-        QTest::newRow("7 data bits") << 7 << int(KelParity::Even) << QStringLiteral("7 data bits");
-        QTest::newRow("even parity") << 8 << int(KelParity::Even) << QStringLiteral("even parity");
+        QTest::newRow("7 data bits") << 7 << int(ModbusParity::Even) << QStringLiteral("7 data bits");
+        QTest::newRow("even parity") << 8 << int(ModbusParity::Even) << QStringLiteral("even parity");
     }
     void refusedSetting()
     {
@@ -171,8 +171,8 @@ private Q_SLOTS:
         QString why;
         if (!pty.start(why))
             QSKIP(qPrintable(why));
-        TKelModbus_Settings s = serialOn(pty.masterEnd());
-        s.Parity = KelParity(parity);
+        ModbusMasterSettings s = serialOn(pty.masterEnd());
+        s.Parity = ModbusParity(parity);
         SerialTransport t(s, dataBits);
         QVERIFY(!t.open());
         QVERIFY2(t.errorString().contains(QStringLiteral("refuses the setting ") + refused),
@@ -183,11 +183,11 @@ private Q_SLOTS:
     void masterKeepsTheReason()
     {
         TestEnvironment env;
-        resetKelModbus();
+        resetModbusMaster();
         QVERIFY(!kelModbus().Open(serialOn(env.path(QStringLiteral("gone")))));
         QVERIFY(kelModbus().OpenError.contains(QStringLiteral("was not found")));
-        TKelModbus_Settings none;
-        none.Medium = KelMedium::None;
+        ModbusMasterSettings none;
+        none.Medium = LinkMedium::None;
         QVERIFY(kelModbus().Open(none));
         QVERIFY(kelModbus().OpenError.isEmpty());
         kelModbus().Close();

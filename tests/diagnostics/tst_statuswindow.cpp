@@ -73,7 +73,7 @@ private Q_SLOTS:
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
         ScriptedPrompter prompts;
-        TMainForm form;
+        MainWindow form;
         QMenu *startup = child<QMenu>(&form, QStringLiteral("StartupMenu"));
         QAction *entry = nullptr;
         for (QAction *a : startup->actions())
@@ -83,10 +83,10 @@ private Q_SLOTS:
         QVERIFY(entry->isEnabled());
         bool seen = false;
         QTimer::singleShot(0, &form, [&] {
-            auto *w = qobject_cast<TStatFault *>(QApplication::activeModalWidget());
+            auto *w = qobject_cast<StatusWindow *>(QApplication::activeModalWidget());
             if (!w) {
-                QTRY_VERIFY(qobject_cast<TStatFault *>(QApplication::activeModalWidget()));
-                w = qobject_cast<TStatFault *>(QApplication::activeModalWidget());
+                QTRY_VERIFY(qobject_cast<StatusWindow *>(QApplication::activeModalWidget()));
+                w = qobject_cast<StatusWindow *>(QApplication::activeModalWidget());
             }
             seen = true;
             QCOMPARE(w->windowTitle(), QStringLiteral("QZ Status and Fault Diagnostics: OFFLINE"));
@@ -113,7 +113,7 @@ private Q_SLOTS:
         QVERIFY(appState().PanelOffline);
         QVERIFY(eventLog().lines().last().endsWith(QStringLiteral("Status and Fault Diagnostics: ACTIVATED")));
         // The window went with its opening.
-        QVERIFY(!form.findChild<TStatFault *>());
+        QVERIFY(!form.findChild<StatusWindow *>());
         VERIFY_PROMPTS_DONE(prompts);
     }
 
@@ -122,7 +122,7 @@ private Q_SLOTS:
         TestEnvironment env(TestEnvironment::BuiltTables);
         ScriptedPrompter prompts;
         {
-            TStatFault w({});
+            StatusWindow w({});
             QCOMPARE(w.windowTitle(), QStringLiteral("Status and Fault Diagnoses"));
             w.show();
             // The bars and pages sit inside the window, not in one of their own.
@@ -156,9 +156,9 @@ private Q_SLOTS:
             bars->addToolBar(Qt::BottomToolBarArea, child<QToolBar>(&w, QStringLiteral("NodeBar")));
             w.command(QStringLiteral("CloseB"))->trigger();
         }
-        TReg reg(QString::fromLatin1(kStatusMenuPath));
+        SettingsStore reg(QString::fromLatin1(kStatusMenuPath));
         QVERIFY(!reg.ReadString(QStringLiteral("Layout"), QStringLiteral("State"), {}).isEmpty());
-        TStatFault again({});
+        StatusWindow again({});
         again.show();
         auto *bars = child<QMainWindow>(&again, QStringLiteral("StatusBars"));
         QCOMPARE(bars->toolBarArea(child<QToolBar>(&again, QStringLiteral("NodeBar"))), Qt::BottomToolBarArea);
@@ -177,7 +177,7 @@ private Q_SLOTS:
         });
         QVERIFY(sim.network.trip(1, 27));
         ScriptedPrompter prompts;
-        TStatFault w({});
+        StatusWindow w({});
         w.show();
         QCOMPARE(w.windowTitle(), QStringLiteral("QZ Status and Fault Diagnostics: ONLINE"));
         QVERIFY(w.command(QStringLiteral("StartStat"))->isEnabled());
@@ -212,7 +212,7 @@ private Q_SLOTS:
         SimLinkFixture sim({SimLinkFixture::drive(1)});
         QVERIFY(sim.goOnline());
         ScriptedPrompter prompts;
-        TStatFault w({});
+        StatusWindow w({});
         w.show();
         w.command(QStringLiteral("StartStat"))->trigger();
         QVERIFY(w.command(QStringLiteral("PrintB"))->isEnabled());
@@ -242,7 +242,7 @@ private Q_SLOTS:
         QCOMPARE(ScanNetwork(2, {}), 2);
         appState().NodeAddress = 2;
         QVERIFY(sim.network.trip(2, 1));
-        TStatFault w({});
+        StatusWindow w({});
         w.show();
         auto *node = child<QComboBox>(&w, QStringLiteral("NODE1"));
         QCOMPARE(node->count(), 2);
@@ -290,7 +290,7 @@ private Q_SLOTS:
                                    arbiter.keypadClosed();
                                }});
         {
-            TStatFault w({});
+            StatusWindow w({});
             w.show();
             QVERIFY(!w.command(QStringLiteral("DigitalOperator1"))->isEnabled()); // only while reading
             child<QCheckBox>(&w, QStringLiteral("ContinuousScan"))->setChecked(true);

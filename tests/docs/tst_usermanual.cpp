@@ -115,7 +115,7 @@ private Q_SLOTS:
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", opener ? QFile::encodeName(bin.path()) + ':' + path : QFile::encodeName(env.folder()));
 
-        TMainForm form;
+        MainWindow form;
         ScriptedPrompter prompts;
         if (!message.isEmpty())
             prompts.expect(message, Ok,

@@ -10,7 +10,8 @@
 #include "base/FatalError.h"
 #include "base/ProgramOptions.h"
 #include "groups/GroupTransmit.h"
-#include "groups/ui/GroupWindow.h"
+#include "groups/ui/AdvancedGroupWindow.h"
+#include "groups/ui/BasicGroupWindow.h"
 #include "params/DriveModels.h"
 #include "transfer/ui/TransferProgressWindow.h"
 
@@ -36,13 +37,13 @@ int driveRegister(SimDrives &sim, const QString &code)
     return sim.network.registerValue(1, record(code).serialAddress);
 }
 
-std::unique_ptr<TGroupWindow> openWindow(const QString &letter, int page)
+std::unique_ptr<GroupWindow> openWindow(const QString &letter, int page)
 {
-    std::unique_ptr<TGroupWindow> w;
+    std::unique_ptr<GroupWindow> w;
     if (letter == QLatin1String("F"))
-        w = std::make_unique<TGroupB0>();
+        w = std::make_unique<BasicGroupWindow>();
     else
-        w = std::make_unique<TGroupA0>();
+        w = std::make_unique<AdvancedGroupWindow>();
     prepare_group_window(w.get(), -1, page);
     w->show();
     return w;
@@ -358,11 +359,11 @@ private Q_SLOTS:
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
         QVERIFY(activateModel());
-        TGroupB0 w;
+        BasicGroupWindow w;
         prepare_group_window(&w, -1, 0);
         w.setWindowModality(Qt::ApplicationModal);
         w.show();
-        TStatusWin progress(&w);
+        TransferProgressWindow progress(&w);
         progress.showWindow();
         QCOMPARE(progress.windowModality(), Qt::ApplicationModal);
         QCOMPARE(QApplication::activeModalWidget(), &progress);

@@ -7,7 +7,8 @@
 #include "TestEnvironment.h"
 #include "base/FatalError.h"
 #include "base/ProgramOptions.h"
-#include "groups/ui/GroupWindow.h"
+#include "groups/ui/AdvancedGroupWindow.h"
+#include "groups/ui/BasicGroupWindow.h"
 #include "groups/ui/ParameterFields.h"
 #include "params/DriveModels.h"
 
@@ -23,11 +24,11 @@
 #include <memory>
 
 namespace {
-std::unique_ptr<TGroupWindow> makeWindow(const QString &letter)
+std::unique_ptr<GroupWindow> makeWindow(const QString &letter)
 {
     if (letter == QLatin1String("F"))
-        return std::make_unique<TGroupB0>();
-    return std::make_unique<TGroupA0>();
+        return std::make_unique<BasicGroupWindow>();
+    return std::make_unique<AdvancedGroupWindow>();
 }
 
 template<typename T>
@@ -44,7 +45,7 @@ void clickButton(QWidget *w, const char *name)
 }
 
 // Opens the window as the program does, without blocking on exec.
-void openWindow(TGroupWindow &w, int highlighted = -1, int page = -1)
+void openWindow(GroupWindow &w, int highlighted = -1, int page = -1)
 {
     prepare_group_window(&w, highlighted, page);
     w.show();
@@ -173,7 +174,7 @@ private Q_SLOTS:
         record("F21").modeEnabled[0] = 0;
         const float f22 = record("F22").values[0];
         const float f21 = record("F21").values[0];
-        TGroupB0 w;
+        BasicGroupWindow w;
         openWindow(w);
         auto *edit = child<QLineEdit>(&w, "F22");
         QCOMPARE(edit->text(), QStringLiteral("-"));
@@ -193,7 +194,7 @@ private Q_SLOTS:
         TestEnvironment env(TestEnvironment::BuiltTables);
         QVERIFY(activateModel());
         record("F50").excluded = 1;
-        TGroupB0 w;
+        BasicGroupWindow w;
         openWindow(w);
         QCOMPARE(child<QLineEdit>(&w, "F50")->text(), QStringLiteral("-"));
         QVERIFY(!child<QLineEdit>(&w, "F50")->isEnabled());
@@ -245,7 +246,7 @@ private Q_SLOTS:
         QFETCH(QString, left);
         TestEnvironment env(TestEnvironment::BuiltTables);
         QVERIFY(activateModel());
-        TGroupB0 w;
+        BasicGroupWindow w;
         openWindow(w, -1, pageOfNumber(w.layout(), code.mid(1).toInt()));
         auto *edit = child<QLineEdit>(&w, code);
         edit->setFocus();
@@ -278,7 +279,7 @@ private Q_SLOTS:
         QFETCH(QString, left);
         TestEnvironment env(TestEnvironment::BuiltTables);
         QVERIFY(activateModel());
-        TGroupB0 w;
+        BasicGroupWindow w;
         openWindow(w, -1, 0);
         auto *edit = child<QLineEdit>(&w, "F01");
         edit->setFocus();
@@ -313,7 +314,7 @@ private Q_SLOTS:
         TestEnvironment env(TestEnvironment::BuiltTables);
         QVERIFY(activateModel());
         setOption(Option::L20, l20);
-        TGroupB0 w;
+        BasicGroupWindow w;
         openWindow(w, -1, 0);
         auto *edit = child<QLineEdit>(&w, "F01");
         edit->setText(QStringLiteral("2000"));
@@ -343,7 +344,7 @@ private Q_SLOTS:
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
         QVERIFY(activateModel());
-        TGroupA0 w;
+        AdvancedGroupWindow w;
         openWindow(w, 14, 2);
         QCOMPARE(w.pages()->currentIndex(), 2);
         auto *label = child<QLabel>(&w, "C14Label");
@@ -360,7 +361,7 @@ private Q_SLOTS:
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
         QVERIFY(activateModel());
-        TGroupB0 w;
+        BasicGroupWindow w;
         openWindow(w, -1, 0);
         auto pageButton = [&](const char *name) {
             return w.pages()->currentWidget()->findChild<QToolButton *>(QString::fromLatin1(name));
@@ -411,7 +412,7 @@ private Q_SLOTS:
         QVERIFY(activateModel());
         // A definition file's "maximum: the model's output current" code.
         record("F43").maximum = float(Placeholder::MaximumCurrent10);
-        TGroupB0 w;
+        BasicGroupWindow w;
         openWindow(w, -1, 5);
         QCOMPARE(record("F43").maximum, 4.5f);
         auto *edit = child<QLineEdit>(&w, "F43");

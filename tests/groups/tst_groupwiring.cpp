@@ -6,7 +6,9 @@
 #include "TestEnvironment.h"
 #include "app/ui/MainWindow.h"
 #include "base/EventLog.h"
-#include "groups/ui/GroupWindow.h"
+#include "groups/ui/AdvancedGroupWindow.h"
+#include "groups/ui/BasicGroupWindow.h"
+#include "groups/ui/QuickSetupSelectionWindow.h"
 #include "groups/ui/QuickSetupWindow.h"
 
 #include <QAction>
@@ -58,13 +60,13 @@ private Q_SLOTS:
         QFETCH(QString, firstRow);
         TestEnvironment env(TestEnvironment::BuiltTables);
         QVERIFY(activateModel());
-        TMainForm form;
+        MainWindow form;
         QAction *action = form.command(command);
         QVERIFY(action && action->isEnabled());
         QCOMPARE(action->shortcut(), QKeySequence(shortcut));
-        TGroupWindow *expected = command == QLatin1String("BasicParameters")
-                                     ? static_cast<TGroupWindow *>(form.basicGroupWindow())
-                                     : static_cast<TGroupWindow *>(form.advancedGroupWindow());
+        GroupWindow *expected = command == QLatin1String("BasicParameters")
+                                    ? static_cast<GroupWindow *>(form.basicGroupWindow())
+                                    : static_cast<GroupWindow *>(form.advancedGroupWindow());
         QWidget *shown = nullptr;
         QString loaded;
         QTimer::singleShot(0, [&] {
@@ -95,7 +97,7 @@ private Q_SLOTS:
     void menuEntries()
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
-        TMainForm form;
+        MainWindow form;
         QStringList enabled;
         auto *menu = form.findChild<QMenu *>(QStringLiteral("DriveMenu"));
         QVERIFY(menu);
@@ -111,12 +113,12 @@ private Q_SLOTS:
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
         QVERIFY(activateModel());
-        TMainForm form;
+        MainWindow form;
         QStringList modals;
         QTimer::singleShot(0, [&] {
             QWidget *m = QApplication::activeModalWidget();
             modals << (m ? m->objectName() : QString());
-            if (auto *s = qobject_cast<TQSetupSelection *>(m))
+            if (auto *s = qobject_cast<QuickSetupSelectionWindow *>(m))
                 s->CancelWizardClick();
         });
         form.command(QStringLiteral("QuickSetup"))->trigger();
@@ -130,7 +132,7 @@ private Q_SLOTS:
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
         appState().AppRunning = true;
-        TMainForm form;
+        MainWindow form;
         ScriptedPrompter prompts;
         prompts.expect(QStringLiteral("Please select a model for the Quick Setup in the next screen."), Ok);
         prompts.expect(QStringLiteral("Settings have been transfered to program memory!\r\rWould you like to exit "
@@ -147,13 +149,13 @@ private Q_SLOTS:
                 return;
             }
             modals << (m ? m->objectName() : QString());
-            if (auto *s = qobject_cast<TQSetupSelection *>(m)) {
+            if (auto *s = qobject_cast<QuickSetupSelectionWindow *>(m)) {
                 s->OfflineSetupClick();
                 QTimer::singleShot(0, step);
             } else if (m && m->objectName() == QLatin1String("CTRLMETH")) {
                 QMetaObject::invokeMethod(m, "CTRLOKClick");
                 QTimer::singleShot(0, step);
-            } else if (auto *w = qobject_cast<TQuickSetup *>(m)) {
+            } else if (auto *w = qobject_cast<QuickSetupWindow *>(m)) {
                 w->findChild<QRadioButton *>(QStringLiteral("REFERENCE01"))->setChecked(true);
                 w->TransferClick();
             }

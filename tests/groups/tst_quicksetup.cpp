@@ -11,6 +11,7 @@
 #include "app/commands/MainCommands.h"
 #include "base/ProgramOptions.h"
 #include "groups/QuickSetup.h"
+#include "groups/ui/QuickSetupSelectionWindow.h"
 #include "groups/ui/QuickSetupWindow.h"
 
 #include <QAbstractButton>
@@ -44,7 +45,7 @@ private Q_SLOTS:
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
         QVERIFY(activateModel());
-        TQuickSetup w;
+        QuickSetupWindow w;
         w.show();
         QCOMPARE(w.windowTitle(), QStringLiteral("Quick Setup "));
         QStringList tabs;
@@ -75,7 +76,7 @@ private Q_SLOTS:
         TestEnvironment env(TestEnvironment::BuiltTables);
         QVERIFY(activateModel());
         record("F36").modeEnabled[0] = 0;
-        TQuickSetup w;
+        QuickSetupWindow w;
         w.show();
         auto *edit = w.findChild<QLineEdit *>("F36");
         QCOMPARE(edit->text(), QStringLiteral("-"));
@@ -113,7 +114,7 @@ private Q_SLOTS:
         QFETCH(float, referenceCode);
         TestEnvironment env(TestEnvironment::BuiltTables);
         QVERIFY(activateModel(5, mode));
-        TQuickSetup w;
+        QuickSetupWindow w;
         w.show();
         w.findChild<QRadioButton *>(run)->setChecked(true);
         w.findChild<QRadioButton *>(reference)->setChecked(true);
@@ -150,7 +151,7 @@ private Q_SLOTS:
         TestEnvironment env(TestEnvironment::BuiltTables);
         QVERIFY(activateModel());
         setOption(Option::L20, l20);
-        TQuickSetup w;
+        QuickSetupWindow w;
         w.show();
         w.findChild<QLineEdit *>("F02")->setText(QStringLiteral("700"));
         ScriptedPrompter prompts;
@@ -174,7 +175,7 @@ private Q_SLOTS:
         QVERIFY(sim.goOnline());
         QVERIFY(selectProgramModel(5, 17));
         appState().AppRunning = true;
-        TQuickSetup w;
+        QuickSetupWindow w;
         w.writeAllParameters = [] { WriteAllParametersCommand(MainWindowHooks{}); };
         w.saveAs = [] { SaveAsCommand(FileCommandHooks{}); };
         w.show();
@@ -220,7 +221,7 @@ private Q_SLOTS:
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
         QVERIFY(activateModel());
-        TQuickSetup w;
+        QuickSetupWindow w;
         w.show();
         w.findChild<QRadioButton *>("REFERENCE01")->setChecked(true);
         ScriptedPrompter prompts;
@@ -235,7 +236,7 @@ private Q_SLOTS:
     void selection()
     {
         TestEnvironment env;
-        TQSetupSelection s;
+        QuickSetupSelectionWindow s;
         s.show();
         QCOMPARE(s.windowTitle(), QStringLiteral("Quick Setup Selection"));
         QCOMPARE(s.findChild<QLabel *>("MainTitle")->text(), QStringLiteral("Welcome to the QZ configuration wizard"));

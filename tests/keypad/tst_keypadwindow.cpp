@@ -70,7 +70,7 @@ bool lampOn(QWidget *w, const char *name)
 
 // Serial control ON as the drive reports it, between updates, with the
 // reference known: the keypad takes commands.
-bool inLocal(TOPERATOR *k)
+bool inLocal(KeypadWindow *k)
 {
     return lampOn(k, "CSEQ") && lampOn(k, "CREF") && !k->controller().state().updating
            && k->findChild<QWidget *>("FKNOB")->isEnabled();
@@ -97,7 +97,7 @@ struct ShownForm
         appState().Modified = false;
         form.close();
     }
-    TMainForm form;
+    MainWindow form;
     bool ready = false;
 };
 } // namespace
@@ -119,7 +119,7 @@ private Q_SLOTS:
         setOption(Option::L21, true);
         ScriptedPrompter prompts;
         prompts.expect(KeypadLocalQuestion(), No, PromptKind::Confirmation);
-        TMainForm &form = shown.form;
+        MainWindow &form = shown.form;
         QAction *keypad = form.command(QStringLiteral("Keypad"));
         QVERIFY(keypad->isEnabled());
 
@@ -136,7 +136,7 @@ private Q_SLOTS:
         when(
             &form, [] { return modalIs("TOPERATOR"); },
             [&] {
-                TOPERATOR *k = form.keypadWindow();
+                KeypadWindow *k = form.keypadWindow();
                 modal = k->isModal();
                 caption = k->windowTitle();
                 k->command(QStringLiteral("On1"))->trigger();
@@ -172,7 +172,7 @@ private Q_SLOTS:
         setOption(Option::L28, true); // offline: no warning
         ScriptedPrompter prompts;
         prompts.expect(QStringLiteral("RUN/STOP Command is only available ONLINE!"), Ok, PromptKind::Information);
-        TMainForm &form = shown.form;
+        MainWindow &form = shown.form;
         QString caption;
         QString maximum;
         bool onEnabled = true;
@@ -180,7 +180,7 @@ private Q_SLOTS:
         when(
             &form, [] { return modalIs("TOPERATOR"); },
             [&] {
-                TOPERATOR *k = form.keypadWindow();
+                KeypadWindow *k = form.keypadWindow();
                 caption = k->windowTitle();
                 maximum = k->findChild<QLabel *>(QStringLiteral("MAXREF"))->text();
                 onEnabled = k->command(QStringLiteral("On1"))->isEnabled();
@@ -206,7 +206,7 @@ private Q_SLOTS:
         QVERIFY(sim.goOnline());
         setOption(Option::L21, true);
         ScriptedPrompter prompts;
-        TMainForm &form = shown.form;
+        MainWindow &form = shown.form;
         bool keypadShown = false;
         bool keypadModal = true;
         bool overMonitor = false;
@@ -216,7 +216,7 @@ private Q_SLOTS:
         when(
             &form, [] { return modalIs("TMoni"); },
             [&] {
-                auto *moni = qobject_cast<TMoni *>(QApplication::activeModalWidget());
+                auto *moni = qobject_cast<MonitorWindow *>(QApplication::activeModalWidget());
                 moni->findChild<QComboBox *>(QStringLiteral("Signal1"))->setCurrentIndex(6); // PID feedback
                 when(
                     &form, [moni] { return moni->engine().running(); },
@@ -226,7 +226,7 @@ private Q_SLOTS:
                         when(
                             &form,
                             [&] {
-                                TOPERATOR *k = form.keypadWindow();
+                                KeypadWindow *k = form.keypadWindow();
                                 const QStringList sent = [&] {
                                     QStringList out;
                                     for (const sim::RequestRecord &r : sim.network.requestLog())
@@ -236,7 +236,7 @@ private Q_SLOTS:
                                 return k->isVisible() && sent.count("239") >= 3 && sent.count("247") >= 3;
                             },
                             [&, moni] {
-                                TOPERATOR *k = form.keypadWindow();
+                                KeypadWindow *k = form.keypadWindow();
                                 keypadShown = true;
                                 keypadModal = k->isModal();
                                 overMonitor = k->parentWidget() == moni;
@@ -279,12 +279,12 @@ private Q_SLOTS:
         setOption(Option::L21, false); // the question comes all the same while the motor runs
         ScriptedPrompter prompts;
         prompts.expect(KeypadLocalQuestion(), Yes, PromptKind::Confirmation);
-        TMainForm &form = shown.form;
+        MainWindow &form = shown.form;
         bool stayedOpen = false;
         when(
             &form, [] { return modalIs("TOPERATOR"); },
             [&] {
-                TOPERATOR *k = form.keypadWindow();
+                KeypadWindow *k = form.keypadWindow();
                 k->command(QStringLiteral("On1"))->trigger();
                 when(
                     &form, [k] { return inLocal(k); },
@@ -344,13 +344,13 @@ private Q_SLOTS:
         ScriptedPrompter prompts;
         if (running)
             prompts.expect(KeypadLocalQuestion(), No, PromptKind::Confirmation);
-        TMainForm &form = shown.form;
+        MainWindow &form = shown.form;
         QStringList sent;
         bool entryHadFocus = false;
         when(
             &form, [] { return modalIs("TOPERATOR"); },
             [&] {
-                TOPERATOR *k = form.keypadWindow();
+                KeypadWindow *k = form.keypadWindow();
                 k->activateWindow();
                 k->command(QStringLiteral("On1"))->trigger();
                 auto local = [k] { return inLocal(k); };
@@ -407,12 +407,12 @@ private Q_SLOTS:
         setOption(Option::L19, false);
         ScriptedPrompter prompts; // a "STOP DRIVE FIRST!" or a second question fails the test
         prompts.expect(KeypadLocalQuestion(), Yes, PromptKind::Confirmation);
-        TMainForm &form = shown.form;
+        MainWindow &form = shown.form;
         bool keypadWaited = false;
         when(
             &form, [] { return modalIs("TMoni"); },
             [&] {
-                auto *moni = qobject_cast<TMoni *>(QApplication::activeModalWidget());
+                auto *moni = qobject_cast<MonitorWindow *>(QApplication::activeModalWidget());
                 moni->findChild<QComboBox *>(QStringLiteral("Signal1"))->setCurrentIndex(2); // output frequency
                 when(
                     &form, [moni] { return moni->engine().running(); },
@@ -421,7 +421,7 @@ private Q_SLOTS:
                         when(
                             &form, [&] { return form.keypadWindow()->isVisible(); },
                             [&, moni] {
-                                TOPERATOR *k = form.keypadWindow();
+                                KeypadWindow *k = form.keypadWindow();
                                 k->command(QStringLiteral("On1"))->trigger();
                                 when(
                                     &form, [k] { return inLocal(k); },
@@ -487,14 +487,14 @@ private Q_SLOTS:
         setOption(Option::L21, false);
         setOption(Option::L19, false);
         ScriptedPrompter prompts;
-        TMainForm &form = shown.form;
+        MainWindow &form = shown.form;
         QStringList turning;
         QStringList sent;
         QString shownAfter;
         when(
             &form, [] { return modalIs("TOPERATOR"); },
             [&] {
-                TOPERATOR *k = form.keypadWindow();
+                KeypadWindow *k = form.keypadWindow();
                 k->command(QStringLiteral("On1"))->trigger();
                 when(
                     &form, [k] { return inLocal(k); },
@@ -573,14 +573,14 @@ private Q_SLOTS:
         setOption(Option::L21, false);
         setOption(Option::L19, false);
         ScriptedPrompter prompts;
-        TMainForm &form = shown.form;
+        MainWindow &form = shown.form;
         QString message;
         bool refusedAtOnce = false;
         QStringList afterCableBack;
         when(
             &form, [] { return modalIs("TOPERATOR"); },
             [&] {
-                TOPERATOR *k = form.keypadWindow();
+                KeypadWindow *k = form.keypadWindow();
                 k->command(QStringLiteral("On1"))->trigger();
                 auto finish = [&, k] {
                     cable.restore();
@@ -651,7 +651,7 @@ private Q_SLOTS:
         setOption(Option::L28, false);
         setOption(Option::L21, false);
         ScriptedPrompter prompts;
-        TMainForm &form = shown.form;
+        MainWindow &form = shown.form;
         bool shownWhileRetrying = false;
         bool displayGreyed = false;
         QString linkText;
@@ -660,7 +660,7 @@ private Q_SLOTS:
         when(
             &form, [] { return modalIs("TOPERATOR"); },
             [&] {
-                TOPERATOR *k = form.keypadWindow();
+                KeypadWindow *k = form.keypadWindow();
                 when(
                     &form, [k] { return k->findChild<QWidget *>("FKNOB")->isEnabled(); },
                     [&, k] {

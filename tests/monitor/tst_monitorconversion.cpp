@@ -243,7 +243,7 @@ private Q_SLOTS:
         QFETCH(int, read);
         QFETCH(QString, writtenBack);
         TestEnvironment env;
-        TReg reg(QString::fromLatin1(kMonitorSettingsPath));
+        SettingsStore reg(QString::fromLatin1(kMonitorSettingsPath));
         if (!stored.isEmpty())
             reg.WriteString(QStringLiteral("MENU"), name, stored);
         const MonitorSettings s = ReadMonitorSettings();

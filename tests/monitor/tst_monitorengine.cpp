@@ -309,7 +309,7 @@ private Q_SLOTS:
             if (!kelModbus().InTransaction() || nestedError >= 0)
                 return;
             // What a button pressed mid-request (Scan Network, the keypad) would send.
-            TKelModbus_RequestOptions options;
+            ModbusRequestOptions options;
             quint16 v = 0;
             nestedResult = kelModbus().ReadHoldingRegister(1, DriveRegister::FirmwareNumber, &options, v);
             nestedError = options.Error;
@@ -318,7 +318,7 @@ private Q_SLOTS:
         quint16 value = 0;
         QVERIFY(ReadDriveRegister(1, DriveRegister::MaximumOutputFrequency, value));
         QCOMPARE(int(value), sim.network.registerValue(1, 122));
-        QCOMPARE(nestedError, int(KelError::LinkBusy));
+        QCOMPARE(nestedError, int(ModbusError::LinkBusy));
         QVERIFY(!nestedResult);
         QCOMPARE(traffic(sim.network.requestLog()), QStringList({"1:R122"}));
         VERIFY_PROMPTS_DONE(prompts);

@@ -74,11 +74,11 @@ private Q_SLOTS:
     void storedMeterTypesShowTheirMeter()
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
-        TReg reg(QString::fromLatin1(kMonitorSettingsPath));
+        SettingsStore reg(QString::fromLatin1(kMonitorSettingsPath));
         reg.WriteInteger(QStringLiteral("MENU"), QStringLiteral("MONITORMTR1"), 3);
         reg.WriteInteger(QStringLiteral("MENU"), QStringLiteral("MONITORMTR2"), 9); // out of range: angular
         ScriptedPrompter prompts;
-        TMoni panel({});
+        MonitorWindow panel({});
         panel.show();
         auto *stack1 = panel.findChild<QWidget *>("Monitor1")->findChild<QStackedWidget *>();
         auto *stack2 = panel.findChild<QWidget *>("Monitor2")->findChild<QStackedWidget *>();
@@ -107,7 +107,7 @@ private Q_SLOTS:
         content.meterTypes = {1, 7, 4, 3};       // 7: no such meter, channel 2 keeps its own
         const QString name = env.path(QStringLiteral("PUMP.QZM"));
         QVERIFY(WriteMonitorSetupFile(name, content));
-        TMoni panel({});
+        MonitorWindow panel({});
         panel.show();
         files.answer(name);
         panel.Loadsetup1Click();
@@ -125,7 +125,7 @@ private Q_SLOTS:
         QCOMPARE(shown(2), QStringLiteral("L2"));
         QCOMPARE(shown(3), QStringLiteral("CHART03"));
         QCOMPARE(shown(4), QStringLiteral("DIG4P"));
-        const TReg reg(QString::fromLatin1(kMonitorSettingsPath));
+        const SettingsStore reg(QString::fromLatin1(kMonitorSettingsPath));
         QCOMPARE(reg.ReadInteger("MENU", "MONITORMTR1", -1), 1);
         QCOMPARE(reg.ReadInteger("MENU", "MONITORMTR3", -1), 4);
         QCOMPARE(reg.ReadInteger("MENU", "MONITORMTR4", -1), 3);
@@ -139,7 +139,7 @@ private Q_SLOTS:
         TestEnvironment env(TestEnvironment::BuiltTables);
         appState().PanelOffline = true;
         ScriptedPrompter prompts;
-        TMoni panel({});
+        MonitorWindow panel({});
         panel.show();
         panel.DemoModeClick();
         QVERIFY(panel.demonstrating());
@@ -164,7 +164,7 @@ private Q_SLOTS:
         panel.findChild<QComboBox *>("TIMEBASE")->setCurrentIndex(9);
         panel.close();
         QVERIFY(!panel.isVisible());
-        QCOMPARE(TReg(QString::fromLatin1(kMonitorSettingsPath)).ReadInteger("MENU", "MONITORTB5", -1), 9);
+        QCOMPARE(SettingsStore(QString::fromLatin1(kMonitorSettingsPath)).ReadInteger("MENU", "MONITORTB5", -1), 9);
         VERIFY_PROMPTS_DONE(prompts);
     }
 
@@ -183,7 +183,7 @@ private Q_SLOTS:
         QFETCH(double, stored);
         QFETCH(QString, text);
         TestEnvironment env;
-        TSCALE dialog;
+        ScaleWindow dialog;
         dialog.setChannel(2, 100, false);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Monitor Signal 2 Scaling"));
         auto *edit = dialog.findChild<QLineEdit *>("Maximum");
@@ -194,13 +194,14 @@ private Q_SLOTS:
         QCOMPARE(dialog.scaleMax(), stored);
         QVERIFY(dialog.scaleActive());
         QCOMPARE(edit->text(), text);
-        QCOMPARE(TReg(QString::fromLatin1(kScaleSettingsPath)).ReadString("SCALE", "MSCALE2", QString()), text);
+        QCOMPARE(SettingsStore(QString::fromLatin1(kScaleSettingsPath)).ReadString("SCALE", "MSCALE2", QString()),
+                 text);
     }
 
     void enterRewritesTheMaximum()
     {
         TestEnvironment env;
-        TSCALE dialog;
+        ScaleWindow dialog;
         dialog.setChannel(1, 100, false);
         dialog.show();
         auto *edit = dialog.findChild<QLineEdit *>("Maximum");
@@ -217,7 +218,7 @@ private Q_SLOTS:
     void meterSelectionAcceptAndCancel()
     {
         TestEnvironment env;
-        TSETMONI dialog;
+        MeterSelectionWindow dialog;
         MonitorChannelSettings s;
         s.meterType = 1;
         s.ledColour = 7; // shown as the last colour
@@ -233,7 +234,7 @@ private Q_SLOTS:
         QCOMPARE(dialog.choices().meterType, 4);
         QCOMPARE(dialog.choices().traceColour, 2);
 
-        TSETMONI again;
+        MeterSelectionWindow again;
         again.setChannel(3, s);
         again.findChild<QRadioButton *>("MeterType2")->setChecked(true);
         again.CancelClick();
@@ -246,7 +247,7 @@ private Q_SLOTS:
         SimLinkFixture sim({SimLinkFixture::drive(1)});
         QVERIFY(sim.goOnline());
         ScriptedPrompter prompts;
-        TMoni panel({});
+        MonitorWindow panel({});
         panel.show();
         panel.findChild<QComboBox *>("Signal1")->setCurrentIndex(2);
         QTimer::singleShot(150, &panel, [&] {
@@ -272,14 +273,14 @@ private Q_SLOTS:
         bool scanned = false;
         bool scannedMidRequest = true;
         bool scannedWhilePolling = true;
-        TMoni::Hooks hooks;
-        TMoni *panelPointer = nullptr;
+        MonitorWindow::Hooks hooks;
+        MonitorWindow *panelPointer = nullptr;
         hooks.scanNetwork = [&] {
             scanned = true;
             scannedMidRequest = kelModbus().InTransaction();
             scannedWhilePolling = panelPointer->engine().running();
         };
-        TMoni panel(hooks);
+        MonitorWindow panel(hooks);
         panelPointer = &panel;
         panel.show();
         panel.findChild<QComboBox *>("Signal1")->setCurrentIndex(2);
@@ -305,7 +306,7 @@ private Q_SLOTS:
         projectInfo().UserName = QStringLiteral("K. Lindqvist");
         projectInfo().Info[0] = QStringLiteral("Booster pump commissioning");
         ScriptedPrompter prompts;
-        TMoni panel({});
+        MonitorWindow panel({});
         panel.show();
         panel.findChild<QComboBox *>("Signal1")->setCurrentIndex(2); // Output Frequency
         panel.findChild<QComboBox *>("Signal2")->setCurrentIndex(4); // DC Bus Voltage
@@ -358,7 +359,7 @@ private Q_SLOTS:
         TestEnvironment env(TestEnvironment::BuiltTables);
         appState().PanelOffline = true;
         ScriptedPrompter prompts;
-        TMoni panel({});
+        MonitorWindow panel({});
         panel.show();
         QVERIFY(!menuEntry(panel, QStringLiteral("&Setup"), QStringLiteral("Print report"))->isEnabled());
         panel.close();
@@ -370,7 +371,7 @@ private Q_SLOTS:
         TestEnvironment env(TestEnvironment::BuiltTables);
         appState().PanelOffline = true;
         ScriptedPrompter prompts;
-        TMoni panel({});
+        MonitorWindow panel({});
         panel.show();
         auto *chart = panel.findChild<StripChart *>("PIDCHART");
         for (int i = 0; i < 50; ++i)
@@ -395,7 +396,7 @@ private Q_SLOTS:
         TestEnvironment env(TestEnvironment::BuiltTables);
         appState().PanelOffline = true;
         ScriptedPrompter prompts;
-        TMoni panel({});
+        MonitorWindow panel({});
         panel.show();
         prompts.expect(QStringLiteral("The printer you are trying to use is currently not available.\rSelect "
                                       "available printer in next the window and press \"Print\" button again."),
@@ -418,7 +419,7 @@ private Q_SLOTS:
         TestEnvironment env(TestEnvironment::BuiltTables);
         ScriptedPrompter prompts;
         {
-            TMoni panel({});
+            MonitorWindow panel({});
             panel.show();
             QMainWindow *bars = panel.barArea();
             auto *bar = bars->findChild<QToolBar *>("MonitorMenu");
@@ -429,11 +430,11 @@ private Q_SLOTS:
             bars->addToolBar(Qt::LeftToolBarArea, bar);
             panel.close();
         }
-        QVERIFY(!TReg(QString::fromLatin1(kMonitorMenuPath))
+        QVERIFY(!SettingsStore(QString::fromLatin1(kMonitorMenuPath))
                      .ReadString(QStringLiteral("Layout"), QStringLiteral("State"), QString())
                      .isEmpty());
         {
-            TMoni panel({});
+            MonitorWindow panel({});
             panel.show();
             auto *bar = panel.barArea()->findChild<QToolBar *>("MonitorMenu");
             QCOMPARE(panel.barArea()->toolBarArea(bar), Qt::LeftToolBarArea);
@@ -441,7 +442,7 @@ private Q_SLOTS:
             bar->hide();
             panel.close();
         }
-        TMoni panel({});
+        MonitorWindow panel({});
         panel.show();
         QVERIFY(!panel.barArea()->findChild<QToolBar *>("MonitorMenu")->isVisible());
         panel.close();

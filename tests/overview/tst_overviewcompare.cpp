@@ -97,7 +97,7 @@ void TestOverviewCompare::compareEditPrintExportMail()
 {
     TestEnvironment env(TestEnvironment::BuiltTables);
     SimLinkFixture sim({SimLinkFixture::drive(1, 5, 17)});
-    TMainForm form;
+    MainWindow form;
     appState().AppRunning = true;
     QVERIFY(selectProgramModel(5, 17));
     setOption(Option::L20, false);
@@ -108,7 +108,7 @@ void TestOverviewCompare::compareEditPrintExportMail()
     const int f01 = int(record(QStringLiteral("F01")).serialAddress);
     QVERIFY(WriteDriveRegister(1, f01, 333));
 
-    TPRMVIEW1 *view = form.overviewWindow();
+    OverviewWindow *view = form.overviewWindow();
     const QString pdf = env.path(QStringLiteral("comparison.pdf"));
     const QString xlsx = env.path(QStringLiteral("comparison.xlsx"));
     const QString mailed = env.path(QStringLiteral("mailed.pdf"));

@@ -10,7 +10,8 @@
 #include "base/EventLog.h"
 #include "base/ProgramOptions.h"
 #include "base/ui/NoticeWindow.h"
-#include "groups/ui/GroupWindow.h"
+#include "groups/ui/AdvancedGroupWindow.h"
+#include "groups/ui/BasicGroupWindow.h"
 #include "overview/ui/OverviewWindow.h"
 #include "overview/ui/SearchWindow.h"
 
@@ -105,7 +106,7 @@ private:
 
 void TestOverviewWindow::programMemoryFromMenu()
 {
-    TMainForm form;
+    MainWindow form;
     QAction *action = form.command(QStringLiteral("OverviewMemory"));
     QVERIFY(action && action->isEnabled());
     QWidget *shown = nullptr;
@@ -141,8 +142,8 @@ void TestOverviewWindow::programMemoryFromMenu()
 void TestOverviewWindow::editFromRowRefreshesInPlace()
 {
     setOption(Option::L20, false);
-    TMainForm form;
-    TPRMVIEW1 *view = form.overviewWindow();
+    MainWindow form;
+    OverviewWindow *view = form.overviewWindow();
     QWidget *editor = nullptr;
     int highlighted = -1;
     QString valueAfter;
@@ -177,8 +178,8 @@ void TestOverviewWindow::editLeavesModifiedListWithoutStaleRow()
     setOption(Option::L20, false);
     setProgram(QStringLiteral("F01"), 7);
     setProgram(QStringLiteral("C15"), 1);
-    TMainForm form;
-    TPRMVIEW1 *view = form.overviewWindow();
+    MainWindow form;
+    OverviewWindow *view = form.overviewWindow();
     QStringList before, after;
     QWidget *editor = nullptr;
     int highlighted = -1;
@@ -208,7 +209,7 @@ void TestOverviewWindow::editLeavesModifiedListWithoutStaleRow()
 
 void TestOverviewWindow::editWithoutSelectionAsks()
 {
-    TMainForm form;
+    MainWindow form;
     ScriptedPrompter p;
     p.expect(QStringLiteral("Please select parameter."), Ok, PromptKind::Plain);
     whenModal([&](QWidget *w) {
@@ -222,12 +223,12 @@ void TestOverviewWindow::editWithoutSelectionAsks()
 void TestOverviewWindow::searchFromSearchWindow()
 {
     appState().LastSearchText = QStringLiteral("Bias");
-    TMainForm form;
+    MainWindow form;
     QString proposed, caption;
     QStringList codes;
     int proposals = 0;
     whenModal([&](QWidget *w) {
-        auto *search = qobject_cast<TSearchIt *>(w);
+        auto *search = qobject_cast<SearchWindow *>(w);
         QVERIFY(search);
         proposed = search->searchBox()->currentText();
         proposals = search->searchBox()->count();
@@ -265,7 +266,7 @@ void TestOverviewWindow::nothingToShowGivesNoticeAndNoWindow()
     QFETCH(int, kind);
     QFETCH(QString, search);
     QFETCH(QString, notice);
-    TPRMVIEW1 view;
+    OverviewWindow view;
     bool shown = false;
     QTimer watcher;
     connect(&watcher, &QTimer::timeout, [&] {
@@ -283,7 +284,7 @@ void TestOverviewWindow::nothingToShowGivesNoticeAndNoWindow()
 
 void TestOverviewWindow::pagesAndHeights()
 {
-    TPRMVIEW1 view;
+    OverviewWindow view;
     QTabWidget *pages = view.pages();
     QCOMPARE(pages->count(), 3);
     QStringList exportButtons;
@@ -320,8 +321,8 @@ void TestOverviewWindow::printAndPreviewFromButtons()
 {
     if (!QPrinterInfo::defaultPrinter().isNull())
         QSKIP("a system printer is installed");
-    TMainForm form;
-    TPRMVIEW1 *view = form.overviewWindow();
+    MainWindow form;
+    OverviewWindow *view = form.overviewWindow();
     const QString pdf = m_env->path(QStringLiteral("printed-overview.pdf"));
     int previewPages = 0;
     QString previewTitle;

@@ -4,7 +4,7 @@
 
 #include "sim/SimulatedLink.h"
 
-#include "comm/KelShared.h"
+#include "comm/ModbusChecksums.h"
 
 #include <QByteArray>
 #include <memory>

@@ -5,7 +5,7 @@
 
 #include "base/AppState.h"
 #include "comm/DriveAccess.h"
-#include "comm/KelModbus.h"
+#include "comm/ModbusMaster.h"
 #include "params/BuiltInTables.h"
 #include "sim/SimulatedNetwork.h"
 
@@ -28,10 +28,10 @@ public:
         started = network.start(config, &error);
         if (!started)
             qWarning("simulator did not start: %s", qPrintable(error));
-        resetKelModbus();
+        resetModbusMaster();
         InstallDriveErrorHandler();
         InitSettings(settings);
-        settings.Medium = KelMedium::Tcp;
+        settings.Medium = LinkMedium::Tcp;
         settings.Host = QStringLiteral("127.0.0.1");
         settings.Port = network.port();
         settings.TransmitDelay = 0;
@@ -44,7 +44,7 @@ public:
     {
         if (appState().LinkOpen)
             GoOffline();
-        resetKelModbus();
+        resetModbusMaster();
         network.stop();
     }
     bool goOnline() { return started && GoOnline(settings); }
@@ -55,6 +55,6 @@ public:
     }
 
     sim::SimulatedNetwork network;
-    TKelModbus_Settings settings;
+    ModbusMasterSettings settings;
     bool started = false;
 };

@@ -9,7 +9,7 @@
 
 TestEnvironment::TestEnvironment(Tables tables)
 {
-    TReg::setStorageFile(settingsFile());
+    SettingsStore::setStorageFile(settingsFile());
     resetProgramState();
     if (tables == BuiltTables)
         BuildStartupTables();
@@ -19,7 +19,7 @@ TestEnvironment::TestEnvironment(Tables tables)
 
 TestEnvironment::~TestEnvironment()
 {
-    TReg::setStorageFile(QString());
+    SettingsStore::setStorageFile(QString());
 }
 
 QString TestEnvironment::settingsFile() const

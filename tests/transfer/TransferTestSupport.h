@@ -5,7 +5,7 @@
 #include "SimLinkFixture.h"
 #include "base/AppState.h"
 #include "comm/DriveAccess.h"
-#include "comm/KelModbus.h"
+#include "comm/ModbusMaster.h"
 #include "params/BuiltInTables.h"
 #include "params/ModelActivation.h"
 #include "params/ParameterDatabase.h"

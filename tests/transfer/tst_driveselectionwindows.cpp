@@ -52,7 +52,7 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         BuildStartupTables();
-        TCTRLMETH w;
+        DriveSelectionWindow w;
         QCOMPARE(w.windowTitle(), QStringLiteral("Drive Selection"));
         for (const char *name : {"SCANDRIVE", "CTRLOK", "CANCEL", "HELP"})
             QVERIFY2(buttonOf(&w, name), name);
@@ -71,7 +71,7 @@ private Q_SLOTS:
     void noTablesEndsTheProgram()
     {
         TestEnvironment env;
-        QVERIFY_THROWS_EXCEPTION(FatalError, TCTRLMETH w);
+        QVERIFY_THROWS_EXCEPTION(FatalError, DriveSelectionWindow w);
     }
 
     void showingFollowsTheProgram_data()
@@ -92,7 +92,7 @@ private Q_SLOTS:
         QFETCH(bool, flashEnabled);
         TestEnvironment env;
         BuildStartupTables();
-        TCTRLMETH w;
+        DriveSelectionWindow w;
         selectProgram(7, 2);
         appState().StandardSoftware = standard;
         appState().TransparentSoftware = transparent;
@@ -108,7 +108,7 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         BuildStartupTables();
-        TCTRLMETH w;
+        DriveSelectionWindow w;
         selectProgram(5, 1);
         ScriptedPrompter prompts;
         w.show();
@@ -123,7 +123,7 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         BuildStartupTables();
-        TCTRLMETH w;
+        DriveSelectionWindow w;
         selectProgram(5, 1);
         ScriptedPrompter prompts;
         prompts.expect(kChanged, No, PromptKind::Warning, Yes | No);
@@ -145,7 +145,7 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         BuildStartupTables();
-        TCTRLMETH w;
+        DriveSelectionWindow w;
         selectProgram(5, 1);
         ScriptedPrompter prompts;
         prompts.expect(kChanged, Yes);
@@ -162,7 +162,7 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         BuildStartupTables();
-        TCTRLMETH w;
+        DriveSelectionWindow w;
         selectProgram(5, 1);
         ScriptedPrompter prompts;
         w.show();
@@ -178,7 +178,7 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         BuildStartupTables();
-        TCTRLMETH w;
+        DriveSelectionWindow w;
         int setups = 0;
         w.openCommunicationSetup = [&setups] { ++setups; };
         ScriptedPrompter prompts;
@@ -204,7 +204,7 @@ private Q_SLOTS:
         QFETCH(QString, software);
         TestEnvironment env;
         SimDrives sim({SimDrives::drive(1, 9, firmware)});
-        TCTRLMETH w;
+        DriveSelectionWindow w;
         selectProgram(5, 1);
         // Offline first: the setup window brings the program on line.
         w.openCommunicationSetup = [&sim] { QVERIFY(sim.goOnline()); };
@@ -247,7 +247,7 @@ private Q_SLOTS:
         QFETCH(int, result);
         TestEnvironment env;
         appState().DefaultClass50Hz = class50;
-        TINITMODE w;
+        InitialiseDriveWindow w;
         int answer = -2;
         QTimer::singleShot(0, &w, [&] {
             QCOMPARE(w.windowTitle(), QStringLiteral("Initialize Drive"));
@@ -266,7 +266,7 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         appState().DefaultClass50Hz = false;
-        TINITMODE w;
+        InitialiseDriveWindow w;
         QTimer::singleShot(0, &w, [&w] {
             w.findChild<QRadioButton *>(QStringLiteral("Hz50"))->click();
             buttonOf(&w, "F3OK")->click();
@@ -285,7 +285,7 @@ private Q_SLOTS:
         QFETCH(bool, pick50);
         TestEnvironment env;
         appState().DefaultClass50Hz = !pick50;
-        TINITMODE w;
+        InitialiseDriveWindow w;
         QTimer::singleShot(0, &w, [&] {
             QCOMPARE(w.windowTitle(), QStringLiteral("Select Default Class"));
             QCOMPARE(w.findChild<QRadioButton *>(QStringLiteral("Hz60"))->text(),
@@ -296,7 +296,7 @@ private Q_SLOTS:
             buttonOf(&w, "Accept")->click();
         });
         w.ExecuteDefaultClassMode();
-        TReg reg(QString::fromLatin1(kSetupPath));
+        SettingsStore reg(QString::fromLatin1(kSetupPath));
         QCOMPARE(reg.ReadBool(QStringLiteral("PRG"), QStringLiteral("L24"), !pick50), pick50);
         // The program keeps its class until the options are read again.
         QCOMPARE(appState().DefaultClass50Hz, !pick50);

@@ -373,7 +373,7 @@ private Q_SLOTS:
         QVERIFY(shown[3].isEmpty());
         QCOMPARE(w.historyRefreshes, 3);
         // And stored.
-        TReg reg(QString::fromLatin1(kSetupPath));
+        SettingsStore reg(QString::fromLatin1(kSetupPath));
         QCOMPARE(reg.ReadString(QStringLiteral("FHIS"), QStringLiteral("H1"), QString()), a);
         QCOMPARE(reg.ReadString(QStringLiteral("FHIS"), QStringLiteral("H2"), QString()), b);
     }

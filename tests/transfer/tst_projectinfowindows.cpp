@@ -69,7 +69,7 @@ private Q_SLOTS:
     void modes()
     {
         QFETCH(bool, viewOnly);
-        TUserInformation window;
+        ProjectInformationWindow window;
         QCOMPARE(projectInfoWindow(), &window);
         bool checked = false;
         whenShown(&window, [&] {
@@ -100,7 +100,7 @@ private Q_SLOTS:
 
     void acceptCutsTheTexts()
     {
-        TUserInformation window;
+        ProjectInformationWindow window;
         whenShown(&window, [&] {
             child<QLineEdit>(&window, "ProjectName")->setText(QString(70, QLatin1Char('p')));
             QTest::keyClicks(child<QLineEdit>(&window, "username"), QStringLiteral(" and more"));
@@ -126,7 +126,7 @@ private Q_SLOTS:
     void cancelKeepsTheOldValues()
     {
         QFETCH(bool, titleBar);
-        TUserInformation window;
+        ProjectInformationWindow window;
         whenShown(&window, [&] {
             child<QLineEdit>(&window, "ProjectName")->setText(QStringLiteral("changed"));
             child<QPlainTextEdit>(&window, "USERBLOCK")->setPlainText(QStringLiteral("changed text"));
@@ -154,7 +154,7 @@ private Q_SLOTS:
 
     void fileLoadsRefreshTheControls()
     {
-        TUserInformation window;
+        ProjectInformationWindow window;
         projectInfo().clear();
         projectInfo().ProjectName = QStringLiteral("From a file");
         projectInfo().Info[1] = QStringLiteral("second");
@@ -167,7 +167,7 @@ private Q_SLOTS:
 
     void memoHoldsAtMost1600Characters()
     {
-        TUserInformation window;
+        ProjectInformationWindow window;
         auto *memo = child<QPlainTextEdit>(&window, "USERBLOCK");
         memo->setPlainText(QString(2000, QLatin1Char('m')));
         QCOMPARE(memo->toPlainText().size(), 1600);
@@ -179,7 +179,7 @@ private Q_SLOTS:
     void windowLeavesWithTheProgram()
     {
         {
-            TUserInformation window;
+            ProjectInformationWindow window;
             QCOMPARE(projectInfoWindow(), &window);
         }
         QCOMPARE(projectInfoWindow(), nullptr);
@@ -196,7 +196,7 @@ private Q_SLOTS:
     void reportInformationKeepsItsText()
     {
         QFETCH(QString, button);
-        TUserInformation2 window;
+        ReportInformationWindow window;
         bool checked = false;
         whenShown(&window, [&] {
             QCOMPARE(window.windowTitle(), QStringLiteral("Report Information"));
@@ -229,7 +229,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, action);
         QFETCH(bool, backup);
-        TBackupView view;
+        BackupQuestionWindow view;
         QCOMPARE(view.windowTitle(), QStringLiteral("Backup Parameters"));
         for (int round = 0; round < 2; ++round) {
             whenShown(&view, [&] {

@@ -12,8 +12,10 @@
 #include "params/ParameterDatabase.h"
 #include "trend/TrendPlayback.h"
 #include "trend/TrendRecording.h"
-#include "trend/ui/TrendDialogs.h"
+#include "trend/ui/SignalColourDialog.h"
 #include "trend/ui/TrendFileDialog.h"
+#include "trend/ui/TrendLoadingWindow.h"
+#include "trend/ui/TrendSampleDialog.h"
 #include "trend/ui/TrendWindow.h"
 #include "widgets/Knob.h"
 #include "widgets/StripChart.h"
@@ -59,25 +61,25 @@ void pressWhenShown(const char *button, bool *pressed = nullptr)
 }
 
 // "Open" and the source the dialog is answered with.
-void open(TOscilloscope &w, const char *source)
+void open(TrendWindow &w, const char *source)
 {
     bool pressed = false;
-    pressWhenShown<TOSCTRANSFER>(source, &pressed);
+    pressWhenShown<TrendFileDialog>(source, &pressed);
     w.command(QStringLiteral("Playback"))->trigger();
     QVERIFY(pressed);
 }
 
-StripChart *chart(TOscilloscope &w)
+StripChart *chart(TrendWindow &w)
 {
     return w.findChild<StripChart *>(QStringLiteral("OSC1"));
 }
 
-QSlider *slideBar(TOscilloscope &w)
+QSlider *slideBar(TrendWindow &w)
 {
     return w.findChild<QSlider *>(QStringLiteral("PLAYBACKBAR"));
 }
 
-QString counter(TOscilloscope &w)
+QString counter(TrendWindow &w)
 {
     return w.findChild<QLabel *>(QStringLiteral("POSREADOUT"))->text();
 }
@@ -104,7 +106,7 @@ struct Session
     TrendTestFolder recordingHere{env.folder()};
     ScriptedPrompter prompts;
     ScriptedFileChooser files;
-    TOscilloscope w;
+    TrendWindow w;
     Session()
     {
         // The main window lends the recorder its unsaved-settings question.
@@ -119,7 +121,7 @@ struct Session
 };
 
 // Opens a file from disk through the dialogs, expecting it to load.
-void openFromDisk(TOscilloscope &w, ScriptedFileChooser &files, const QString &path)
+void openFromDisk(TrendWindow &w, ScriptedFileChooser &files, const QString &path)
 {
     files.answer(path);
     open(w, "OpenFromDisk");
@@ -157,7 +159,7 @@ private Q_SLOTS:
         QFETCH(QString, captionName);
         QFETCH(QString, logLine);
         Session s;
-        TOscilloscope &w = s.w;
+        TrendWindow &w = s.w;
         const QString run = writeRun(s.env, 30);
         if (recordingExists)
             QVERIFY(QFile::copy(run, TrendRecordingPath()));
@@ -196,18 +198,18 @@ private Q_SLOTS:
     // The dialog itself: caption, buttons and hints, and what it returns.
     void trendFileDialog()
     {
-        TOSCTRANSFER d;
+        TrendFileDialog d;
         QCOMPARE(d.windowTitle(), QStringLiteral("Trend File"));
         const QList<std::tuple<const char *, const char *, const char *, int>> buttons = {
-            {"LastRecording", "Last recording", "Open last recording.", TOSCTRANSFER::LastRecording},
-            {"OpenFromDisk", "&Open Trend file from disk", "Open Trend File from Disk", TOSCTRANSFER::FromDisk},
-            {"Cancel", "&Cancel", "Cancel operation.", TOSCTRANSFER::Cancelled}};
+            {"LastRecording", "Last recording", "Open last recording.", TrendFileDialog::LastRecording},
+            {"OpenFromDisk", "&Open Trend file from disk", "Open Trend File from Disk", TrendFileDialog::FromDisk},
+            {"Cancel", "&Cancel", "Cancel operation.", TrendFileDialog::Cancelled}};
         for (const auto &[name, text, hint, result] : buttons) {
             auto *b = d.findChild<QPushButton *>(QString::fromLatin1(name));
             QVERIFY(b);
             QCOMPARE(b->text(), QString::fromLatin1(text));
             QCOMPARE(b->toolTip(), QString::fromLatin1(hint));
-            pressWhenShown<TOSCTRANSFER>(name);
+            pressWhenShown<TrendFileDialog>(name);
             QCOMPARE(d.exec(), result);
         }
     }
@@ -235,7 +237,7 @@ private Q_SLOTS:
         QFETCH(QString, command);
         QFETCH(double, moved);
         Session s;
-        TOscilloscope &w = s.w;
+        TrendWindow &w = s.w;
         openFromDisk(w, s.files, writeRun(s.env, 2000));
         QVERIFY(w.playback().playbackLoaded);
         const double start = w.playback().dataStart;
@@ -262,7 +264,7 @@ private Q_SLOTS:
     void hundredThousandLines()
     {
         Session s;
-        TOscilloscope &w = s.w;
+        TrendWindow &w = s.w;
         openFromDisk(w, s.files, writeRun(s.env, 120000, QStringLiteral("BIG.QZO")));
         QVERIFY(w.playback().playbackLoaded);
         QCOMPARE(w.playback().dataCount, 100000);
@@ -301,9 +303,9 @@ private Q_SLOTS:
     {
         QFETCH(int, speed);
         QFETCH(int, ms);
-        QCOMPARE(TOscilloscope::playbackStepMs(speed), ms);
+        QCOMPARE(TrendWindow::playbackStepMs(speed), ms);
         TestEnvironment env(TestEnvironment::BuiltTables);
-        TOscilloscope w;
+        TrendWindow w;
         auto *bar = w.findChild<QSlider *>(QStringLiteral("Speedbar"));
         QCOMPARE(bar->minimum(), 1);
         QCOMPARE(bar->maximum(), 20);
@@ -315,7 +317,7 @@ private Q_SLOTS:
     void automaticPlaybackStopsAtTheEnd()
     {
         Session s;
-        TOscilloscope &w = s.w;
+        TrendWindow &w = s.w;
         // 61 s of data in a 60 s view: a few steps to the end.
         openFromDisk(w, s.files, writeRun(s.env, 611));
         w.findChild<QSlider *>(QStringLiteral("Speedbar"))->setValue(20);
@@ -339,7 +341,7 @@ private Q_SLOTS:
     void automaticPlaybackWithoutSignals()
     {
         Session s;
-        TOscilloscope &w = s.w;
+        TrendWindow &w = s.w;
         openFromDisk(w, s.files, writeRun(s.env, 2000));
         w.command(QStringLiteral("AUTOMATIC"))->trigger();
         for (const char *box : {"S1CC", "S2CC"})
@@ -369,7 +371,7 @@ private Q_SLOTS:
         QFETCH(int, answer);
         QFETCH(bool, loaded);
         Session s;
-        TOscilloscope &w = s.w;
+        TrendWindow &w = s.w;
         // A good file first: a refused switch must not leave it half shown.
         openFromDisk(w, s.files, writeRun(s.env, 20));
         QVERIFY(w.playback().playbackLoaded);
@@ -397,7 +399,7 @@ private Q_SLOTS:
     void unsupportedFlashLoadsNothing()
     {
         Session s;
-        TOscilloscope &w = s.w;
+        TrendWindow &w = s.w;
         const QString path = s.env.path(QStringLiteral("F99.QZO"));
         QVERIFY(TrendFixture::write(path, TrendHeaderLines(TrendFixture::header(5, 99, kTwoSignals)),
                                     TrendFixture::evenLines(40, QTime(9, 0))));
@@ -421,13 +423,13 @@ private Q_SLOTS:
     {
         QFETCH(bool, abort);
         Session s;
-        TOscilloscope &w = s.w;
+        TrendWindow &w = s.w;
         openFromDisk(w, s.files, writeRun(s.env, 50));
         QVERIFY(w.playback().playbackLoaded);
         QString path;
         if (abort) {
             path = writeRun(s.env, 120000, QStringLiteral("BIG.QZO"));
-            pressWhenShown<TLoadTrendWindow>("Abort");
+            pressWhenShown<TrendLoadingWindow>("Abort");
         } else {
             QStringList lines = TrendFixture::evenLines(50, QTime(10, 0));
             lines[20].replace(75, 2, QStringLiteral("24"));
@@ -451,7 +453,7 @@ private Q_SLOTS:
     void playbackMenu()
     {
         TestEnvironment env(TestEnvironment::BuiltTables);
-        TOscilloscope w;
+        TrendWindow w;
         QMenu *menu = nullptr;
         for (QAction *a : w.findChild<QMenuBar *>(QStringLiteral("MenuBar"))->actions())
             if (a->text() == QLatin1String("&Playback"))

@@ -17,9 +17,9 @@
 #include <QTest>
 
 namespace {
-TReg store()
+SettingsStore store()
 {
-    return TReg(QString::fromLatin1(kTrendSettingsPath));
+    return SettingsStore(QString::fromLatin1(kTrendSettingsPath));
 }
 } // namespace
 

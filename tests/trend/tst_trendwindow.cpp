@@ -13,8 +13,10 @@
 #include "sim/SimulatedDrive.h"
 #include "trend/TrendReadout.h"
 #include "trend/TrendSettings.h"
-#include "trend/ui/TrendDialogs.h"
+#include "trend/ui/SignalColourDialog.h"
 #include "trend/ui/TrendFileDialog.h"
+#include "trend/ui/TrendLoadingWindow.h"
+#include "trend/ui/TrendSampleDialog.h"
 #include "trend/ui/TrendWindow.h"
 #include "widgets/ColourSwatch.h"
 #include "widgets/Knob.h"
@@ -51,18 +53,18 @@ int position(QComboBox *box, const char *text)
     return box->findText(QString::fromLatin1(text));
 }
 
-QComboBox *signalBox(TOscilloscope &w, int k)
+QComboBox *signalBox(TrendWindow &w, int k)
 {
     return w.findChild<QComboBox *>(QStringLiteral("Signal%1").arg(k));
 }
 
 // "Open" answered with "Open Trend file from disk" in the "Trend File" dialog.
-void openFromDisk(TOscilloscope &w)
+void openFromDisk(TrendWindow &w)
 {
     QTimer poll;
     poll.setInterval(5);
     QObject::connect(&poll, &QTimer::timeout, &w, [&poll] {
-        auto *source = qobject_cast<TOSCTRANSFER *>(QApplication::activeModalWidget());
+        auto *source = qobject_cast<TrendFileDialog *>(QApplication::activeModalWidget());
         if (!source)
             return;
         poll.stop();
@@ -122,9 +124,9 @@ QAction *menuEntry(QWidget &window, const QString &menuTitle, const QString &tex
     return nullptr;
 }
 
-TReg trendStore()
+SettingsStore trendStore()
 {
-    return TReg(QString::fromLatin1(kTrendSettingsPath));
+    return SettingsStore(QString::fromLatin1(kTrendSettingsPath));
 }
 
 void writeFile(const QString &path, const QStringList &lines)
@@ -151,7 +153,7 @@ private Q_SLOTS:
         {
             ~ClearViews() { driveAccessViews() = {}; }
         } clearViews;
-        TMainForm form;
+        MainWindow form;
         QAction *trending = form.command(QStringLiteral("Trending"));
         QVERIFY(trending->isEnabled());
         // What the window shows while it is open; checked once it closed.
@@ -162,7 +164,7 @@ private Q_SLOTS:
         QTimer poll;
         poll.setInterval(20);
         QObject::connect(&poll, &QTimer::timeout, &form, [&] {
-            auto *w = form.findChild<TOscilloscope *>();
+            auto *w = form.findChild<TrendWindow *>();
             if (!w || !w->isVisible() || QApplication::activeModalWidget() != w)
                 return;
             poll.stop();
@@ -189,8 +191,8 @@ private Q_SLOTS:
         QVERIFY(demoEnabled);
         QVERIFY(signalItems.size() > 1);
         QCOMPARE(signalItems.first(), QStringLiteral("NOT USED"));
-        QVERIFY(form.findChild<TOscilloscope *>());
-        QCOMPARE(TReg(QString::fromLatin1(kTrendSettingsPath)).ReadString("SCALE", "OSCALE2MIN", QString()),
+        QVERIFY(form.findChild<TrendWindow *>());
+        QCOMPARE(SettingsStore(QString::fromLatin1(kTrendSettingsPath)).ReadString("SCALE", "OSCALE2MIN", QString()),
                  QStringLiteral("-5.00"));
         VERIFY_PROMPTS_DONE(prompts);
     }
@@ -207,7 +209,7 @@ private Q_SLOTS:
         QVERIFY(sim.goOnline());
         ScriptedPrompter prompts;
         ScriptedFileChooser files;
-        TOscilloscope w;
+        TrendWindow w;
         w.show();
         QVERIFY(w.command(QStringLiteral("StartB"))->isEnabled());
         signalBox(w, 1)->setCurrentIndex(position(signalBox(w, 1), "Output Frequency"));
@@ -359,7 +361,7 @@ private Q_SLOTS:
                          "C1=0;C2=0;C3=1;C4=0;C5=0;C6=0;", "[TREND RECORDER DATA]",
                          "S1=   30.00;S2=    0.00;S3=  650.00;S4=    0.00;S5=    0.00;S6=    0.00;TM=12:00:00:125;",
                          "S1=   31.00;S2=    0.00;S3=  651.00;S4=    0.00;S5=    0.00;S6=    0.00;TM=12:00:00:250;"});
-        TOscilloscope w;
+        TrendWindow w;
         w.show();
         files.answer(path);
         prompts.expect(QStringLiteral("This trend file contains special scaling, would you like to activate the "
@@ -391,7 +393,7 @@ private Q_SLOTS:
         writeFile(path, {"[DRIVE TYPE]", "M07", "[FLASH NO.]", "17", "[TREND RECORDER SIGNALS QZ]",
                          "S1= 2;S2= 0;S3= 4;S4= 0;S5= 0;S6= 0;", "[TREND RECORDER DATA]",
                          "S1=   30.00;S2=    0.00;S3=  65x.00;S4=    0.00;S5=    0.00;S6=    0.00;TM=12:00:00:125;"});
-        TOscilloscope w;
+        TrendWindow w;
         w.show();
         files.answer(path);
         prompts.expect(QStringLiteral("Error Trend Recorder data , line : 8!"), Cancel, PromptKind::Confirmation,
@@ -417,7 +419,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, typed);
         TestEnvironment env;
-        TSMP dialog(10);
+        TrendSampleDialog dialog(10);
         auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("SAMPLER"));
         QCOMPARE(edit->text(), QStringLiteral("10"));
         edit->setText(typed);
@@ -431,7 +433,7 @@ private Q_SLOTS:
         TestEnvironment env(TestEnvironment::BuiltTables);
         const TrendTestFolder recordingFolder(env.folder());
         ScriptedPrompter prompts;
-        TOscilloscope w;
+        TrendWindow w;
         w.show();
         auto *level = w.findChild<QLineEdit *>(QStringLiteral("TRIGGERLEV"));
         QCOMPARE(level->text(), QStringLiteral("0.00"));
@@ -452,7 +454,7 @@ private Q_SLOTS:
         TestEnvironment env(TestEnvironment::BuiltTables);
         const TrendTestFolder recordingFolder(env.folder());
         ScriptedPrompter prompts;
-        TOscilloscope w;
+        TrendWindow w;
         w.show();
         w.command(QStringLiteral("DemoMode"))->trigger();
         QVERIFY(w.demonstrating());
@@ -488,7 +490,7 @@ private Q_SLOTS:
         trendStore().WriteBool("OSC", "LEGEND", true);
         trendStore().WriteBool("OSC", "AUTOY", false);
         trendStore().WriteString("COLORS", "COLORSIG2", "255");
-        TOscilloscope w;
+        TrendWindow w;
         w.show();
         QTabWidget *pages = w.findChild<QTabWidget *>(QStringLiteral("PageControl1"));
         QStringList captions;
@@ -556,7 +558,7 @@ private Q_SLOTS:
         TestEnvironment env(TestEnvironment::BuiltTables);
         const TrendTestFolder recordingFolder(env.folder());
         ScriptedPrompter prompts;
-        TOscilloscope w;
+        TrendWindow w;
         w.show();
         menuEntry(w, QStringLiteral("&View"), command)->trigger();
         QCOMPARE(int(w.chart()->mode()), mode);
@@ -571,7 +573,7 @@ private Q_SLOTS:
         TestEnvironment env(TestEnvironment::BuiltTables);
         const TrendTestFolder recordingFolder(env.folder());
         ScriptedPrompter prompts;
-        TOscilloscope w;
+        TrendWindow w;
         w.resize(1000, 700);
         w.show();
         StripChart *chart = w.chart();
@@ -611,7 +613,7 @@ private Q_SLOTS:
         TestEnvironment env(TestEnvironment::BuiltTables);
         const TrendTestFolder recordingFolder(env.folder());
         ScriptedPrompter prompts;
-        TOscilloscope w;
+        TrendWindow w;
         w.show();
         QComboBox *signal = signalBox(w, 2);
         signal->setCurrentIndex(position(signal, "Output Frequency"));
@@ -671,7 +673,7 @@ private Q_SLOTS:
         TestEnvironment env(TestEnvironment::BuiltTables);
         const TrendTestFolder recordingFolder(env.folder());
         ScriptedPrompter prompts;
-        TOscilloscope w;
+        TrendWindow w;
         w.show();
         w.findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
         auto *edit = w.findChild<QLineEdit *>(field);
@@ -704,7 +706,7 @@ private Q_SLOTS:
         TestEnvironment env(TestEnvironment::BuiltTables);
         const TrendTestFolder recordingFolder(env.folder());
         ScriptedPrompter prompts;
-        TOscilloscope w;
+        TrendWindow w;
         w.show();
         StripChart *chart = w.chart();
         chart->append(0, chart->xMinimum() + 10, 50);
@@ -727,7 +729,7 @@ private Q_SLOTS:
         const TrendTestFolder recordingFolder(env.folder());
         ScriptedPrompter prompts;
         ScriptedColours colours({QColor(0x12, 0x34, 0x56), QColor()});
-        TOscilloscope w;
+        TrendWindow w;
         w.show();
         auto *swatch = w.findChild<ColourSwatch *>(QStringLiteral("SIGCOLOR4"));
         QTest::mouseClick(swatch, Qt::LeftButton);
@@ -757,11 +759,11 @@ private Q_SLOTS:
         ScriptedPrompter prompts;
         const QColor chosen(10, 200, 30);
         ScriptedColours colours({chosen});
-        TOscilloscope w;
+        TrendWindow w;
         w.show();
         const QColor before = w.chart()->traceColor(2);
         bool seen = false;
-        onModal<TSIGCOLOR>(&w, [&](TSIGCOLOR *d) {
+        onModal<SignalColourDialog>(&w, [&](SignalColourDialog *d) {
             seen = d->windowTitle() == QStringLiteral("Signal Colors");
             d->findChild<QPushButton *>(QStringLiteral("Change3"))->click();
             // Not on the chart before the dialog is accepted.
@@ -785,7 +787,7 @@ private Q_SLOTS:
         ScriptedPrompter prompts;
         ScriptedColours colours({QColor(Qt::magenta)});
         trendStore().WriteInteger("OSC", "Grid", 5);
-        TOscilloscope w;
+        TrendWindow w;
         w.show();
         QCOMPARE(w.chart()->gridStyle(), GridStyle::None);
         menuEntry(w, QStringLiteral("Grid"), QStringLiteral("Change grid style"))->trigger();
@@ -805,7 +807,7 @@ private Q_SLOTS:
         TestEnvironment env(TestEnvironment::BuiltTables);
         const TrendTestFolder recordingFolder(env.folder());
         ScriptedPrompter prompts;
-        TOscilloscope w;
+        TrendWindow w;
         w.show();
         auto *pages = w.findChild<QTabWidget *>(QStringLiteral("PageControl1"));
         auto *timer = w.findChild<QTimer *>(QStringLiteral("PanelRevertBack"));
@@ -854,7 +856,7 @@ private Q_SLOTS:
         const TrendTestFolder recordingFolder(env.folder());
         ScriptedPrompter prompts;
         ScriptedFileChooser files;
-        TOscilloscope w;
+        TrendWindow w;
         w.resize(1000, 700);
         w.show();
         w.command(QStringLiteral("DemoMode"))->trigger();
@@ -910,7 +912,7 @@ private Q_SLOTS:
         const TrendTestFolder recordingFolder(env.folder());
         ScriptedPrompter prompts;
         ScriptedFileChooser files;
-        TOscilloscope w;
+        TrendWindow w;
         w.show();
         files.answer(env.path(QStringLiteral("missing-folder/trace.PNG")));
         prompts.expect(QStringLiteral("FILE ERROR!"), Ok, PromptKind::Warning);
@@ -925,7 +927,7 @@ private Q_SLOTS:
         TestEnvironment env(TestEnvironment::BuiltTables);
         const TrendTestFolder recordingFolder(env.folder());
         ScriptedPrompter prompts;
-        TOscilloscope w;
+        TrendWindow w;
         w.resize(1000, 700);
         w.show();
         w.command(QStringLiteral("DemoMode"))->trigger();
@@ -973,7 +975,7 @@ private Q_SLOTS:
         TestEnvironment env(TestEnvironment::BuiltTables);
         const TrendTestFolder recordingFolder(env.folder());
         ScriptedPrompter prompts;
-        TOscilloscope w;
+        TrendWindow w;
         w.show();
         signalBox(w, 1)->setCurrentIndex(position(signalBox(w, 1), "Output Frequency"));
         w.command(QStringLiteral("Recording"))->trigger();
@@ -995,7 +997,7 @@ private Q_SLOTS:
         st.Online = true;
         st.NetworkScanned = false;
         int scans = 0;
-        TOscilloscope w;
+        TrendWindow w;
         w.setHooks({[&scans] { ++scans; }, {}});
         prompts.expect(QStringLiteral("Network has not been scanned!, would you like to scan it now?"), Yes,
                        PromptKind::Confirmation, Yes | No);
@@ -1018,13 +1020,13 @@ private Q_SLOTS:
         const TrendTestFolder recordingFolder(env.folder());
         ScriptedPrompter prompts;
         {
-            TOscilloscope w;
+            TrendWindow w;
             w.show();
             w.barArea()->findChild<QToolBar *>(QStringLiteral("Signals"))->hide();
             w.close();
         }
-        QVERIFY(!TReg(QString::fromLatin1(kTrendMenuPath)).ReadString("Layout", "State", QString()).isEmpty());
-        TOscilloscope again;
+        QVERIFY(!SettingsStore(QString::fromLatin1(kTrendMenuPath)).ReadString("Layout", "State", QString()).isEmpty());
+        TrendWindow again;
         again.show();
         QVERIFY(again.barArea()->findChild<QToolBar *>(QStringLiteral("Signals"))->isHidden());
         QVERIFY(!again.barArea()->findChild<QToolBar *>(QStringLiteral("Oscilloscope"))->isHidden());

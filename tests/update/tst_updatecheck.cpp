@@ -40,7 +40,7 @@ class TestUpdateCheck : public QObject
     }
     static void settle(bool notify)
     {
-        TReg reg(kUpdateSettingsPath);
+        SettingsStore reg(kUpdateSettingsPath);
         SaveFirstStartId(reg, kFirstStartMarker);
         SaveUpdateNotification(reg, notify);
     }
@@ -145,7 +145,7 @@ private Q_SLOTS:
             QCOMPARE(check.CheckForUpdateAuto(), false);
             QCOMPARE(titles, QStringList({QString()}));
         }
-        const TReg reg(kUpdateSettingsPath);
+        const SettingsStore reg(kUpdateSettingsPath);
         QCOMPARE(LoadFirstStartId(reg), kFirstStartMarker);
         QCOMPARE(LoadUpdateNotification(reg), false);
 

@@ -16,7 +16,7 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         SessionSecretStore secrets;
-        TReg reg(kUpdateSettingsPath);
+        SettingsStore reg(kUpdateSettingsPath);
         ProxySettings p;
         p.use = true;
         p.address = QStringLiteral("proxy.plant.local");
@@ -28,7 +28,7 @@ private Q_SLOTS:
         const QString file = env.readSettingsFile();
         QVERIFY(!file.contains(p.password));
         QVERIFY(file.contains(QStringLiteral("proxy.plant.local")));
-        const ProxySettings back = LoadProxySettings(TReg(kUpdateSettingsPath), secrets);
+        const ProxySettings back = LoadProxySettings(SettingsStore(kUpdateSettingsPath), secrets);
         QCOMPARE(back.use, true);
         QCOMPARE(back.address, p.address);
         QCOMPARE(back.port, p.port);
@@ -36,7 +36,7 @@ private Q_SLOTS:
         QCOMPARE(back.password, p.password);
         // A new session without the keychain has no password.
         SessionSecretStore nextRun;
-        QCOMPARE(LoadProxySettings(TReg(kUpdateSettingsPath), nextRun).password, QString());
+        QCOMPARE(LoadProxySettings(SettingsStore(kUpdateSettingsPath), nextRun).password, QString());
     }
 
     void proxyForTheComponent_data()
@@ -74,13 +74,13 @@ private Q_SLOTS:
     void notificationAndFirstStartLiveUnderAutomaticUpdate()
     {
         TestEnvironment env;
-        TReg reg(kUpdateSettingsPath);
+        SettingsStore reg(kUpdateSettingsPath);
         QCOMPARE(LoadUpdateNotification(reg), false);
         QCOMPARE(LoadFirstStartId(reg), QString());
         SaveUpdateNotification(reg, true);
         SaveFirstStartId(reg, kFirstStartMarker);
-        QCOMPARE(LoadUpdateNotification(TReg(kUpdateSettingsPath)), true);
-        QCOMPARE(LoadFirstStartId(TReg(kUpdateSettingsPath)), kFirstStartMarker);
+        QCOMPARE(LoadUpdateNotification(SettingsStore(kUpdateSettingsPath)), true);
+        QCOMPARE(LoadFirstStartId(SettingsStore(kUpdateSettingsPath)), kFirstStartMarker);
         QCOMPARE(reg.settingsKey(kUpdateNotificationSection, QStringLiteral("UpdateNotification")),
                  QStringLiteral("SOFTWARE/ZAVO/QZ/SETUP/AutomaticUpdate/UpdateNotification/UpdateNotification"));
     }

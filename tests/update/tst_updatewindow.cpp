@@ -32,7 +32,7 @@
 
 #include <functional>
 
-using Page = TUpdateAvailableDialog::Page;
+using Page = UpdateAvailableDialog::Page;
 
 namespace {
 
@@ -67,8 +67,8 @@ public:
     struct Step
     {
         int page;
-        std::function<void(TUpdateAvailableDialog *)> act;
-        std::function<bool(TUpdateAvailableDialog *)> ready;
+        std::function<void(UpdateAvailableDialog *)> act;
+        std::function<bool(UpdateAvailableDialog *)> ready;
     };
 
     explicit PageScript(QList<Step> steps) : m_steps(std::move(steps))
@@ -83,7 +83,7 @@ public:
 private:
     void poll()
     {
-        auto *w = qobject_cast<TUpdateAvailableDialog *>(QApplication::activeModalWidget());
+        auto *w = qobject_cast<UpdateAvailableDialog *>(QApplication::activeModalWidget());
         if (m_steps.isEmpty() || !w || !w->isVisible() || w->currentPage() != m_steps.first().page)
             return;
         if (m_steps.first().ready && !m_steps.first().ready(w))
@@ -122,7 +122,7 @@ class TestUpdateWindow : public QObject
     // the test server's key and certificate.
     void prepare(TestEnvironment &env, const QUrl &control, bool settled = true)
     {
-        TReg reg(kUpdateSettingsPath);
+        SettingsStore reg(kUpdateSettingsPath);
         if (settled)
             SaveFirstStartId(reg, kFirstStartMarker);
         SaveUpdateNotification(reg, false);
@@ -138,7 +138,7 @@ class TestUpdateWindow : public QObject
         writeFile(env.path(QStringLiteral("install/bin/qzlink")), "old program");
     }
 
-    static void showForm(TMainForm &form)
+    static void showForm(MainWindow &form)
     {
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -147,7 +147,7 @@ class TestUpdateWindow : public QObject
                 t->stop();
     }
 
-    static QAction *helpMenuItem(TMainForm &form, const QString &text)
+    static QAction *helpMenuItem(MainWindow &form, const QString &text)
     {
         for (QAction *a : child<QMenu>(&form, "HelpMenu")->actions())
             if (a->text() == text)
@@ -156,7 +156,7 @@ class TestUpdateWindow : public QObject
         return nullptr;
     }
 
-    static void closeForm(TMainForm &form)
+    static void closeForm(MainWindow &form)
     {
         ScriptedPrompter prompts;
         prompts.expect(QStringLiteral("End QZ Link Software?"), Ok);
@@ -225,9 +225,9 @@ private Q_SLOTS:
             programUpdateCheck().client().setInstallFolder(QString());
         const auto before = snapshot(install);
 
-        TMainForm form;
+        MainWindow form;
         showForm(form);
-        auto *dialog = child<TUpdateAvailableDialog>(&form, "UpdateAvailableDialog");
+        auto *dialog = child<UpdateAvailableDialog>(&form, "UpdateAvailableDialog");
         int restarts = 0;
         dialog->restartProgram = [&restarts] { ++restarts; };
         ScriptedPrompter prompts;
@@ -236,30 +236,30 @@ private Q_SLOTS:
 
         const QList<int> forward = {Page::CheckPage,   Page::AvailablePage, Page::WhatsNewPage,
                                     Page::LicensePage, Page::FilesPage,     Page::RestartPage};
-        const QHash<int, std::function<void(TUpdateAvailableDialog *)>> next = {
-            {Page::CheckPage, [](TUpdateAvailableDialog *w) { click(w, "CheckNow"); }},
-            {Page::AvailablePage, [](TUpdateAvailableDialog *w) { click(w, "UpdateNow"); }},
+        const QHash<int, std::function<void(UpdateAvailableDialog *)>> next = {
+            {Page::CheckPage, [](UpdateAvailableDialog *w) { click(w, "CheckNow"); }},
+            {Page::AvailablePage, [](UpdateAvailableDialog *w) { click(w, "UpdateNow"); }},
             {Page::WhatsNewPage,
-             [r](TUpdateAvailableDialog *w) {
+             [r](UpdateAvailableDialog *w) {
                  // Server text is shown as it is, never as markup.
                  QCOMPARE(child<QPlainTextEdit>(w, "WhatsNewText")->toPlainText(), r.whatsNew);
                  click(w, "WhatsNewNext");
              }},
             {Page::LicensePage,
-             [r](TUpdateAvailableDialog *w) {
+             [r](UpdateAvailableDialog *w) {
                  QCOMPARE(child<QPlainTextEdit>(w, "LicenseText")->toPlainText(), r.license);
                  QVERIFY(!child<QPushButton>(w, "LicenseNext")->isEnabled());
                  child<QCheckBox>(w, "LicenseAccept")->click();
                  click(w, "LicenseNext");
              }},
             {Page::FilesPage,
-             [](TUpdateAvailableDialog *w) {
+             [](UpdateAvailableDialog *w) {
                  QCOMPARE(child<QListWidget>(w, "FileList")->count(), 2);
                  QCOMPARE(child<QLabel>(w, "FileCount")->text(), QStringLiteral("2"));
                  click(w, "FilesNext");
              }},
             {Page::RestartPage,
-             [](TUpdateAvailableDialog *w) {
+             [](UpdateAvailableDialog *w) {
                  auto *bar = child<QProgressBar>(w, "FileProgress");
                  QCOMPARE(bar->value(), bar->maximum());
                  QCOMPARE(child<QLabel>(w, "ActiveFile")->text(), QStringLiteral("Downloading qzlink"));
@@ -271,7 +271,7 @@ private Q_SLOTS:
         QList<PageScript::Step> steps;
         for (int page : forward) {
             if (page == lastPage && cancelThere)
-                steps.append({page, [name = cancel.value(page)](TUpdateAvailableDialog *w) { click(w, name); }, {}});
+                steps.append({page, [name = cancel.value(page)](UpdateAvailableDialog *w) { click(w, name); }, {}});
             else
                 steps.append({page, next.value(page), {}});
             if (page == lastPage)
@@ -334,7 +334,7 @@ private Q_SLOTS:
                 control.setScheme(QStringLiteral("http"));
         }
         prepare(env, control);
-        TMainForm form;
+        MainWindow form;
         showForm(form);
         ScriptedPrompter prompts;
         if (!message.isEmpty())
@@ -344,18 +344,18 @@ private Q_SLOTS:
         QStringList labels;
         PageScript script({
             {Page::CheckPage,
-             [&labels](TUpdateAvailableDialog *w) {
+             [&labels](UpdateAvailableDialog *w) {
                  labels << child<QLabel>(w, "lblUpdateLabelStatus")->text();
                  click(w, "CheckNow");
              },
              {}},
             // What the window shows once the check has ended.
             {found ? Page::AvailablePage : Page::CheckPage,
-             [&labels](TUpdateAvailableDialog *w) {
+             [&labels](UpdateAvailableDialog *w) {
                  labels << child<QLabel>(w, "lblUpdateLabelStatus")->text();
                  w->close();
              },
-             [&prompts, asked](TUpdateAvailableDialog *) { return prompts.asked().size() == asked; }},
+             [&prompts, asked](UpdateAvailableDialog *) { return prompts.asked().size() == asked; }},
         });
         helpMenuItem(form, QStringLiteral("Check for updates"))->trigger();
         VERIFY_PROMPTS_DONE(prompts);
@@ -377,27 +377,27 @@ private Q_SLOTS:
         prepare(env, m_server.publish(QStringLiteral("abort"), r));
         const QString install = env.path(QStringLiteral("install"));
         const auto before = snapshot(install);
-        TMainForm form;
+        MainWindow form;
         showForm(form);
-        auto *dialog = child<TUpdateAvailableDialog>(&form, "UpdateAvailableDialog");
+        auto *dialog = child<UpdateAvailableDialog>(&form, "UpdateAvailableDialog");
         int restarts = 0;
         dialog->restartProgram = [&restarts] { ++restarts; };
         ScriptedPrompter prompts;
         prompts.expect(QStringLiteral("Abort update process?"), Yes, PromptKind::Confirmation, Yes | Cancel);
         PageScript script({
-            {Page::CheckPage, [](TUpdateAvailableDialog *w) { click(w, "CheckNow"); }, {}},
-            {Page::AvailablePage, [](TUpdateAvailableDialog *w) { click(w, "UpdateNow"); }, {}},
-            {Page::WhatsNewPage, [](TUpdateAvailableDialog *w) { click(w, "WhatsNewNext"); }, {}},
+            {Page::CheckPage, [](UpdateAvailableDialog *w) { click(w, "CheckNow"); }, {}},
+            {Page::AvailablePage, [](UpdateAvailableDialog *w) { click(w, "UpdateNow"); }, {}},
+            {Page::WhatsNewPage, [](UpdateAvailableDialog *w) { click(w, "WhatsNewNext"); }, {}},
             {Page::LicensePage,
-             [](TUpdateAvailableDialog *w) {
+             [](UpdateAvailableDialog *w) {
                  child<QCheckBox>(w, "LicenseAccept")->click();
                  click(w, "LicenseNext");
              },
              {}},
-            {Page::FilesPage, [](TUpdateAvailableDialog *w) { click(w, "FilesNext"); }, {}},
-            {Page::DownloadPage, [](TUpdateAvailableDialog *w) { click(w, "AbortUpdate"); },
-             [](TUpdateAvailableDialog *w) { return child<QProgressBar>(w, "FileProgress")->value() > 0; }},
-            {Page::RestartPage, [](TUpdateAvailableDialog *) { QFAIL("download went on after Abort"); }, {}},
+            {Page::FilesPage, [](UpdateAvailableDialog *w) { click(w, "FilesNext"); }, {}},
+            {Page::DownloadPage, [](UpdateAvailableDialog *w) { click(w, "AbortUpdate"); },
+             [](UpdateAvailableDialog *w) { return child<QProgressBar>(w, "FileProgress")->value() > 0; }},
+            {Page::RestartPage, [](UpdateAvailableDialog *) { QFAIL("download went on after Abort"); }, {}},
         });
         helpMenuItem(form, QStringLiteral("Check for updates"))->trigger();
         VERIFY_PROMPTS_DONE(prompts);
@@ -425,7 +425,7 @@ private Q_SLOTS:
         ScriptedPrompter prompts;
         PageScript script({
             {Page::FirstStartPage,
-             [yes](TUpdateAvailableDialog *w) {
+             [yes](UpdateAvailableDialog *w) {
                  QCOMPARE(w->windowTitle(), QStringLiteral("Check for Update"));
                  // Either choice sets the start-up boxes the same way.
                  child<QRadioButton>(w, yes ? "R1" : "R2")->click();
@@ -435,17 +435,17 @@ private Q_SLOTS:
              },
              {}},
         });
-        TMainForm form;
+        MainWindow form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         child<QTimer>(&form, "WelcomeTimer")->stop(); // the welcome window is not under test
         QTRY_VERIFY(script.done());
         QTRY_VERIFY(!child<QTimer>(&form, "UpdateTimer")->isActive()
-                    && !child<TUpdateAvailableDialog>(&form, "UpdateAvailableDialog")->isVisible());
+                    && !child<UpdateAvailableDialog>(&form, "UpdateAvailableDialog")->isVisible());
         for (QTimer *t : form.findChildren<QTimer *>())
             if (t->objectName() != QStringLiteral("LinkStateWatch"))
                 t->stop();
-        const TReg reg(kUpdateSettingsPath);
+        const SettingsStore reg(kUpdateSettingsPath);
         QCOMPARE(LoadFirstStartId(reg), kFirstStartMarker);
         QCOMPARE(LoadUpdateNotification(reg), yes);
         QCOMPARE(programOptions().L50, yes);
@@ -455,10 +455,10 @@ private Q_SLOTS:
         closeForm(form);
 
         // The next start asks no more.
-        TMainForm again;
+        MainWindow again;
         showForm(again);
         QVERIFY(!programUpdateCheck().FirstStart);
-        QVERIFY(!child<TUpdateAvailableDialog>(&again, "UpdateAvailableDialog")->isVisible());
+        QVERIFY(!child<UpdateAvailableDialog>(&again, "UpdateAvailableDialog")->isVisible());
         VERIFY_PROMPTS_DONE(prompts);
         closeForm(again);
     }
@@ -469,7 +469,7 @@ private Q_SLOTS:
         const QUrl control = m_server.publish(QStringLiteral("proxy"), release(QStringLiteral("2.0")));
         prepare(env, control);
         m_secrets = SessionSecretStore();
-        TMainForm form;
+        MainWindow form;
         showForm(form);
         const QString password = QStringLiteral("s3cret-proxy-pw");
         ScriptedPrompter prompts;
@@ -477,7 +477,7 @@ private Q_SLOTS:
         bool setupShown = false;
         // Program setup: the link opens the proxy page alone.
         auto onSetup = [&] {
-            auto *setup = qobject_cast<TPSetup *>(QApplication::activeModalWidget());
+            auto *setup = qobject_cast<ProgramSetupWindow *>(QApplication::activeModalWidget());
             if (!setup || setupShown)
                 return;
             setupShown = true;
@@ -493,7 +493,7 @@ private Q_SLOTS:
         setupPoll.start(5);
         PageScript script({
             {Page::ProxyPage,
-             [&](TUpdateAvailableDialog *w) {
+             [&](UpdateAvailableDialog *w) {
                  child<QCheckBox>(w, "UseProxy")->setChecked(true);
                  child<QLineEdit>(w, "ProxyAddress")->setText(QStringLiteral("127.0.0.1"));
                  auto *port = child<QLineEdit>(w, "ProxyPort");
@@ -515,7 +515,7 @@ private Q_SLOTS:
         QVERIFY(script.done());
         VERIFY_PROMPTS_DONE(prompts);
 
-        const TReg reg(kUpdateSettingsPath);
+        const SettingsStore reg(kUpdateSettingsPath);
         QVERIFY(reg.ReadBool(kUpdateProxySection, QStringLiteral("USE"), false));
         QCOMPARE(reg.ReadString(kUpdateProxySection, QStringLiteral("ADDR"), {}), QStringLiteral("127.0.0.1"));
         QCOMPARE(reg.ReadInteger(kUpdateProxySection, QStringLiteral("PORT"), 0), int(m_server.proxyPort()));
@@ -527,8 +527,8 @@ private Q_SLOTS:
         // The next check goes through that proxy.
         const int tunnels = m_server.requestLog().count(QStringLiteral("PROXY CONNECT"));
         PageScript check({
-            {Page::CheckPage, [](TUpdateAvailableDialog *w) { click(w, "CheckNow"); }, {}},
-            {Page::AvailablePage, [](TUpdateAvailableDialog *w) { click(w, "AvailableCancel"); }, {}},
+            {Page::CheckPage, [](UpdateAvailableDialog *w) { click(w, "CheckNow"); }, {}},
+            {Page::AvailablePage, [](UpdateAvailableDialog *w) { click(w, "AvailableCancel"); }, {}},
         });
         helpMenuItem(form, QStringLiteral("Check for updates"))->trigger();
         QVERIFY(check.done());

@@ -10,7 +10,8 @@
 #include "base/SettingsStore.h"
 #include "base/ui/NoticeWindow.h"
 #include "comm/NetworkScan.h"
-#include "groups/ui/GroupWindow.h"
+#include "groups/ui/AdvancedGroupWindow.h"
+#include "groups/ui/BasicGroupWindow.h"
 #include "overview/ui/OverviewWindow.h"
 #include "visual/ui/TerminalDialog.h"
 #include "visual/ui/TerminalPicture.h"
@@ -85,7 +86,7 @@ void doubleClickRow(QTreeView *grid, const QString &code)
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
 }
 
-TerminalButton *terminalButton(TVisu *visu, const QString &name)
+TerminalButton *terminalButton(VisualSetupWindow *visu, const QString &name)
 {
     return visu->picture()->terminal(name);
 }
@@ -99,9 +100,9 @@ QString hoverHint(QWidget *button)
     return button->toolTip();
 }
 
-TVisu::Hooks hooksOf(TMainForm &form)
+VisualSetupWindow::Hooks hooksOf(MainWindow &form)
 {
-    TVisu::Hooks h;
+    VisualSetupWindow::Hooks h;
     h.mainCommand = [&form](const QString &name) { return form.command(name); };
     h.search = [&form](const QString &text) { SearchForText(form.overviewWindow(), text); };
     return h;
@@ -158,7 +159,7 @@ private:
 
 void TestVisualWindow::openedFromDriveMenu()
 {
-    TMainForm form;
+    MainWindow form;
     auto *menu = form.findChild<QMenu *>(QStringLiteral("DriveMenu"));
     QVERIFY(menu);
     QAction *entry = nullptr;
@@ -169,7 +170,7 @@ void TestVisualWindow::openedFromDriveMenu()
     QVERIFY(entry->isEnabled());
     QString title, heading, advice;
     QStringList visibleTerminals;
-    whenModal<TVisu>([&](TVisu *visu) {
+    whenModal<VisualSetupWindow>([&](VisualSetupWindow *visu) {
         title = visu->windowTitle();
         heading = visu->findChild<QLabel *>(QStringLiteral("UserTerminals"))->text();
         advice = visu->findChild<QLabel *>(QStringLiteral("TerminalAdvice"))->text();
@@ -190,21 +191,21 @@ void TestVisualWindow::openedFromDriveMenu()
 // the hint shows the new function.
 void TestVisualWindow::hoverClickChangeAndEditF11()
 {
-    TMainForm form;
+    MainWindow form;
     QString before, after, terminal, programmed, searchText;
     bool changeVisible = false;
     QWidget *editor = nullptr;
-    whenModal<TVisu>([&](TVisu *visu) {
+    whenModal<VisualSetupWindow>([&](VisualSetupWindow *visu) {
         TerminalButton *s1 = terminalButton(visu, QStringLiteral("S1"));
         before = hoverHint(s1);
-        whenModal<TDlg1>([&](TDlg1 *dialog) {
+        whenModal<TerminalDialog>([&](TerminalDialog *dialog) {
             terminal = dialog->findChild<QLabel *>(QStringLiteral("TerminalTitle"))->text();
             programmed = dialog->findChild<QLabel *>(QStringLiteral("ProgrammedFor"))->text();
             auto *change = dialog->findChild<QPushButton *>(QStringLiteral("ChangeButton"));
             changeVisible = change->isVisible();
-            whenModal<TPRMVIEW1>([&](TPRMVIEW1 *overview) {
+            whenModal<OverviewWindow>([&](OverviewWindow *overview) {
                 searchText = overview->SearchText;
-                whenModal<TGroupWindow>([&](TGroupWindow *group) {
+                whenModal<GroupWindow>([&](GroupWindow *group) {
                     editor = group;
                     auto *f11 = group->findChild<QComboBox *>(QStringLiteral("F11"));
                     QVERIFY(f11);
@@ -234,8 +235,8 @@ void TestVisualWindow::hoverClickChangeAndEditF11()
 
 void TestVisualWindow::hintReadsMemoryChangedBehindTheWindow()
 {
-    TMainForm form;
-    TVisu visu(hooksOf(form));
+    MainWindow form;
+    VisualSetupWindow visu(hooksOf(form));
     visu.show();
     TerminalButton *s1 = terminalButton(&visu, QStringLiteral("S1"));
     QCOMPARE(hoverHint(s1), QStringLiteral("Terminal S1 function: 00-Foward"));
@@ -307,12 +308,12 @@ void TestVisualWindow::terminalDialogs()
     QFETCH(QString, description);
     QFETCH(QString, programmed);
     QFETCH(QString, search);
-    TMainForm form;
-    TVisu visu(hooksOf(form));
+    MainWindow form;
+    VisualSetupWindow visu(hooksOf(form));
     visu.show();
     QString shownTitle, shownDescription, shownProgrammed, caption, overviewSearch;
     bool changeVisible = false;
-    whenModal<TDlg1>([&](TDlg1 *dialog) {
+    whenModal<TerminalDialog>([&](TerminalDialog *dialog) {
         caption = dialog->windowTitle();
         shownTitle = dialog->findChild<QLabel *>(QStringLiteral("TerminalTitle"))->text();
         shownDescription = dialog->findChild<QLabel *>(QStringLiteral("TerminalDescription"))->text();
@@ -323,7 +324,7 @@ void TestVisualWindow::terminalDialogs()
             QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("CloseButton")), Qt::LeftButton);
             return;
         }
-        whenModal<TPRMVIEW1>([&](TPRMVIEW1 *overview) {
+        whenModal<OverviewWindow>([&](OverviewWindow *overview) {
             overviewSearch = overview->SearchText;
             overview->reject();
         });
@@ -380,14 +381,14 @@ void TestVisualWindow::functionButtonsSearch()
     QFETCH(QString, button);
     QFETCH(QString, caption);
     QFETCH(QString, search);
-    TMainForm form;
-    TVisu visu(hooksOf(form));
+    MainWindow form;
+    VisualSetupWindow visu(hooksOf(form));
     visu.show();
     auto *b = visu.findChild<QAbstractButton *>(button);
     QVERIFY(b);
     QCOMPARE(b->text(), caption);
     QString shown;
-    whenModal<TPRMVIEW1>([&](TPRMVIEW1 *overview) {
+    whenModal<OverviewWindow>([&](OverviewWindow *overview) {
         shown = overview->SearchText;
         overview->reject();
     });
@@ -403,8 +404,8 @@ void TestVisualWindow::functionButtonsSearch()
 void TestVisualWindow::menuCommandRefreshesHints()
 {
     setProgram(QStringLiteral("F11"), 9);
-    TMainForm form;
-    TVisu visu(hooksOf(form));
+    MainWindow form;
+    VisualSetupWindow visu(hooksOf(form));
     visu.show();
     TerminalButton *s1 = terminalButton(&visu, QStringLiteral("S1"));
     QCOMPARE(s1->toolTip(), QStringLiteral("Terminal S1 function: 09-Reset"));
@@ -419,8 +420,8 @@ void TestVisualWindow::menuCommandRefreshesHints()
 
 void TestVisualWindow::commandsFollowTheMainWindow()
 {
-    TMainForm form;
-    TVisu visu(hooksOf(form));
+    MainWindow form;
+    VisualSetupWindow visu(hooksOf(form));
     const QStringList mirrored{"New",
                                "Open",
                                "OpenBackup",
@@ -495,7 +496,7 @@ void TestVisualWindow::nodeList()
     QFETCH(QStringList, items);
     QFETCH(bool, enabled);
     // The main window's creation reads the communication settings first.
-    TMainForm form;
+    MainWindow form;
     AppState &st = appState();
     st.ConnectionKind = network ? Connection::Network : Connection::Single;
     st.Online = online;
@@ -504,7 +505,7 @@ void TestVisualWindow::nodeList()
     networkState().Nodes[2].Found = true;
     networkState().Nodes[11].Found = true;
 
-    TVisu visu(hooksOf(form));
+    VisualSetupWindow visu(hooksOf(form));
     ScriptedPrompter prompts;
     if (askedToScan)
         prompts.expect(QStringLiteral("Network has not been scanned!, would you like to scan it now?"), No,
@@ -544,8 +545,8 @@ void TestVisualWindow::nodeList()
 
 void TestVisualWindow::pictureScalesWithTheWindow()
 {
-    TMainForm form;
-    TVisu visu(hooksOf(form));
+    MainWindow form;
+    VisualSetupWindow visu(hooksOf(form));
     visu.resize(1000, 700);
     visu.show();
     QApplication::processEvents();
@@ -571,17 +572,17 @@ void TestVisualWindow::pictureScalesWithTheWindow()
 
 void TestVisualWindow::barLayoutIsStored()
 {
-    TMainForm form;
+    MainWindow form;
     {
-        TVisu visu(hooksOf(form));
+        VisualSetupWindow visu(hooksOf(form));
         visu.show();
         visu.findChild<QToolBar *>(QStringLiteral("VisualMainBar"))->hide();
         visu.command(QStringLiteral("Exit"))->trigger();
     }
-    QVERIFY(!TReg(QString::fromLatin1(kVisualMenuPath))
+    QVERIFY(!SettingsStore(QString::fromLatin1(kVisualMenuPath))
                  .ReadString(QStringLiteral("Layout"), QStringLiteral("State"), QString())
                  .isEmpty());
-    TVisu again(hooksOf(form));
+    VisualSetupWindow again(hooksOf(form));
     again.show();
     QVERIFY(again.findChild<QToolBar *>(QStringLiteral("VisualMainBar"))->isHidden());
     QVERIFY(!again.findChild<QToolBar *>(QStringLiteral("VisualParametersBar"))->isHidden());

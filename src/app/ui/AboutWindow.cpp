@@ -18,7 +18,7 @@ void AboutExceptionHandler(const QString &message)
     std::_Exit(1);
 }
 
-TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent)
+AboutWindow::AboutWindow(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("About ZAVO QZ Link Software"));

@@ -1,13 +1,13 @@
 #pragma once
-// "About ZAVO QZ Link Software".
+// AboutBox: "About ZAVO QZ Link Software".
 
 #include <QDialog>
 
-class TAboutBox : public QDialog
+class AboutWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TAboutBox(QWidget *parent = nullptr);
+    explicit AboutWindow(QWidget *parent = nullptr);
 };
 
 // The handler the about window installs for the rest of the run.

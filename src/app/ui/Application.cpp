@@ -106,10 +106,10 @@ static int startAndRun(const DemoStarter &startDemo)
     if (demo && startDemo)
         demoNetwork = startDemo();
 
-    auto *splash = new TLOADING(args); // computes StartupFileName
+    auto *splash = new SplashWindow(args); // computes StartupFileName
     splash->showNow();
 
-    TMainForm mainForm;
+    MainWindow mainForm;
     delete splash;
     st.AppRunning = true;
     mainForm.show();

@@ -13,7 +13,7 @@
 #include <QSvgWidget>
 #include <QVBoxLayout>
 
-TWinV::TWinV(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint)
+DriveRecognitionWindow::DriveRecognitionWindow(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("WinV"));
     setWindowTitle(QStringLiteral("Automatic drive recognition"));
@@ -50,7 +50,7 @@ TWinV::TWinV(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTo
     auto *close = new QPushButton(QStringLiteral("&Close"), this);
     close->setObjectName(QStringLiteral("CloseB"));
     close->setToolTip(QStringLiteral("Close window"));
-    connect(close, &QPushButton::clicked, this, &TWinV::CloseBClick);
+    connect(close, &QPushButton::clicked, this, &DriveRecognitionWindow::CloseBClick);
     bottom->addWidget(m_box);
     bottom->addStretch(1);
     bottom->addWidget(close);
@@ -58,22 +58,22 @@ TWinV::TWinV(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTo
     setMinimumWidth(380);
 }
 
-void TWinV::setDriveAddress(int address)
+void DriveRecognitionWindow::setDriveAddress(int address)
 {
     m_address->setText(QString::number(address));
 }
 
-void TWinV::setModelName(const QString &name)
+void DriveRecognitionWindow::setModelName(const QString &name)
 {
     m_model->setText(name);
 }
 
-void TWinV::setFirmwareNumber(int flashNumber)
+void DriveRecognitionWindow::setFirmwareNumber(int flashNumber)
 {
     m_firmware->setText(QLocale::c().toString(flashNumber / 10.0, 'f', 1));
 }
 
-void TWinV::CloseBClick()
+void DriveRecognitionWindow::CloseBClick()
 {
     storeOption(Option::L12, !m_box->isChecked());
     accept();

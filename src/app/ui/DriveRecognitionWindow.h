@@ -1,16 +1,16 @@
 #pragma once
-// "Automatic drive recognition": the model and firmware an identification found.
+// WinV: "Automatic drive recognition": the model and firmware an identification found.
 
 #include <QDialog>
 
 class QCheckBox;
 class QLabel;
 
-class TWinV : public QDialog
+class DriveRecognitionWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TWinV(QWidget *parent = nullptr);
+    explicit DriveRecognitionWindow(QWidget *parent = nullptr);
     void setDriveAddress(int address);
     void setModelName(const QString &name);
     void setFirmwareNumber(int flashNumber); // shown / 10 with one decimal

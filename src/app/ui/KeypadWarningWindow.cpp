@@ -11,7 +11,7 @@
 #include <QSvgWidget>
 #include <QVBoxLayout>
 
-TWarning::TWarning(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint)
+KeypadWarningWindow::KeypadWarningWindow(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("Warning"));
     setModal(true);
@@ -39,7 +39,7 @@ TWarning::TWarning(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::WindowSta
     auto *close = new QPushButton(QStringLiteral("&Close"), this);
     close->setObjectName(QStringLiteral("CloseB"));
     close->setToolTip(QStringLiteral("Close window"));
-    connect(close, &QPushButton::clicked, this, &TWarning::CloseBClick);
+    connect(close, &QPushButton::clicked, this, &KeypadWarningWindow::CloseBClick);
     bottom->addWidget(m_box);
     bottom->addStretch(1);
     bottom->addWidget(close);
@@ -47,19 +47,19 @@ TWarning::TWarning(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::WindowSta
     setMinimumWidth(380);
 }
 
-void TWarning::showEvent(QShowEvent *event)
+void KeypadWarningWindow::showEvent(QShowEvent *event)
 {
     m_box->setChecked(!option(Option::L28));
     QDialog::showEvent(event);
 }
 
-void TWarning::CloseBClick()
+void KeypadWarningWindow::CloseBClick()
 {
     writeStoredOption(Option::L28, !m_box->isChecked());
     accept();
 }
 
-void TWarning::done(int result)
+void KeypadWarningWindow::done(int result)
 {
     // Closed any other way: this run only.
     setOption(Option::L28, !m_box->isChecked());

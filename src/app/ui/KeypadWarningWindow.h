@@ -1,15 +1,15 @@
 #pragma once
-// The warning shown before the keypad takes control of a drive.
+// Warning, the warning shown before the keypad takes control of a drive.
 
 #include <QDialog>
 
 class QCheckBox;
 
-class TWarning : public QDialog
+class KeypadWarningWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TWarning(QWidget *parent = nullptr);
+    explicit KeypadWarningWindow(QWidget *parent = nullptr);
     QCheckBox *hideBox() const { return m_box; }
 
 public Q_SLOTS:

@@ -24,7 +24,8 @@
 #include "comm/ui/CommunicationSetupWindow.h"
 #include "comm/ui/NetworkScanWindow.h"
 #include "comm/ui/NetworkTreeWindow.h"
-#include "groups/ui/GroupWindow.h"
+#include "groups/ui/AdvancedGroupWindow.h"
+#include "groups/ui/BasicGroupWindow.h"
 #include "keypad/ui/KeypadWindow.h"
 #include "live/LinkArbiter.h"
 #include "monitor/ui/MonitorWindow.h"
@@ -57,7 +58,7 @@
 #include <QVBoxLayout>
 
 namespace {
-TMainForm *g_mainForm = nullptr;
+MainWindow *g_mainForm = nullptr;
 
 QString str(const char *text)
 {
@@ -65,12 +66,12 @@ QString str(const char *text)
 }
 } // namespace
 
-TMainForm *mainForm()
+MainWindow *mainForm()
 {
     return g_mainForm;
 }
 
-TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
     g_mainForm = this;
     setObjectName(QStringLiteral("MainForm"));
@@ -87,17 +88,17 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     m_timer1->setObjectName(QStringLiteral("Timer1"));
     m_timer1->setInterval(500);
     m_timer1->setSingleShot(true);
-    connect(m_timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
+    connect(m_timer1, &QTimer::timeout, this, &MainWindow::Timer1Timer);
     m_welcomeTimer = new QTimer(this);
     m_welcomeTimer->setObjectName(QStringLiteral("WelcomeTimer"));
     m_welcomeTimer->setInterval(500);
     m_welcomeTimer->setSingleShot(true);
-    connect(m_welcomeTimer, &QTimer::timeout, this, &TMainForm::WelcomeTimerTimer);
+    connect(m_welcomeTimer, &QTimer::timeout, this, &MainWindow::WelcomeTimerTimer);
     m_updateTimer = new QTimer(this);
     m_updateTimer->setObjectName(QStringLiteral("UpdateTimer"));
     m_updateTimer->setInterval(500);
     m_updateTimer->setSingleShot(true);
-    connect(m_updateTimer, &QTimer::timeout, this, &TMainForm::UpdateTimerTimer);
+    connect(m_updateTimer, &QTimer::timeout, this, &MainWindow::UpdateTimerTimer);
 
     createWindows();
 
@@ -122,7 +123,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     raise();
 }
 
-TMainForm::~TMainForm()
+MainWindow::~MainWindow()
 {
     if (g_mainForm != this)
         return;
@@ -134,7 +135,7 @@ TMainForm::~TMainForm()
     linkArbiter().setKeypadHook({});
 }
 
-QAction *TMainForm::addCommand(const CommandRow &row)
+QAction *MainWindow::addCommand(const CommandRow &row)
 {
     auto *a = new QAction(str(row.text), this);
     a->setObjectName(str(row.name));
@@ -158,13 +159,13 @@ QAction *TMainForm::addCommand(const CommandRow &row)
     return a;
 }
 
-void TMainForm::createActions()
+void MainWindow::createActions()
 {
     for (const CommandRow &row : mainWindowCommands())
         addCommand(row);
 }
 
-void TMainForm::createMenus()
+void MainWindow::createMenus()
 {
     auto *bar = new QMenuBar(this);
     bar->setObjectName(QStringLiteral("MainMenuBar"));
@@ -192,7 +193,7 @@ void TMainForm::createMenus()
     addToolBar(Qt::TopToolBarArea, m_menuBarBar);
 }
 
-void TMainForm::createToolBars()
+void MainWindow::createToolBars()
 {
     for (const CommandBarRow &row : mainWindowBars()) {
         addToolBarBreak();
@@ -212,7 +213,7 @@ void TMainForm::createToolBars()
     m_networkBar->setVisible(false);
 }
 
-void TMainForm::fillCommandBar(QToolBar *bar, CommandBar which)
+void MainWindow::fillCommandBar(QToolBar *bar, CommandBar which)
 {
     for (const CommandRow *row : commandsOnBar(which)) {
         if (row->bar.separatorBefore)
@@ -244,7 +245,7 @@ void TMainForm::fillCommandBar(QToolBar *bar, CommandBar which)
     }
 }
 
-QToolButton *TMainForm::createLinkSwitch(const CommandRow &row, QToolBar *bar)
+QToolButton *MainWindow::createLinkSwitch(const CommandRow &row, QToolBar *bar)
 {
     QAction *action = command(str(row.name));
     m_onlineButton = new QToolButton(bar);
@@ -268,7 +269,7 @@ QToolButton *TMainForm::createLinkSwitch(const CommandRow &row, QToolBar *bar)
     return m_onlineButton;
 }
 
-QToolButton *TMainForm::createDropDown(const CommandRow &row, QToolBar *bar)
+QToolButton *MainWindow::createDropDown(const CommandRow &row, QToolBar *bar)
 {
     auto *menu = new QMenu(this);
     for (const CommandRow *item : commandsInDropDown(row.bar.bar))
@@ -283,7 +284,7 @@ QToolButton *TMainForm::createDropDown(const CommandRow &row, QToolBar *bar)
     return button;
 }
 
-void TMainForm::createNetworkCombo()
+void MainWindow::createNetworkCombo()
 {
     m_networkCombo = new NetworkTreeCombo(m_networkBar);
     m_networkCombo->setObjectName(QStringLiteral("Network"));
@@ -295,7 +296,7 @@ void TMainForm::createNetworkCombo()
     m_networkBar->addWidget(m_networkCombo);
 }
 
-void TMainForm::createCentralArea()
+void MainWindow::createCentralArea()
 {
     auto *splitter = new QSplitter(Qt::Vertical, this);
     splitter->setObjectName(QStringLiteral("MainSplitter"));
@@ -309,7 +310,7 @@ void TMainForm::createCentralArea()
     setCentralWidget(splitter);
 }
 
-void TMainForm::createStatusBar()
+void MainWindow::createStatusBar()
 {
     QStatusBar *bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar"));
@@ -344,7 +345,7 @@ void TMainForm::createStatusBar()
     m_logToggle->setIcon(ProgramIcon(QStringLiteral("log-show")));
     m_logToggle->setAutoRaise(true);
     m_logToggle->setToolTip(QStringLiteral("Show event log"));
-    connect(m_logToggle, &QToolButton::clicked, this, &TMainForm::ShowEventLogClick);
+    connect(m_logToggle, &QToolButton::clicked, this, &MainWindow::ShowEventLogClick);
     bar->addWidget(m_logToggle);
 
     for (const CommandRow *row : commandsOnBar(CommandBar::Status)) {
@@ -360,18 +361,18 @@ void TMainForm::createStatusBar()
     m_panel4->setVisible(false);
     bar->addPermanentWidget(m_panel4);
 
-    connect(m_panel1, &StatusPanel::clicked, this, &TMainForm::CommunicationsSetupClick);
-    connect(m_panel2, &StatusPanel::clicked, this, &TMainForm::DriveSelectionClick);
-    connect(m_panelClass, &StatusPanel::clicked, this, &TMainForm::ProgramSetupClick);
-    connect(m_panel4, &StatusPanel::clicked, this, &TMainForm::CheckUpdatesClick);
+    connect(m_panel1, &StatusPanel::clicked, this, &MainWindow::CommunicationsSetupClick);
+    connect(m_panel2, &StatusPanel::clicked, this, &MainWindow::DriveSelectionClick);
+    connect(m_panelClass, &StatusPanel::clicked, this, &MainWindow::ProgramSetupClick);
+    connect(m_panel4, &StatusPanel::clicked, this, &MainWindow::CheckUpdatesClick);
 }
 
-void TMainForm::createWindows()
+void MainWindow::createWindows()
 {
     // Created once and kept, so they remember their pages and choices.
-    m_setup = new TPSetup(this);
+    m_setup = new ProgramSetupWindow(this);
     m_setup->driveSelection = [this] { DriveSelectionClick(); };
-    m_update = new TUpdateAvailableDialog(programUpdateCheck(), this);
+    m_update = new UpdateAvailableDialog(programUpdateCheck(), this);
     m_update->restartProgram = [this] {
         // The installed program starts once this one has ended the normal way.
         if (close())
@@ -385,32 +386,32 @@ void TMainForm::createWindows()
         programUpdateCheck().setNotification(on);
         WriteUpdateNotification(on);
     };
-    m_welcome = new TWelc(this);
+    m_welcome = new WelcomeWindow(this);
     m_welcome->programSetup = [this] { ProgramSetupClick(); };
-    m_warning = new TWarning(this);
+    m_warning = new KeypadWarningWindow(this);
     createKeypad();
-    m_winV = new TWinV(this);
-    m_serialSetup = new TSerialSetup(this);
-    m_statusWin = new TStatusWin(this);
-    m_errForm = new TERRFORM(this);
+    m_winV = new DriveRecognitionWindow(this);
+    m_serialSetup = new CommunicationSetupWindow(this);
+    m_statusWin = new TransferProgressWindow(this);
+    m_errForm = new CommErrorPrompt(this);
     m_errForm->keepClearOf(m_statusWin);
     installCommunicationErrorPrompt(m_errForm);
-    m_groupB0 = new TGroupB0(this);
-    m_groupA0 = new TGroupA0(this);
-    m_overview = new TPRMVIEW1(this);
+    m_groupB0 = new BasicGroupWindow(this);
+    m_groupA0 = new AdvancedGroupWindow(this);
+    m_overview = new OverviewWindow(this);
     m_overview->setGroupWindows(m_groupB0, m_groupA0);
-    for (TGroupWindow *group : {static_cast<TGroupWindow *>(m_groupB0), static_cast<TGroupWindow *>(m_groupA0)})
+    for (GroupWindow *group : {static_cast<GroupWindow *>(m_groupB0), static_cast<GroupWindow *>(m_groupA0)})
         group->openCommunicationSetup = [this] { openCommunicationSetup(SetupFollowUp::CallerChecksDrive); };
     // Created before the first show: its creation resets the flash selection.
-    m_ctrlMeth = new TCTRLMETH(this);
+    m_ctrlMeth = new DriveSelectionWindow(this);
     // Its Scan identifies the drive as soon as the link is open.
     m_ctrlMeth->openCommunicationSetup = [this] {
         if (!appState().Busy)
             openCommunicationSetup(SetupFollowUp::CallerChecksDrive);
     };
-    m_initMode = new TINITMODE(this);
-    m_userInfo = new TUserInformation(this);
-    m_userInfo2 = new TUserInformation2(this);
+    m_initMode = new InitialiseDriveWindow(this);
+    m_userInfo = new ProjectInformationWindow(this);
+    m_userInfo2 = new ReportInformationWindow(this);
     m_welcome->chooseDefaultClass = [this] {
         m_initMode->ExecuteDefaultClassMode();
         RefreshStatusPanels();
@@ -431,27 +432,27 @@ void TMainForm::createWindows()
     };
 }
 
-void TMainForm::createKeypad()
+void MainWindow::createKeypad()
 {
     // From here on the polling windows' "Keypad" opens the keypad beside them.
     linkArbiter().setKeypadHook({[this] { keypadWindow()->showNonModal(); }, [this] { keypadWindow()->showNonModal(); },
                                  [this] { keypadWindow()->closeForPoller(); }});
 }
 
-TOPERATOR *TMainForm::keypadWindow()
+KeypadWindow *MainWindow::keypadWindow()
 {
     // Made at its first use, like the monitor panel it opens beside.
     if (m_keypad)
         return m_keypad;
-    TOPERATOR::Hooks keypadHooks;
+    KeypadWindow::Hooks keypadHooks;
     keypadHooks.scanNetwork = [this] { ScanNetworkClick(); };
     keypadHooks.showNetwork = [this] {
-        TNWT tree(TNWT::ViewOnly, m_keypad);
+        NetworkTreeWindow tree(NetworkTreeWindow::ViewOnly, m_keypad);
         tree.exec();
     };
-    m_keypad = new TOPERATOR(keypadHooks, this);
+    m_keypad = new KeypadWindow(keypadHooks, this);
     m_keypad->controller().pollerRunning = [this] {
-        auto *monitor = findChild<TMoni *>();
+        auto *monitor = findChild<MonitorWindow *>();
         // Every poller that hands the link over in turns: the monitor, the
         // trend recorder and the status window.
         return (monitor && monitor->engine().running()) || linkArbiter().recorderRunning()
@@ -460,7 +461,7 @@ TOPERATOR *TMainForm::keypadWindow()
     return m_keypad;
 }
 
-void TMainForm::setLinkIndicators(bool online)
+void MainWindow::setLinkIndicators(bool online)
 {
     const QIcon linkIcon = ProgramIcon(online ? QStringLiteral("online") : QStringLiteral("offline"));
     m_onlineButton->setText(online ? QStringLiteral("ONLINE") : QStringLiteral("OFFLINE"));
@@ -473,20 +474,20 @@ void TMainForm::setLinkIndicators(bool online)
         tile->setCaption(online ? QStringLiteral("Go offline") : QStringLiteral("Go online"), linkIcon);
 }
 
-void TMainForm::selectNetworkItem(const QString &text)
+void MainWindow::selectNetworkItem(const QString &text)
 {
     const QList<QStandardItem *> found = m_networkTree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
     if (!found.isEmpty())
         m_networkCombo->selectItem(found.first()->index());
 }
 
-TMainForm::LinkStateShown TMainForm::linkStateShown()
+MainWindow::LinkStateShown MainWindow::linkStateShown()
 {
     const AppState &st = appState();
     return {st.Online, st.ConnectionKind, st.NodeAddress};
 }
 
-void TMainForm::RefreshStatusPanels()
+void MainWindow::RefreshStatusPanels()
 {
     m_linkStateShown = linkStateShown();
     const StatusPanelTexts t = ComputeStatusPanels(appState());
@@ -501,7 +502,7 @@ void TMainForm::RefreshStatusPanels()
     m_panel1->style()->polish(m_panel1);
 }
 
-void TMainForm::RefreshFileHistoryItems()
+void MainWindow::RefreshFileHistoryItems()
 {
     const auto captions = RefreshFileHistory();
     bool any = false;
@@ -517,12 +518,12 @@ void TMainForm::RefreshFileHistoryItems()
     m_reopenSeparator->setVisible(any);
 }
 
-void TMainForm::setNetworkBarVisible(bool visible)
+void MainWindow::setNetworkBarVisible(bool visible)
 {
     m_networkBar->setVisible(visible);
 }
 
-void TMainForm::setEventLogVisible(bool visible)
+void MainWindow::setEventLogVisible(bool visible)
 {
     setOption(Option::L11, visible);
     m_eventLog->setVisible(visible);
@@ -530,17 +531,17 @@ void TMainForm::setEventLogVisible(bool visible)
     m_logToggle->setChecked(visible);
 }
 
-void TMainForm::saveBarLayout()
+void MainWindow::saveBarLayout()
 {
-    TReg reg(QString::fromLatin1(kMainMenuPath));
+    SettingsStore reg(QString::fromLatin1(kMainMenuPath));
     reg.WriteString(QStringLiteral("Layout"), QStringLiteral("State"), QString::fromLatin1(saveState().toBase64()));
     reg.WriteString(QStringLiteral("Layout"), QStringLiteral("Geometry"),
                     QString::fromLatin1(saveGeometry().toBase64()));
 }
 
-void TMainForm::restoreBarLayout()
+void MainWindow::restoreBarLayout()
 {
-    TReg reg(QString::fromLatin1(kMainMenuPath));
+    SettingsStore reg(QString::fromLatin1(kMainMenuPath));
     const QString state = reg.ReadString(QStringLiteral("Layout"), QStringLiteral("State"), QString());
     const QString geometry = reg.ReadString(QStringLiteral("Layout"), QStringLiteral("Geometry"), QString());
     if (!geometry.isEmpty())
@@ -551,7 +552,7 @@ void TMainForm::restoreBarLayout()
     m_networkBar->setVisible(appState().ConnectionKind != Connection::Single);
 }
 
-void TMainForm::showEvent(QShowEvent *event)
+void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     if (!m_shownOnce) {
@@ -560,7 +561,7 @@ void TMainForm::showEvent(QShowEvent *event)
     }
 }
 
-void TMainForm::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (!m_closeConfirmed) {
         if (!ConfirmExit([this] { SaveAsCommand(fileHooks()); })) {

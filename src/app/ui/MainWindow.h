@@ -1,5 +1,5 @@
 #pragma once
-// The main window: menus, the four bars, the picture area, the event log
+// MainForm, the main window: menus, the four bars, the picture area, the event log
 // panel and the status bar. The commands and their places are listed in
 // MainWindowCommandTable.cpp, their handlers are in MainWindowCommands.cpp.
 
@@ -9,27 +9,27 @@
 #include <QMainWindow>
 
 class EventLogPanel;
-class TPSetup;
-class TUpdateAvailableDialog;
-class TWelc;
-class TWarning;
-class TOPERATOR;
-class TWinV;
+class ProgramSetupWindow;
+class UpdateAvailableDialog;
+class WelcomeWindow;
+class KeypadWarningWindow;
+class KeypadWindow;
+class DriveRecognitionWindow;
 class StatusPanel;
 class NetworkTreeCombo;
 class QStandardItemModel;
-class TCTRLMETH;
-class TERRFORM;
-class TINITMODE;
+class DriveSelectionWindow;
+class CommErrorPrompt;
+class InitialiseDriveWindow;
 struct FileCommandHooks;
 struct MainWindowHooks;
-class TUserInformation;
-class TUserInformation2;
-class TSerialSetup;
-class TGroupA0;
-class TGroupB0;
-class TPRMVIEW1;
-class TStatusWin;
+class ProjectInformationWindow;
+class ReportInformationWindow;
+class CommunicationSetupWindow;
+class AdvancedGroupWindow;
+class BasicGroupWindow;
+class OverviewWindow;
+class TransferProgressWindow;
 class QTimer;
 class QToolBar;
 class QToolButton;
@@ -40,12 +40,12 @@ inline constexpr int kMinimumMainWindowWidth = 760;
 // The network bar's text while no node is picked.
 inline constexpr const char *kNetworkBarNoNode = "Master Network";
 
-class TMainForm : public QMainWindow
+class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit TMainForm(QWidget *parent = nullptr);
-    ~TMainForm() override;
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     void RefreshStatusPanels();
     void RefreshFileHistoryItems();
@@ -58,16 +58,16 @@ public:
     EventLogPanel *eventLogPanel() const { return m_eventLog; }
     QToolBar *networkBar() const { return m_networkBar; }
 
-    TPSetup *setupWindow() const { return m_setup; }
-    TWelc *welcomeWindow() const { return m_welcome; }
-    TWarning *warningWindow() const { return m_warning; }
-    TOPERATOR *keypadWindow();
-    TWinV *recognitionWindow() const { return m_winV; }
-    TSerialSetup *serialSetupWindow() const { return m_serialSetup; }
-    TCTRLMETH *driveSelectionWindow() const { return m_ctrlMeth; }
-    TGroupB0 *basicGroupWindow() const { return m_groupB0; }
-    TGroupA0 *advancedGroupWindow() const { return m_groupA0; }
-    TPRMVIEW1 *overviewWindow() const { return m_overview; }
+    ProgramSetupWindow *setupWindow() const { return m_setup; }
+    WelcomeWindow *welcomeWindow() const { return m_welcome; }
+    KeypadWarningWindow *warningWindow() const { return m_warning; }
+    KeypadWindow *keypadWindow();
+    DriveRecognitionWindow *recognitionWindow() const { return m_winV; }
+    CommunicationSetupWindow *serialSetupWindow() const { return m_serialSetup; }
+    DriveSelectionWindow *driveSelectionWindow() const { return m_ctrlMeth; }
+    BasicGroupWindow *basicGroupWindow() const { return m_groupB0; }
+    AdvancedGroupWindow *advancedGroupWindow() const { return m_groupA0; }
+    OverviewWindow *overviewWindow() const { return m_overview; }
     QStandardItemModel *networkTreeModel() const { return m_networkTree; }
     // Picks a network tree item as the user would in the bar's drop-down.
     void selectNetworkItem(const QString &text);
@@ -194,22 +194,22 @@ private:
     QWidget *m_heartbeat = nullptr;
     QToolButton *m_logToggle = nullptr;
 
-    TPSetup *m_setup = nullptr;
-    TWelc *m_welcome = nullptr;
-    TWarning *m_warning = nullptr;
-    TOPERATOR *m_keypad = nullptr;
-    TWinV *m_winV = nullptr;
-    TSerialSetup *m_serialSetup = nullptr;
-    TStatusWin *m_statusWin = nullptr;
-    TERRFORM *m_errForm = nullptr;
-    TCTRLMETH *m_ctrlMeth = nullptr;
-    TINITMODE *m_initMode = nullptr;
-    TUserInformation *m_userInfo = nullptr;
-    TUserInformation2 *m_userInfo2 = nullptr;
-    TGroupB0 *m_groupB0 = nullptr;
-    TGroupA0 *m_groupA0 = nullptr;
-    TPRMVIEW1 *m_overview = nullptr;
-    TUpdateAvailableDialog *m_update = nullptr;
+    ProgramSetupWindow *m_setup = nullptr;
+    WelcomeWindow *m_welcome = nullptr;
+    KeypadWarningWindow *m_warning = nullptr;
+    KeypadWindow *m_keypad = nullptr;
+    DriveRecognitionWindow *m_winV = nullptr;
+    CommunicationSetupWindow *m_serialSetup = nullptr;
+    TransferProgressWindow *m_statusWin = nullptr;
+    CommErrorPrompt *m_errForm = nullptr;
+    DriveSelectionWindow *m_ctrlMeth = nullptr;
+    InitialiseDriveWindow *m_initMode = nullptr;
+    ProjectInformationWindow *m_userInfo = nullptr;
+    ReportInformationWindow *m_userInfo2 = nullptr;
+    BasicGroupWindow *m_groupB0 = nullptr;
+    AdvancedGroupWindow *m_groupA0 = nullptr;
+    OverviewWindow *m_overview = nullptr;
+    UpdateAvailableDialog *m_update = nullptr;
 
     QTimer *m_timer1 = nullptr;
     QTimer *m_welcomeTimer = nullptr;
@@ -222,4 +222,4 @@ private:
 };
 
 // The main window, once created.
-TMainForm *mainForm();
+MainWindow *mainForm();

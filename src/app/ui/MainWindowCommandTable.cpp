@@ -19,7 +19,7 @@ constexpr auto NetworkBar = CommandBar::Network;
 constexpr auto StatusBar = CommandBar::Status;
 
 using enum BarLook;
-using F = TMainForm;
+using F = MainWindow;
 
 const CommandRow kCommands[] = {
     // File

@@ -7,7 +7,7 @@
 
 #include <span>
 
-class TMainForm;
+class MainWindow;
 
 enum class CommandMenu : unsigned char { None, File, Drive, Startup, Help };
 enum class CommandBar : unsigned char { None, Main, Parameters, Network, Status };
@@ -45,11 +45,11 @@ struct CommandTilePlace
 
 struct CommandRow
 {
-    const char *name;      // object name, the key of TMainForm::command()
+    const char *name;      // object name, the key of MainWindow::command()
     const char *text;      // caption with its & accelerator
     const char *icon = ""; // :/icons/<icon>.svg
     const char *shortcut = "";
-    void (TMainForm::*slot)() = nullptr;
+    void (MainWindow::*slot)() = nullptr;
     // Commands whose windows are not part of the program yet stay disabled.
     bool available = true;
     // >= 0: reopens that file history entry; hidden until the entry exists.

@@ -27,7 +27,10 @@
 #include "comm/ui/NetworkTreeWindow.h"
 #include "diagnostics/ui/StatusWindow.h"
 #include "groups/QuickSetup.h"
+#include "groups/ui/AdvancedGroupWindow.h"
+#include "groups/ui/BasicGroupWindow.h"
 #include "groups/ui/GroupWindow.h"
+#include "groups/ui/QuickSetupSelectionWindow.h"
 #include "groups/ui/QuickSetupWindow.h"
 #include "keypad/ui/KeypadWindow.h"
 #include "monitor/ui/MonitorWindow.h"
@@ -55,14 +58,14 @@
 #include <QUrl>
 
 namespace {
-TReg setupReg()
+SettingsStore setupReg()
 {
-    return TReg(QString::fromLatin1(kSetupPath));
+    return SettingsStore(QString::fromLatin1(kSetupPath));
 }
 const QString kPrg = QStringLiteral("PRG");
 } // namespace
 
-void TMainForm::FormShow()
+void MainWindow::FormShow()
 {
     AppState &st = appState();
     RefreshStatusPanels();
@@ -77,7 +80,7 @@ void TMainForm::FormShow()
         m_panel4->setVisible(programUpdateCheck().CheckForUpdateAuto());
     setNetworkBarVisible(st.ConnectionKind != Connection::Single);
 
-    TReg reg = setupReg();
+    SettingsStore reg = setupReg();
     reg.OpenPathKey();
     st.FirstRun = readFirstStart();
     st.LastSearchText = reg.ReadString(QStringLiteral("FHIS"), QStringLiteral("SF"), QString());
@@ -107,7 +110,7 @@ void TMainForm::FormShow()
     RefreshFileHistoryItems();
 }
 
-void TMainForm::Timer1Timer()
+void MainWindow::Timer1Timer()
 {
     if (m_timer1Used)
         return;
@@ -133,7 +136,7 @@ void TMainForm::Timer1Timer()
     RefreshStatusPanels();
 }
 
-void TMainForm::WelcomeTimerTimer()
+void MainWindow::WelcomeTimerTimer()
 {
     if (m_welcomeUsed)
         return;
@@ -165,20 +168,20 @@ void TMainForm::WelcomeTimerTimer()
     }
 }
 
-void TMainForm::ProgramSetupClick()
+void MainWindow::ProgramSetupClick()
 {
     m_setup->exec();
     setEventLogVisible(option(Option::L11));
     RefreshStatusPanels();
 }
 
-void TMainForm::AboutClick()
+void MainWindow::AboutClick()
 {
-    TAboutBox about(this);
+    AboutWindow about(this);
     about.exec();
 }
 
-void TMainForm::FormClose()
+void MainWindow::FormClose()
 {
     SaveCommunicationSettings();
     setupReg().WriteString(QStringLiteral("FHIS"), QStringLiteral("SF"), appState().LastSearchText);
@@ -187,12 +190,12 @@ void TMainForm::FormClose()
     saveBarLayout();
 }
 
-void TMainForm::ExitClick()
+void MainWindow::ExitClick()
 {
     close();
 }
 
-void TMainForm::ShowEventLogClick()
+void MainWindow::ShowEventLogClick()
 {
     const bool shown = !option(Option::L11);
     writeStoredOption(Option::L11, shown);
@@ -200,17 +203,17 @@ void TMainForm::ShowEventLogClick()
     update();
 }
 
-void TMainForm::ReopenClick(int item)
+void MainWindow::ReopenClick(int item)
 {
     ReopenCommand(item, fileHooks());
 }
 
-void TMainForm::HelpContentsClick()
+void MainWindow::HelpContentsClick()
 {
     Get_Help(QStringLiteral("contents"));
 }
 
-void TMainForm::ManualClick()
+void MainWindow::ManualClick()
 {
     // The desktop's opener hands the file to whatever reads PDF here.
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
@@ -234,21 +237,21 @@ void TMainForm::ManualClick()
     AppendEventLog(QStringLiteral("PDF File opened: ") + path);
 }
 
-void TMainForm::WebClick()
+void MainWindow::WebClick()
 {
     QDesktopServices::openUrl(QUrl(QString::fromLatin1(kMakerWebSite)));
 }
 
-void TMainForm::VisualSetupClick()
+void MainWindow::VisualSetupClick()
 {
     AppendEventLog(QStringLiteral("Visual setup activated"));
     // One window for the whole run: it keeps its node choice and bar layout.
-    auto *visual = findChild<TVisu *>();
+    auto *visual = findChild<VisualSetupWindow *>();
     if (!visual) {
-        TVisu::Hooks h;
+        VisualSetupWindow::Hooks h;
         h.mainCommand = [this](const QString &name) { return command(name); };
         h.search = [this](const QString &text) { SearchForText(m_overview, text); };
-        visual = new TVisu(h, this);
+        visual = new VisualSetupWindow(h, this);
     }
     visual->setNetworkBarVisible(appState().ConnectionKind != Connection::Single);
     visual->exec();
@@ -256,9 +259,9 @@ void TMainForm::VisualSetupClick()
 
 // Commands whose windows come with later parts of the program. Their actions
 // stay disabled until then.
-void TMainForm::KeypadClick()
+void MainWindow::KeypadClick()
 {
-    TOPERATOR *keypad = keypadWindow();
+    KeypadWindow *keypad = keypadWindow();
     // An open keypad closes first (through its own close question).
     if (keypad->isVisible()) {
         keypad->close();
@@ -271,46 +274,46 @@ void TMainForm::KeypadClick()
         m_warning->exec();
     keypad->showModal();
 }
-void TMainForm::MonitorClick()
+void MainWindow::MonitorClick()
 {
     appState().PanelOffline = !appState().Online;
     // One panel for the whole run: it keeps its choices between openings.
-    auto *panel = findChild<TMoni *>();
+    auto *panel = findChild<MonitorWindow *>();
     if (!panel) {
-        TMoni::Hooks hooks;
+        MonitorWindow::Hooks hooks;
         hooks.scanNetwork = [this] { ScanNetworkClick(); };
         hooks.showNetwork = [this] {
-            TNWT tree(TNWT::ViewOnly, findChild<TMoni *>());
+            NetworkTreeWindow tree(NetworkTreeWindow::ViewOnly, findChild<MonitorWindow *>());
             tree.exec();
         };
-        panel = new TMoni(hooks, this);
+        panel = new MonitorWindow(hooks, this);
     }
     panel->exec();
 }
-void TMainForm::DiagnosticsClick()
+void MainWindow::DiagnosticsClick()
 {
     appState().PanelOffline = !appState().Online;
     // A new window for every opening: it starts from an empty display.
-    TStatFault::Hooks hooks;
+    StatusWindow::Hooks hooks;
     hooks.scanNetwork = [this] { ScanNetworkClick(); };
     hooks.showNetwork = [this] {
-        TNWT tree(TNWT::ViewOnly, findChild<TStatFault *>());
+        NetworkTreeWindow tree(NetworkTreeWindow::ViewOnly, findChild<StatusWindow *>());
         tree.exec();
     };
-    TStatFault window(hooks, this);
+    StatusWindow window(hooks, this);
     window.exec();
 }
-void TMainForm::TrendingClick()
+void MainWindow::TrendingClick()
 {
     appState().TrendPlaybackOnly = !appState().Online;
     // One recorder for the whole run: it keeps its channels between openings.
-    auto *recorder = findChild<TOscilloscope *>();
+    auto *recorder = findChild<TrendWindow *>();
     if (!recorder) {
-        recorder = new TOscilloscope(this);
-        TOscilloscope::Hooks hooks;
+        recorder = new TrendWindow(this);
+        TrendWindow::Hooks hooks;
         hooks.scanNetwork = [this] { ScanNetworkClick(); };
         hooks.showNetwork = [this] {
-            TNWT tree(TNWT::ViewOnly, findChild<TOscilloscope *>());
+            NetworkTreeWindow tree(NetworkTreeWindow::ViewOnly, findChild<TrendWindow *>());
             tree.exec();
         };
         recorder->setHooks(hooks);
@@ -321,7 +324,7 @@ void TMainForm::TrendingClick()
     recorder->parameterFileHooks.refreshStatusPanels = files.drive.refreshStatusPanels;
     recorder->exec();
 }
-void TMainForm::CheckUpdatesClick()
+void MainWindow::CheckUpdatesClick()
 {
     UpdateCheck &update = programUpdateCheck();
     m_update->ShowUpdateDialog(update.programTitle());
@@ -329,7 +332,7 @@ void TMainForm::CheckUpdatesClick()
     m_panel4->setVisible(update.UpdateAvailable);
 }
 
-void TMainForm::UpdateTimerTimer()
+void MainWindow::UpdateTimerTimer()
 {
     if (m_closeConfirmed || !isVisible())
         return;
@@ -351,7 +354,7 @@ void TMainForm::UpdateTimerTimer()
         m_timer1->start();
 }
 
-void TMainForm::openCommunicationSetup(SetupFollowUp followUp)
+void MainWindow::openCommunicationSetup(SetupFollowUp followUp)
 {
     const bool accepted = m_serialSetup->exec() == QDialog::Accepted;
     const AppState &st = appState();
@@ -373,14 +376,14 @@ void TMainForm::openCommunicationSetup(SetupFollowUp followUp)
     RefreshStatusPanels();
 }
 
-void TMainForm::CommunicationsSetupClick()
+void MainWindow::CommunicationsSetupClick()
 {
     if (appState().Busy)
         return;
     openCommunicationSetup(SetupFollowUp::Identify);
 }
 
-void TMainForm::OLNClick()
+void MainWindow::OLNClick()
 {
     AppState &st = appState();
     if (st.Busy)
@@ -395,10 +398,10 @@ void TMainForm::OLNClick()
     RefreshStatusPanels();
 }
 
-void TMainForm::ScanNetworkClick()
+void MainWindow::ScanNetworkClick()
 {
     {
-        TNETWSCAN scan(m_networkTree, this);
+        NetworkScanWindow scan(m_networkTree, this);
         scan.exec();
     }
     m_networkCombo->clearSelection(QString::fromLatin1(kNetworkRootLabel));
@@ -408,7 +411,7 @@ void TMainForm::ScanNetworkClick()
     appState().Busy = false;
 }
 
-void TMainForm::dropStaleNetworkPick()
+void MainWindow::dropStaleNetworkPick()
 {
     const AppState &st = appState();
     const QModelIndex picked = m_networkCombo->selectedItem();
@@ -418,7 +421,7 @@ void TMainForm::dropStaleNetworkPick()
     m_networkCombo->clearSelection(QString::fromLatin1(kNetworkBarNoNode));
 }
 
-void TMainForm::showNodeInNetworkBar(int address)
+void MainWindow::showNodeInNetworkBar(int address)
 {
     if (address < 1)
         return;
@@ -428,7 +431,7 @@ void TMainForm::showNodeInNetworkBar(int address)
         m_networkCombo->selectItem(found.first()->index());
 }
 
-void TMainForm::NetworkGoClick()
+void MainWindow::NetworkGoClick()
 {
     const QModelIndex selected = m_networkCombo->selectedItem();
     if (m_networkCombo->currentText().isEmpty() || !selected.isValid())
@@ -452,7 +455,7 @@ void TMainForm::NetworkGoClick()
     RefreshStatusPanels();
 }
 
-MainWindowHooks TMainForm::hooks()
+MainWindowHooks MainWindow::hooks()
 {
     MainWindowHooks h;
     h.scanNetwork = [this] { ScanNetworkClick(); };
@@ -468,14 +471,14 @@ MainWindowHooks TMainForm::hooks()
     h.showOverview = [this](OverviewContent kind) { ShowOverview(m_overview, kind); };
     h.refreshStatusPanels = [this] { RefreshStatusPanels(); };
     h.offerBackup = [this] {
-        TBackupView offer(this);
+        BackupQuestionWindow offer(this);
         return offer.ask();
     };
     h.writeBackupFile = [](const QString &fileName) { return WriteParameterFile(fileName); };
     return h;
 }
 
-FileCommandHooks TMainForm::fileHooks()
+FileCommandHooks MainWindow::fileHooks()
 {
     FileCommandHooks h;
     h.drive = hooks();
@@ -484,100 +487,100 @@ FileCommandHooks TMainForm::fileHooks()
     return h;
 }
 
-void TMainForm::OpenParameterFileByName(const QString &fileName)
+void MainWindow::OpenParameterFileByName(const QString &fileName)
 {
     ::OpenParameterFileByName(fileName, fileHooks());
 }
 
-void TMainForm::NewClick()
+void MainWindow::NewClick()
 {
     NewCommand(fileHooks());
 }
 
-void TMainForm::OpenClick()
+void MainWindow::OpenClick()
 {
     OpenCommand(fileHooks());
 }
 
-void TMainForm::OpenBackupClick()
+void MainWindow::OpenBackupClick()
 {
     OpenBackupCommand(fileHooks());
 }
 
-void TMainForm::SaveClick()
+void MainWindow::SaveClick()
 {
     SaveCommand(fileHooks());
 }
 
-void TMainForm::SaveAsClick()
+void MainWindow::SaveAsClick()
 {
     SaveAsCommand(fileHooks());
 }
 
-void TMainForm::ProjectInformationClick()
+void MainWindow::ProjectInformationClick()
 {
     ProjectInformationCommand();
 }
 
-void TMainForm::RestoreDefaultsClick()
+void MainWindow::RestoreDefaultsClick()
 {
     RestoreDefaultsCommand(fileHooks());
 }
 
-void TMainForm::CompareFileClick()
+void MainWindow::CompareFileClick()
 {
     CompareToFileCommand(fileHooks());
 }
 
-void TMainForm::DriveSelectionClick()
+void MainWindow::DriveSelectionClick()
 {
     DriveSelectionCommand(hooks());
 }
 
-void TMainForm::ReadAllClick()
+void MainWindow::ReadAllClick()
 {
     ReadAllParametersCommand(hooks());
 }
 
-void TMainForm::WriteAllClick()
+void MainWindow::WriteAllClick()
 {
     WriteAllParametersCommand(hooks());
 }
 
-void TMainForm::CompareMemoryClick()
+void MainWindow::CompareMemoryClick()
 {
     CompareDriveToMemoryCommand(hooks());
 }
 
-void TMainForm::OverviewMemoryClick()
+void MainWindow::OverviewMemoryClick()
 {
     ShowOverview(m_overview, OverviewContent::ProgramMemory);
 }
 
-void TMainForm::ModifiedListClick()
+void MainWindow::ModifiedListClick()
 {
     ShowOverview(m_overview, OverviewContent::Modified);
 }
 
-void TMainForm::SearchClick()
+void MainWindow::SearchClick()
 {
-    TSearchIt search(this);
+    SearchWindow search(this);
     search.exec();
     if (search.SearchRequested)
         SearchForText(m_overview, appState().LastSearchText);
 }
 
-void TMainForm::OverviewDriveClick()
+void MainWindow::OverviewDriveClick()
 {
     OverviewDriveCommand(hooks());
 }
 
-void TMainForm::InitializeDriveClick()
+void MainWindow::InitializeDriveClick()
 {
     InitializeDriveCommand(hooks());
 }
 
-void TMainForm::BasicParametersClick()
+void MainWindow::BasicParametersClick()
 {
     AppendEventLog(QStringLiteral("Basic parameter group activated"));
     if (appState().Busy)
@@ -586,7 +589,7 @@ void TMainForm::BasicParametersClick()
     RefreshStatusPanels();
 }
 
-void TMainForm::AdvancedParametersClick()
+void MainWindow::AdvancedParametersClick()
 {
     AppendEventLog(QStringLiteral("Advanced parameter group activated"));
     if (appState().Busy)
@@ -595,7 +598,7 @@ void TMainForm::AdvancedParametersClick()
     RefreshStatusPanels();
 }
 
-void TMainForm::QuickSetupClick()
+void MainWindow::QuickSetupClick()
 {
     QuickSetupHooks h;
     const MainWindowHooks drive = hooks();
@@ -604,13 +607,13 @@ void TMainForm::QuickSetupClick()
     h.scanNetwork = drive.scanNetwork;
     h.pickNode = drive.pickNode;
     h.showSelection = [this] {
-        TQSetupSelection selection(this);
+        QuickSetupSelectionWindow selection(this);
         selection.exec();
         return selection.QuickSetupChoiceResult();
     };
     h.goOnlineOffline = [this] { OLNClick(); };
     h.showWizard = [this] {
-        TQuickSetup wizard(this);
+        QuickSetupWindow wizard(this);
         wizard.writeAllParameters = [this] { WriteAllClick(); };
         wizard.saveAs = [this] { SaveAsClick(); };
         wizard.exec();

@@ -27,7 +27,7 @@ QToolButton *tile(QAction *action, const QString &caption, QWidget *parent)
 }
 } // namespace
 
-PictureArea::PictureArea(TMainForm *form, QWidget *parent) : QWidget(parent)
+PictureArea::PictureArea(MainWindow *form, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("PictureArea"));
     m_banner = new QSvgRenderer(QStringLiteral(":/pictures/banner.svg"), this);

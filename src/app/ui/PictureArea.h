@@ -4,13 +4,13 @@
 
 #include <QWidget>
 
-class TMainForm;
+class MainWindow;
 
 class PictureArea : public QWidget
 {
     Q_OBJECT
 public:
-    PictureArea(TMainForm *form, QWidget *parent = nullptr);
+    PictureArea(MainWindow *form, QWidget *parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

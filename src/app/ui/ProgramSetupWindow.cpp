@@ -34,7 +34,7 @@ const OptionPage kPages[4] = {OptionPage::SoftwareNetwork, OptionPage::ProgramSt
                               OptionPage::KeypadOperator};
 } // namespace
 
-TPSetup::TPSetup(QWidget *parent) : QDialog(parent)
+ProgramSetupWindow::ProgramSetupWindow(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("PSetup"));
     setWindowTitle(QStringLiteral("Program setup"));
@@ -90,11 +90,11 @@ TPSetup::TPSetup(QWidget *parent) : QDialog(parent)
     buttons->addWidget(accept);
     outer->addLayout(buttons);
 
-    connect(back, &QPushButton::clicked, this, &TPSetup::BackStepButtonClick);
-    connect(next, &QPushButton::clicked, this, &TPSetup::NextStepButtonClick);
-    connect(help, &QPushButton::clicked, this, &TPSetup::HelpClick);
-    connect(cancel, &QPushButton::clicked, this, &TPSetup::SpeedButton2Click);
-    connect(accept, &QPushButton::clicked, this, &TPSetup::SpeedButton1Click);
+    connect(back, &QPushButton::clicked, this, &ProgramSetupWindow::BackStepButtonClick);
+    connect(next, &QPushButton::clicked, this, &ProgramSetupWindow::NextStepButtonClick);
+    connect(help, &QPushButton::clicked, this, &ProgramSetupWindow::HelpClick);
+    connect(cancel, &QPushButton::clicked, this, &ProgramSetupWindow::SpeedButton2Click);
+    connect(accept, &QPushButton::clicked, this, &ProgramSetupWindow::SpeedButton1Click);
 
     m_nav->setCurrentRow(0);
     resize(720, 460);
@@ -102,7 +102,7 @@ TPSetup::TPSetup(QWidget *parent) : QDialog(parent)
     LoadProgramOptions();
 }
 
-QWidget *TPSetup::buildPage(int pageIndex)
+QWidget *ProgramSetupWindow::buildPage(int pageIndex)
 {
     auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("Page%1").arg(pageIndex + 1));
@@ -136,7 +136,7 @@ QWidget *TPSetup::buildPage(int pageIndex)
             m_nodes->setMaxLength(3);
             m_nodes->setFixedWidth(60);
             m_nodes->installEventFilter(this);
-            connect(m_nodes, &QLineEdit::editingFinished, this, &TPSetup::SCANNODEExit);
+            connect(m_nodes, &QLineEdit::editingFinished, this, &ProgramSetupWindow::SCANNODEExit);
             s->addWidget(m_nodes);
             s->addStretch(1);
             layout->addWidget(scan);
@@ -151,38 +151,38 @@ QWidget *TPSetup::buildPage(int pageIndex)
         m_boxes.insert(n, box);
         layout->addWidget(box);
     }
-    connect(box(Option::L1), &QCheckBox::clicked, this, &TPSetup::L1Click);
+    connect(box(Option::L1), &QCheckBox::clicked, this, &ProgramSetupWindow::L1Click);
     if (pageIndex == 1) {
-        connect(box(Option::L5), &QCheckBox::clicked, this, &TPSetup::L5Click);
+        connect(box(Option::L5), &QCheckBox::clicked, this, &ProgramSetupWindow::L5Click);
         m_checkUpdates = new QCheckBox(QStringLiteral("Check for updates"), page);
         m_checkUpdates->setObjectName(QStringLiteral("L50"));
         layout->addWidget(m_checkUpdates);
         auto *proxy = new QLabel(QStringLiteral("<a href=\"proxy\">Use Proxy Server</a>"), page);
         proxy->setObjectName(QStringLiteral("URL"));
-        connect(proxy, &QLabel::linkActivated, this, &TPSetup::URLClick);
+        connect(proxy, &QLabel::linkActivated, this, &ProgramSetupWindow::URLClick);
         layout->addWidget(proxy);
     }
     layout->addStretch(1);
     return page;
 }
 
-int TPSetup::currentPage() const
+int ProgramSetupWindow::currentPage() const
 {
     return m_pages->currentIndex();
 }
 
-void TPSetup::showPage(int index)
+void ProgramSetupWindow::showPage(int index)
 {
     m_nav->setCurrentRow((index + 4) % 4);
 }
 
-void TPSetup::showEvent(QShowEvent *event)
+void ProgramSetupWindow::showEvent(QShowEvent *event)
 {
     FormShow();
     QDialog::showEvent(event);
 }
 
-void TPSetup::FormShow()
+void ProgramSetupWindow::FormShow()
 {
     m_shown = false;
     AppState &st = appState();
@@ -211,7 +211,7 @@ void TPSetup::FormShow()
     m_shown = true;
 }
 
-void TPSetup::SpeedButton1Click()
+void ProgramSetupWindow::SpeedButton1Click()
 {
     // As if the edit lost focus to the button.
     SCANNODEExit();
@@ -238,46 +238,46 @@ void TPSetup::SpeedButton1Click()
     accept();
 }
 
-void TPSetup::SpeedButton2Click()
+void ProgramSetupWindow::SpeedButton2Click()
 {
     reject();
 }
 
-void TPSetup::HelpClick()
+void ProgramSetupWindow::HelpClick()
 {
     Get_Help(QStringLiteral("ProgramSetup"));
 }
 
-void TPSetup::NextStepButtonClick()
+void ProgramSetupWindow::NextStepButtonClick()
 {
     showPage(currentPage() + 1);
 }
 
-void TPSetup::BackStepButtonClick()
+void ProgramSetupWindow::BackStepButtonClick()
 {
     showPage(currentPage() - 1);
 }
 
-void TPSetup::L1Click()
+void ProgramSetupWindow::L1Click()
 {
     box(Option::L9)->setEnabled(box(Option::L1)->isChecked());
 }
 
-void TPSetup::L5Click()
+void ProgramSetupWindow::L5Click()
 {
     if (box(Option::L5)->isChecked() && box(Option::L4)->isChecked() && m_shown)
         ShowMessage(PromptKind::Information,
                     QStringLiteral("Uncheck the welcome screen option for the startup questions to work!"));
 }
 
-void TPSetup::URLClick()
+void ProgramSetupWindow::URLClick()
 {
     if (proxySettings)
         proxySettings();
     m_checkUpdates->setChecked(ReadUpdateNotification());
 }
 
-bool TPSetup::eventFilter(QObject *watched, QEvent *event)
+bool ProgramSetupWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_nodes && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
@@ -294,13 +294,13 @@ bool TPSetup::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TPSetup::SCANNODEExit()
+void ProgramSetupWindow::SCANNODEExit()
 {
     const QString text = m_nodes->text();
     int value = 0;
     if (text.isEmpty())
         m_nodes->setText(QStringLiteral("1"));
-    else if (TReg::parseInteger(text, &value)) {
+    else if (SettingsStore::parseInteger(text, &value)) {
         if (value <= 0)
             m_nodes->setText(QStringLiteral("1"));
         else if (value > kScanNodeMax)

@@ -1,5 +1,5 @@
 #pragma once
-// "Program setup": the program options on four pages.
+// PSetup: "Program setup": the program options on four pages.
 
 #include "base/ProgramOptions.h"
 
@@ -13,11 +13,11 @@ class QListWidget;
 class QRadioButton;
 class QStackedWidget;
 
-class TPSetup : public QDialog
+class ProgramSetupWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TPSetup(QWidget *parent = nullptr);
+    explicit ProgramSetupWindow(QWidget *parent = nullptr);
 
     // Run by Accept when the user wants to pick the drive model after
     // changing "Standard software"; set by the main window.

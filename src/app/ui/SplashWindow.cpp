@@ -9,7 +9,7 @@
 #include <QScreen>
 #include <QSvgRenderer>
 
-TLOADING::TLOADING(const QStringList &arguments, QWidget *parent)
+SplashWindow::SplashWindow(const QStringList &arguments, QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("LOADING"));
@@ -19,14 +19,14 @@ TLOADING::TLOADING(const QStringList &arguments, QWidget *parent)
         move(screen->availableGeometry().center() - rect().center());
 }
 
-void TLOADING::showNow()
+void SplashWindow::showNow()
 {
     show();
     repaint();
     QCoreApplication::processEvents();
 }
 
-void TLOADING::paintEvent(QPaintEvent *)
+void SplashWindow::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     QSvgRenderer picture(QStringLiteral(":/pictures/splash.svg"));

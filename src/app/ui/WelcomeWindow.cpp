@@ -38,7 +38,7 @@ const Choice kChoices[6] = {
 };
 } // namespace
 
-TWelc::TWelc(QWidget *parent) : QDialog(parent)
+WelcomeWindow::WelcomeWindow(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Welc"));
     setWindowTitle(QStringLiteral("Welcome"));
@@ -84,8 +84,8 @@ TWelc::TWelc(QWidget *parent) : QDialog(parent)
     startButton->setToolTip(QStringLiteral("Click here to start using this program"));
     fs->addWidget(setupButton);
     fs->addWidget(startButton);
-    connect(setupButton, &QPushButton::clicked, this, &TWelc::BitBtn28Click);
-    connect(startButton, &QPushButton::clicked, this, &TWelc::CloseWindow);
+    connect(setupButton, &QPushButton::clicked, this, &WelcomeWindow::BitBtn28Click);
+    connect(startButton, &QPushButton::clicked, this, &WelcomeWindow::CloseWindow);
     outer->addWidget(m_firstStart);
 
     auto *main = new QVBoxLayout();
@@ -132,7 +132,7 @@ TWelc::TWelc(QWidget *parent) : QDialog(parent)
     close->setObjectName(QStringLiteral("CloseB"));
     close->setToolTip(QStringLiteral("Close welcome screen"));
     close->setAutoDefault(false);
-    connect(close, &QPushButton::clicked, this, &TWelc::CloseBClick);
+    connect(close, &QPushButton::clicked, this, &WelcomeWindow::CloseBClick);
     bottom->addWidget(m_show);
     bottom->addStretch(1);
     bottom->addWidget(close);
@@ -140,7 +140,7 @@ TWelc::TWelc(QWidget *parent) : QDialog(parent)
     outer->addLayout(main, 1);
 }
 
-void TWelc::showEvent(QShowEvent *event)
+void WelcomeWindow::showEvent(QShowEvent *event)
 {
     appState().WelcomeChoice = WelcomeAction::Nothing;
     m_show->setChecked(true);
@@ -148,26 +148,26 @@ void TWelc::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
-void TWelc::choose(WelcomeAction choice)
+void WelcomeWindow::choose(WelcomeAction choice)
 {
     appState().WelcomeChoice = choice;
     accept();
 }
 
-void TWelc::CloseBClick()
+void WelcomeWindow::CloseBClick()
 {
     appState().WelcomeChoice = WelcomeAction::Nothing;
     reject();
 }
 
-void TWelc::BitBtn28Click()
+void WelcomeWindow::BitBtn28Click()
 {
     m_firstStart->hide();
     if (programSetup)
         programSetup();
 }
 
-void TWelc::CloseWindow()
+void WelcomeWindow::CloseWindow()
 {
     m_firstStart->hide();
     appState().FirstRun = false;
@@ -176,7 +176,7 @@ void TWelc::CloseWindow()
         chooseDefaultClass();
 }
 
-void TWelc::done(int result)
+void WelcomeWindow::done(int result)
 {
     // Any way of closing stores the box (Esc, close box, a choice, Close).
     writeStoredOption(Option::L4, m_show->isChecked());

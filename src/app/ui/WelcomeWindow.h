@@ -1,5 +1,5 @@
 #pragma once
-// The welcome window: six first steps, the "Show welcome screen" box and,
+// Welc, the welcome window: six first steps, the "Show welcome screen" box and,
 // on a first start, the first-start panel.
 
 #include "base/AppState.h"
@@ -10,11 +10,11 @@
 class QCheckBox;
 class QFrame;
 
-class TWelc : public QDialog
+class WelcomeWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TWelc(QWidget *parent = nullptr);
+    explicit WelcomeWindow(QWidget *parent = nullptr);
 
     std::function<void()> programSetup;       // "Program Setup"
     std::function<void()> chooseDefaultClass; // initialise window in default-class mode

@@ -12,7 +12,7 @@ namespace {
 void (*g_noticeHandler)(const QString &) = nullptr;
 }
 
-TShowMessageBB::TShowMessageBB(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint)
+NoticeWindow::NoticeWindow(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("ShowMessageBB"));
     setModal(true);
@@ -38,12 +38,12 @@ TShowMessageBB::TShowMessageBB(QWidget *parent) : QDialog(parent, Qt::Dialog | Q
     outer->addLayout(row);
 }
 
-void TShowMessageBB::setText(const QString &text)
+void NoticeWindow::setText(const QString &text)
 {
     m_label->setText(text);
 }
 
-QString TShowMessageBB::text() const
+QString NoticeWindow::text() const
 {
     return m_label->text();
 }
@@ -59,9 +59,9 @@ void ShowNotice(const QString &text)
         g_noticeHandler(text);
         return;
     }
-    static TShowMessageBB *window = nullptr;
+    static NoticeWindow *window = nullptr;
     if (!window)
-        window = new TShowMessageBB(activeDialogParent());
+        window = new NoticeWindow(activeDialogParent());
     window->setText(text);
     window->exec();
 }

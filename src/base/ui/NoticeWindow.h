@@ -1,15 +1,15 @@
 #pragma once
-// The notice window: one line of text and a Close button.
+// ShowMessageBB, the notice window: one line of text and a Close button.
 
 #include <QDialog>
 
 class QLabel;
 
-class TShowMessageBB : public QDialog
+class NoticeWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TShowMessageBB(QWidget *parent = nullptr);
+    explicit NoticeWindow(QWidget *parent = nullptr);
     void setText(const QString &text);
     QString text() const;
 

@@ -7,7 +7,7 @@
 #include "base/Wait.h"
 #include "base/ui/Help.h"
 #include "comm/DriveAccess.h"
-#include "comm/KelModbus.h"
+#include "comm/ModbusMaster.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -60,7 +60,7 @@ QWidget *withResponseTime(QLineEdit *edit, const CommRange &range, QWidget *pare
 }
 } // namespace
 
-TSerialSetup::TSerialSetup(QWidget *parent) : QDialog(parent)
+CommunicationSetupWindow::CommunicationSetupWindow(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("SerialSetup"));
     setWindowTitle(QStringLiteral("Communications Setup"));
@@ -114,22 +114,22 @@ TSerialSetup::TSerialSetup(QWidget *parent) : QDialog(parent)
     buttons->addWidget(m_ok);
     outer->addLayout(buttons);
 
-    connect(m_ok, &QPushButton::clicked, this, &TSerialSetup::OkBtnClick);
-    connect(m_cancel, &QPushButton::clicked, this, &TSerialSetup::CancelClick);
-    connect(m_test, &QPushButton::clicked, this, &TSerialSetup::TestComClick);
-    connect(m_help, &QPushButton::clicked, this, &TSerialSetup::HelpClick);
-    connect(m_echo, &QCheckBox::clicked, this, &TSerialSetup::EchoBClick);
-    connect(m_stopBits, &QComboBox::activated, this, &TSerialSetup::StopBitsChange);
-    connect(m_parity, &QComboBox::activated, this, &TSerialSetup::ParityChange);
+    connect(m_ok, &QPushButton::clicked, this, &CommunicationSetupWindow::OkBtnClick);
+    connect(m_cancel, &QPushButton::clicked, this, &CommunicationSetupWindow::CancelClick);
+    connect(m_test, &QPushButton::clicked, this, &CommunicationSetupWindow::TestComClick);
+    connect(m_help, &QPushButton::clicked, this, &CommunicationSetupWindow::HelpClick);
+    connect(m_echo, &QCheckBox::clicked, this, &CommunicationSetupWindow::EchoBClick);
+    connect(m_stopBits, &QComboBox::activated, this, &CommunicationSetupWindow::StopBitsChange);
+    connect(m_parity, &QComboBox::activated, this, &CommunicationSetupWindow::ParityChange);
     resize(660, 420);
 }
 
-TSerialSetup::~TSerialSetup()
+CommunicationSetupWindow::~CommunicationSetupWindow()
 {
     kelModbus().Close();
 }
 
-QLineEdit *TSerialSetup::numericEdit(const QString &name, int maxLength)
+QLineEdit *CommunicationSetupWindow::numericEdit(const QString &name, int maxLength)
 {
     auto *e = new QLineEdit(this);
     e->setObjectName(name);
@@ -139,7 +139,7 @@ QLineEdit *TSerialSetup::numericEdit(const QString &name, int maxLength)
     return e;
 }
 
-QWidget *TSerialSetup::buildSerialPage()
+QWidget *CommunicationSetupWindow::buildSerialPage()
 {
     auto *page = new QWidget(this);
     auto *layout = new QHBoxLayout(page);
@@ -208,7 +208,7 @@ QWidget *TSerialSetup::buildSerialPage()
     return page;
 }
 
-QWidget *TSerialSetup::buildEthernetPage()
+QWidget *CommunicationSetupWindow::buildEthernetPage()
 {
     auto *page = new QWidget(this);
     auto *layout = new QHBoxLayout(page);
@@ -250,12 +250,12 @@ QWidget *TSerialSetup::buildEthernetPage()
     return page;
 }
 
-CommPage TSerialSetup::page() const
+CommPage CommunicationSetupWindow::page() const
 {
     return CommPage(m_pages->currentIndex());
 }
 
-void TSerialSetup::refreshPorts()
+void CommunicationSetupWindow::refreshPorts()
 {
     const QString current = m_port->currentText();
     m_port->clear();
@@ -267,7 +267,7 @@ void TSerialSetup::refreshPorts()
     m_port->setEditText(current);
 }
 
-void TSerialSetup::LoadCommSettingsIntoControls()
+void CommunicationSetupWindow::LoadCommSettingsIntoControls()
 {
     CommSettings &s = currentCommSettings();
     // The drive address in use is left to Accept: on a network it is the
@@ -283,7 +283,7 @@ void TSerialSetup::LoadCommSettingsIntoControls()
     (s.SerialType == 2 ? m_rs485 : s.SerialType == 1 ? m_rs422 : m_rs232)->setChecked(true);
 }
 
-void TSerialSetup::fillSerialControls()
+void CommunicationSetupWindow::fillSerialControls()
 {
     const CommSettings &s = currentCommSettings();
     m_baud->setCurrentIndex(s.BaudIndex);
@@ -306,7 +306,7 @@ void TSerialSetup::fillSerialControls()
     m_dataFormat->setCurrentIndex(s.DataBits == 7 ? 1 : 0);
 }
 
-void TSerialSetup::showEvent(QShowEvent *event)
+void CommunicationSetupWindow::showEvent(QShowEvent *event)
 {
     LoadCommSettingsIntoControls();
     fillSerialControls();
@@ -316,7 +316,7 @@ void TSerialSetup::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
-void TSerialSetup::takeOverControls(CommSettings &s) const
+void CommunicationSetupWindow::takeOverControls(CommSettings &s) const
 {
     s.BaudIndex = m_baud->currentIndex();
     s.RtsControl = m_rts->isChecked();
@@ -329,8 +329,8 @@ void TSerialSetup::takeOverControls(CommSettings &s) const
     s.StopBits = m_stopBits->currentIndex() + 1;
     s.DataBits = m_dataFormat->currentIndex() == 1 ? 7 : 8;
     int v = 0;
-    s.ResponseDelay = TReg::parseInteger(m_response->text(), &v) && v >= 5 && v <= 2000 ? v : 10;
-    s.TransmissionDelay = TReg::parseInteger(m_transmit->text(), &v) && v >= 0 && v <= 100 ? v : 10;
+    s.ResponseDelay = SettingsStore::parseInteger(m_response->text(), &v) && v >= 5 && v <= 2000 ? v : 10;
+    s.TransmissionDelay = SettingsStore::parseInteger(m_transmit->text(), &v) && v >= 0 && v <= 100 ? v : 10;
     s.Medium = m_pages->currentIndex();
     s.SerialType = m_rs485->isChecked() ? 2 : m_rs422->isChecked() ? 1 : 0;
     s.EthernetMultiDrop = m_ipMulti->isChecked();
@@ -341,12 +341,12 @@ void TSerialSetup::takeOverControls(CommSettings &s) const
     s.TcpResponseTimeout = ClampNumericText(m_responseIp->text(), kRangeTcpResponse).toInt();
 }
 
-bool TSerialSetup::applySettings()
+bool CommunicationSetupWindow::applySettings()
 {
     AppState &st = appState();
     CommSettings &s = currentCommSettings();
     int address = 0;
-    const bool addressOk = TReg::parseInteger(m_address->text(), &address) && address >= 1 && address <= 254;
+    const bool addressOk = SettingsStore::parseInteger(m_address->text(), &address) && address >= 1 && address <= 254;
     if (!addressOk) {
         QApplication::beep();
         ShowMessage(PromptKind::Warning, QStringLiteral("Address ranges from 1 - MAX_INVERTER_NETWORK"));
@@ -389,7 +389,7 @@ bool TSerialSetup::applySettings()
     return true;
 }
 
-void TSerialSetup::OkBtnClick()
+void CommunicationSetupWindow::OkBtnClick()
 {
     if (!applySettings())
         return;
@@ -400,7 +400,7 @@ void TSerialSetup::OkBtnClick()
     accept();
 }
 
-void TSerialSetup::CancelClick()
+void CommunicationSetupWindow::CancelClick()
 {
     LoadCommSettingsIntoControls();
     fillSerialControls();
@@ -414,12 +414,12 @@ void TSerialSetup::CancelClick()
     QDialog::reject();
 }
 
-void TSerialSetup::reject()
+void CommunicationSetupWindow::reject()
 {
     CancelClick();
 }
 
-void TSerialSetup::TestComClick()
+void CommunicationSetupWindow::TestComClick()
 {
     AppState &st = appState();
     CommSettings &s = currentCommSettings();
@@ -444,7 +444,7 @@ void TSerialSetup::TestComClick()
         m_testStatus->setText(QString(kelModbus().OpenError).replace(QLatin1Char('\r'), QLatin1Char('\n')));
     if (st.LinkOpen) {
         int address = 0;
-        if (!TReg::parseInteger(m_address->text(), &address))
+        if (!SettingsStore::parseInteger(m_address->text(), &address))
             address = s.Address;
         // A silent drive takes the whole retry cycle per read: show that
         // something is going on, and where.
@@ -464,17 +464,17 @@ void TSerialSetup::TestComClick()
         b->setEnabled(true);
 }
 
-void TSerialSetup::HelpClick()
+void CommunicationSetupWindow::HelpClick()
 {
     Get_Help(QStringLiteral("Communication_Setup"));
 }
 
-void TSerialSetup::EchoBClick()
+void CommunicationSetupWindow::EchoBClick()
 {
     currentCommSettings().EchoBack = m_echo->isChecked();
 }
 
-void TSerialSetup::StopBitsChange(int index)
+void CommunicationSetupWindow::StopBitsChange(int index)
 {
     if (m_linking)
         return;
@@ -484,7 +484,7 @@ void TSerialSetup::StopBitsChange(int index)
     m_linking = false;
 }
 
-void TSerialSetup::ParityChange(int index)
+void CommunicationSetupWindow::ParityChange(int index)
 {
     if (m_linking)
         return;
@@ -493,42 +493,42 @@ void TSerialSetup::ParityChange(int index)
     m_linking = false;
 }
 
-void TSerialSetup::AddressExit()
+void CommunicationSetupWindow::AddressExit()
 {
     m_address->setText(ClampNumericText(m_address->text(), kRangeAddress));
 }
 
-void TSerialSetup::ResponseExit()
+void CommunicationSetupWindow::ResponseExit()
 {
     m_response->setText(ClampNumericText(m_response->text(), kRangeResponse));
 }
 
-void TSerialSetup::Transmit_DelayExit()
+void CommunicationSetupWindow::Transmit_DelayExit()
 {
     m_transmit->setText(ClampNumericText(m_transmit->text(), kRangeTransmission));
 }
 
-void TSerialSetup::Response_Delay_IpExit()
+void CommunicationSetupWindow::Response_Delay_IpExit()
 {
     m_responseIp->setText(ClampNumericText(m_responseIp->text(), kRangeTcpResponse));
 }
 
-void TSerialSetup::Transmit_Delay_IpExit()
+void CommunicationSetupWindow::Transmit_Delay_IpExit()
 {
     m_transmitIp->setText(ClampNumericText(m_transmitIp->text(), kRangeTcpRequestDelay));
 }
 
-void TSerialSetup::FixedPort502Exit()
+void CommunicationSetupWindow::FixedPort502Exit()
 {
     m_tcpPort->setText(ClampNumericText(m_tcpPort->text(), kRangeTcpPort));
 }
 
-void TSerialSetup::IpAddrExit()
+void CommunicationSetupWindow::IpAddrExit()
 {
     m_ip->setText(RebuildIpAddress(m_ip->text(), QString::fromLatin1(kFormDefaultHost)));
 }
 
-bool TSerialSetup::eventFilter(QObject *watched, QEvent *event)
+bool CommunicationSetupWindow::eventFilter(QObject *watched, QEvent *event)
 {
     auto *edit = qobject_cast<QLineEdit *>(watched);
     if (edit && event->type() == QEvent::KeyPress) {

@@ -1,5 +1,5 @@
 #pragma once
-// "Communications Setup": serial or Ethernet link, address and timing; opens
+// SerialSetup: "Communications Setup": serial or Ethernet link, address and timing; opens
 // and closes the link and tests it.
 
 #include "comm/CommSettings.h"
@@ -15,12 +15,12 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 
-class TSerialSetup : public QDialog
+class CommunicationSetupWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TSerialSetup(QWidget *parent = nullptr);
-    ~TSerialSetup() override;
+    explicit CommunicationSetupWindow(QWidget *parent = nullptr);
+    ~CommunicationSetupWindow() override;
 
     CommPage page() const;
 

@@ -24,7 +24,7 @@ void ResetNetworkTree(QStandardItemModel *tree)
     tree->appendRow(root);
 }
 
-TNETWSCAN::TNETWSCAN(QStandardItemModel *tree, QWidget *parent) : QDialog(parent), m_tree(tree)
+NetworkScanWindow::NetworkScanWindow(QStandardItemModel *tree, QWidget *parent) : QDialog(parent), m_tree(tree)
 {
     setObjectName(QStringLiteral("NETWSCAN"));
     setWindowTitle(QStringLiteral("Drive Network"));
@@ -52,25 +52,25 @@ TNETWSCAN::TNETWSCAN(QStandardItemModel *tree, QWidget *parent) : QDialog(parent
     auto *buttons = new QHBoxLayout();
     auto *cancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cancel->setObjectName(QStringLiteral("Cancel"));
-    connect(cancel, &QPushButton::clicked, this, &TNETWSCAN::CancelClick);
+    connect(cancel, &QPushButton::clicked, this, &NetworkScanWindow::CancelClick);
     buttons->addStretch(1);
     buttons->addWidget(cancel);
     outer->addLayout(buttons);
     setMinimumWidth(420);
 }
 
-void TNETWSCAN::showEvent(QShowEvent *event)
+void NetworkScanWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (!m_started) {
         m_started = true;
         networkState().ScanCancel = false;
         // Start once the window is on screen.
-        QTimer::singleShot(0, this, &TNETWSCAN::runScan);
+        QTimer::singleShot(0, this, &NetworkScanWindow::runScan);
     }
 }
 
-void TNETWSCAN::runScan()
+void NetworkScanWindow::runScan()
 {
     const int maximum = programOptions().ScanNodeCount;
     ScanObserver o;
@@ -110,13 +110,13 @@ void TNETWSCAN::runScan()
     accept();
 }
 
-void TNETWSCAN::CancelClick()
+void NetworkScanWindow::CancelClick()
 {
     networkState().ScanCancel = true;
     QDialog::reject();
 }
 
-void TNETWSCAN::reject()
+void NetworkScanWindow::reject()
 {
     CancelClick();
 }

@@ -1,5 +1,5 @@
 #pragma once
-// "Drive Network": scans addresses 1..NSC, shows progress and builds the
+// NETWSCAN: "Drive Network": scans addresses 1..NSC, shows progress and builds the
 // main window's network tree.
 
 #include <QDialog>
@@ -9,12 +9,12 @@ class QProgressBar;
 class QStandardItemModel;
 class SevenSegment;
 
-class TNETWSCAN : public QDialog
+class NetworkScanWindow : public QDialog
 {
     Q_OBJECT
 public:
     // tree: the main window's network tree, rebuilt by the scan.
-    explicit TNETWSCAN(QStandardItemModel *tree, QWidget *parent = nullptr);
+    explicit NetworkScanWindow(QStandardItemModel *tree, QWidget *parent = nullptr);
 
 public Q_SLOTS:
     void CancelClick();

@@ -11,7 +11,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-TNWT::TNWT(Mode mode, QWidget *parent) : QDialog(parent), m_mode(mode)
+NetworkTreeWindow::NetworkTreeWindow(Mode mode, QWidget *parent) : QDialog(parent), m_mode(mode)
 {
     setObjectName(QStringLiteral("NWT"));
     setWindowTitle(mode == PickNode ? QStringLiteral("Select Network Node") : QStringLiteral("Network Tree"));
@@ -29,7 +29,7 @@ TNWT::TNWT(Mode mode, QWidget *parent) : QDialog(parent), m_mode(mode)
         auto *select = new QPushButton(QStringLiteral("&Select node"), this);
         select->setObjectName(QStringLiteral("SelectNode"));
         select->setDefault(true);
-        connect(select, &QPushButton::clicked, this, &TNWT::SelectClick);
+        connect(select, &QPushButton::clicked, this, &NetworkTreeWindow::SelectClick);
         buttons->addWidget(select);
     }
     auto *close = new QPushButton(QStringLiteral("&Close"), this);
@@ -43,7 +43,7 @@ TNWT::TNWT(Mode mode, QWidget *parent) : QDialog(parent), m_mode(mode)
     resize(380, 420);
 }
 
-void TNWT::build()
+void NetworkTreeWindow::build()
 {
     m_model->clear();
     auto *root =
@@ -64,7 +64,7 @@ void TNWT::build()
     m_view->expandAll();
 }
 
-void TNWT::pressItem(const QString &text)
+void NetworkTreeWindow::pressItem(const QString &text)
 {
     if (m_mode != PickNode)
         return;
@@ -73,7 +73,7 @@ void TNWT::pressItem(const QString &text)
         m_chosen = NodeAddressFromItem(text);
 }
 
-void TNWT::SelectClick()
+void NetworkTreeWindow::SelectClick()
 {
     if (m_chosen < 0) {
         ShowMessage(PromptKind::Information, QStringLiteral("Please select Network node first!"));
@@ -84,7 +84,7 @@ void TNWT::SelectClick()
 
 int SelectNetworkNode(QWidget *parent)
 {
-    TNWT window(TNWT::PickNode, parent);
+    NetworkTreeWindow window(NetworkTreeWindow::PickNode, parent);
     window.exec();
     appState().SelectedNetworkNode = window.chosen();
     return window.chosen();

@@ -1,5 +1,5 @@
 #pragma once
-// "Select Network Node" (pick a node) or "Network Tree" (view only).
+// NWT: "Select Network Node" (pick a node) or "Network Tree" (view only).
 
 #include <QDialog>
 
@@ -7,12 +7,12 @@ class QPushButton;
 class QStandardItemModel;
 class QTreeView;
 
-class TNWT : public QDialog
+class NetworkTreeWindow : public QDialog
 {
     Q_OBJECT
 public:
     enum Mode { PickNode, ViewOnly };
-    explicit TNWT(Mode mode, QWidget *parent = nullptr);
+    explicit NetworkTreeWindow(Mode mode, QWidget *parent = nullptr);
 
     int chosen() const { return m_chosen; }
     // Selects the node shown by the item text, as a mouse press would.

@@ -64,7 +64,7 @@ Lamp *lamp(const QString &text, const QColor &color, QWidget *parent, const QStr
 }
 } // namespace
 
-TStatFault::TStatFault(Hooks hooks, QWidget *parent)
+StatusWindow::StatusWindow(Hooks hooks, QWidget *parent)
     : QDialog(parent), m_hooks(std::move(hooks)), m_engine(linkArbiter()), m_random(std::random_device{}())
 {
     setObjectName(QStringLiteral("TStatFault"));
@@ -117,7 +117,7 @@ TStatFault::TStatFault(Hooks hooks, QWidget *parent)
     m_node->setMinimumContentsLength(10);
     nodeBar->addWidget(m_node);
     m_bars->addToolBar(nodeBar);
-    connect(m_node, &QComboBox::activated, this, &TStatFault::Node1Change);
+    connect(m_node, &QComboBox::activated, this, &StatusWindow::Node1Change);
 
     auto *central = new QWidget(m_bars);
     m_continuous = new QCheckBox(QStringLiteral("Continuous scan"), central);
@@ -186,44 +186,44 @@ TStatFault::TStatFault(Hooks hooks, QWidget *parent)
     m_linkTimer = new QTimer(this);
     m_linkTimer->setObjectName(QStringLiteral("LinkTimer"));
     m_linkTimer->setInterval(kLiveLinkRefreshMs);
-    connect(m_linkTimer, &QTimer::timeout, this, &TStatFault::refreshLink);
+    connect(m_linkTimer, &QTimer::timeout, this, &StatusWindow::refreshLink);
     clearDisplay();
     DisarmEnterKey(this);
 }
 
-TStatFault::~TStatFault() = default;
+StatusWindow::~StatusWindow() = default;
 
-QAction *TStatFault::command(const QString &name) const
+QAction *StatusWindow::command(const QString &name) const
 {
     return FindWindowCommand(this, name);
 }
 
-void TStatFault::buildCommands()
+void StatusWindow::buildCommands()
 {
     struct Row
     {
         const char *name;
         const char *text;
         const char *icon;
-        void (TStatFault::*slot)();
+        void (StatusWindow::*slot)();
     };
     static const Row rows[] = {
-        {"StartStat", "Start", "go", &TStatFault::StartStatClick},
-        {"STOPB", "Stop", "offline", &TStatFault::STOPBClick},
-        {"PrintB", "Print report", "log-print", &TStatFault::PrintBClick},
-        {"dxBarButton38", "Printer setup", "", &TStatFault::dxBarButton38Click},
-        {"DemoMode", "Demo mode", "diagnostics", &TStatFault::DemoModeClick},
-        {"CloseB", "Exit ", "exit", &TStatFault::CloseBClick},
-        {"DigitalOperator1", "Keypad", "keypad", &TStatFault::DigitalOperator1Click},
-        {"ScanNetw", "Scan Network", "scan", &TStatFault::ScanNetwClick},
-        {"SHOWNW", "Show Network", "network", &TStatFault::SHOWNWClick},
-        {"HELP", "Help", "help", &TStatFault::HELPClick},
+        {"StartStat", "Start", "go", &StatusWindow::StartStatClick},
+        {"STOPB", "Stop", "offline", &StatusWindow::STOPBClick},
+        {"PrintB", "Print report", "log-print", &StatusWindow::PrintBClick},
+        {"dxBarButton38", "Printer setup", "", &StatusWindow::dxBarButton38Click},
+        {"DemoMode", "Demo mode", "diagnostics", &StatusWindow::DemoModeClick},
+        {"CloseB", "Exit ", "exit", &StatusWindow::CloseBClick},
+        {"DigitalOperator1", "Keypad", "keypad", &StatusWindow::DigitalOperator1Click},
+        {"ScanNetw", "Scan Network", "scan", &StatusWindow::ScanNetwClick},
+        {"SHOWNW", "Show Network", "network", &StatusWindow::SHOWNWClick},
+        {"HELP", "Help", "help", &StatusWindow::HELPClick},
     };
     for (const Row &r : rows)
         AddWindowCommand(this, r.name, QString::fromLatin1(r.text), r.icon, r.slot);
 }
 
-QWidget *TStatFault::buildStatusPage()
+QWidget *StatusWindow::buildStatusPage()
 {
     auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("DriveStatusPage"));
@@ -270,10 +270,10 @@ QWidget *TStatFault::buildStatusPage()
 
     auto *toInputs = new QPushButton(QStringLiteral("Digital Inputs/Outputs"), page);
     toInputs->setObjectName(QStringLiteral("BitBtn2"));
-    connect(toInputs, &QPushButton::clicked, this, &TStatFault::BitBtn2Click);
+    connect(toInputs, &QPushButton::clicked, this, &StatusWindow::BitBtn2Click);
     auto *toAnalog = new QPushButton(QStringLiteral("Analog Inputs"), page);
     toAnalog->setObjectName(QStringLiteral("BitBtn3"));
-    connect(toAnalog, &QPushButton::clicked, this, &TStatFault::BitBtn3Click);
+    connect(toAnalog, &QPushButton::clicked, this, &StatusWindow::BitBtn3Click);
 
     auto *upper = new QHBoxLayout;
     upper->addWidget(status, 1);
@@ -289,7 +289,7 @@ QWidget *TStatFault::buildStatusPage()
     return page;
 }
 
-QWidget *TStatFault::buildInputsPage()
+QWidget *StatusWindow::buildInputsPage()
 {
     auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("InputsPage"));
@@ -307,7 +307,7 @@ QWidget *TStatFault::buildInputsPage()
     return page;
 }
 
-QWidget *TStatFault::buildAnalogPage()
+QWidget *StatusWindow::buildAnalogPage()
 {
     auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("AnalogPage"));
@@ -340,13 +340,13 @@ QWidget *TStatFault::buildAnalogPage()
     return page;
 }
 
-void TStatFault::showEvent(QShowEvent *event)
+void StatusWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     FormShow();
 }
 
-void TStatFault::FormShow()
+void StatusWindow::FormShow()
 {
     AppState &st = appState();
     AppendEventLog(QStringLiteral("Status and Fault Diagnostics: ACTIVATED"));
@@ -375,13 +375,13 @@ void TStatFault::FormShow()
     activateWindow();
 }
 
-void TStatFault::setCaption(bool noLink)
+void StatusWindow::setCaption(bool noLink)
 {
     const char *state = noLink ? kNoLinkText : appState().Online ? "ONLINE" : "OFFLINE";
     setWindowTitle(QStringLiteral("QZ Status and Fault Diagnostics: ") + QString::fromLatin1(state));
 }
 
-void TStatFault::refreshLink()
+void StatusWindow::refreshLink()
 {
     const bool reading = m_engine.running() && !m_demo;
     const int address = m_engine.address();
@@ -401,7 +401,7 @@ void TStatFault::refreshLink()
     m_linkLine->setVisible(!line.isEmpty());
 }
 
-void TStatFault::fillNodeList()
+void StatusWindow::fillNodeList()
 {
     const QStringList items = NodeListItems();
     if (items.isEmpty())
@@ -412,7 +412,7 @@ void TStatFault::fillNodeList()
     m_node->setCurrentIndex(qMax(0, selected));
 }
 
-int TStatFault::readAddress() const
+int StatusWindow::readAddress() const
 {
     const AppState &st = appState();
     if (!st.Online || st.ConnectionKind == Connection::Single)
@@ -420,7 +420,7 @@ int TStatFault::readAddress() const
     return ScannedNodeAddress(m_node->currentText());
 }
 
-void TStatFault::setIdleControls(bool idle)
+void StatusWindow::setIdleControls(bool idle)
 {
     const AppState &st = appState();
     const bool network = !m_demo && st.Online && st.ConnectionKind != Connection::Single;
@@ -436,7 +436,7 @@ void TStatFault::setIdleControls(bool idle)
     m_node->setEnabled(network);
 }
 
-void TStatFault::ShowStatus(const StatusDisplay &d)
+void StatusWindow::ShowStatus(const StatusDisplay &d)
 {
     const bool lamps[] = {d.ready, d.fault, d.stop, d.runForward, d.runReverse};
     for (int i = 0; i < 5; ++i)
@@ -457,7 +457,7 @@ void TStatFault::ShowStatus(const StatusDisplay &d)
     command(QStringLiteral("PrintB"))->setEnabled(true);
 }
 
-void TStatFault::clearDisplay()
+void StatusWindow::clearDisplay()
 {
     for (Lamp *l : m_statusLamps)
         l->setOn(false);
@@ -476,7 +476,7 @@ void TStatFault::clearDisplay()
         print->setEnabled(false);
 }
 
-void TStatFault::afterPolling(std::function<void()> action)
+void StatusWindow::afterPolling(std::function<void()> action)
 {
     if (m_engine.running()) {
         m_afterLoop = std::move(action);
@@ -486,7 +486,7 @@ void TStatFault::afterPolling(std::function<void()> action)
     }
 }
 
-void TStatFault::StartStatClick()
+void StatusWindow::StartStatClick()
 {
     if (m_engine.running() || m_demo)
         return;
@@ -507,19 +507,19 @@ void TStatFault::StartStatClick()
     }
 }
 
-void TStatFault::STOPBClick()
+void StatusWindow::STOPBClick()
 {
     m_engine.requestStop();
     command(QStringLiteral("STOPB"))->setEnabled(false);
 }
 
-void TStatFault::CloseBClick()
+void StatusWindow::CloseBClick()
 {
     m_engine.keypadRequest = false;
     reject();
 }
 
-void TStatFault::reject()
+void StatusWindow::reject()
 {
     if (m_engine.running()) {
         // The loop still runs inside Start: close once it has unwound.
@@ -533,7 +533,7 @@ void TStatFault::reject()
     QDialog::reject();
 }
 
-void TStatFault::closeEvent(QCloseEvent *event)
+void StatusWindow::closeEvent(QCloseEvent *event)
 {
     if (m_engine.running()) {
         event->ignore();
@@ -543,12 +543,12 @@ void TStatFault::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event); // goes through reject()
 }
 
-ReportDocument TStatFault::reportDocument() const
+ReportDocument StatusWindow::reportDocument() const
 {
     return BuildStatusReport(m_engine.display(), appState().Online && !m_demo);
 }
 
-void TStatFault::PrintBClick()
+void StatusWindow::PrintBClick()
 {
     afterPolling([this] {
         if (!m_engine.hasStatus())
@@ -572,14 +572,14 @@ void TStatFault::PrintBClick()
     });
 }
 
-void TStatFault::dxBarButton38Click()
+void StatusWindow::dxBarButton38Click()
 {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
     dialog.exec();
 }
 
-void TStatFault::DemoModeClick()
+void StatusWindow::DemoModeClick()
 {
     if (!m_demo)
         return;
@@ -588,12 +588,12 @@ void TStatFault::DemoModeClick()
     command(QStringLiteral("DemoMode"))->setEnabled(true);
 }
 
-void TStatFault::DigitalOperator1Click()
+void StatusWindow::DigitalOperator1Click()
 {
     m_engine.requestKeypad();
 }
 
-void TStatFault::ScanNetwClick()
+void StatusWindow::ScanNetwClick()
 {
     afterPolling([this] {
         if (!m_hooks.scanNetwork)
@@ -607,7 +607,7 @@ void TStatFault::ScanNetwClick()
     });
 }
 
-void TStatFault::SHOWNWClick()
+void StatusWindow::SHOWNWClick()
 {
     afterPolling([this] {
         if (m_hooks.showNetwork)
@@ -615,7 +615,7 @@ void TStatFault::SHOWNWClick()
     });
 }
 
-void TStatFault::Node1Change(int)
+void StatusWindow::Node1Change(int)
 {
     AppState &st = appState();
     if (st.Online && st.ConnectionKind != Connection::Single) {
@@ -626,31 +626,31 @@ void TStatFault::Node1Change(int)
     m_engine.setAddress(readAddress());
 }
 
-void TStatFault::HELPClick()
+void StatusWindow::HELPClick()
 {
     Get_Help(QStringLiteral("StatusandDiagnosticsPanel"));
 }
 
-void TStatFault::BitBtn2Click()
+void StatusWindow::BitBtn2Click()
 {
     m_pages->setCurrentIndex(1);
 }
 
-void TStatFault::BitBtn3Click()
+void StatusWindow::BitBtn3Click()
 {
     m_pages->setCurrentIndex(2);
 }
 
-void TStatFault::saveBarLayout()
+void StatusWindow::saveBarLayout()
 {
-    TReg reg(QString::fromLatin1(kStatusMenuPath));
+    SettingsStore reg(QString::fromLatin1(kStatusMenuPath));
     reg.WriteString(QStringLiteral("Layout"), QStringLiteral("State"),
                     QString::fromLatin1(m_bars->saveState().toBase64()));
 }
 
-void TStatFault::restoreBarLayout()
+void StatusWindow::restoreBarLayout()
 {
-    TReg reg(QString::fromLatin1(kStatusMenuPath));
+    SettingsStore reg(QString::fromLatin1(kStatusMenuPath));
     const QString state = reg.ReadString(QStringLiteral("Layout"), QStringLiteral("State"), QString());
     if (!state.isEmpty())
         m_bars->restoreState(QByteArray::fromBase64(state.toLatin1()));

@@ -27,7 +27,7 @@ struct ReportDocument;
 
 inline constexpr const char *kStatusMenuPath = "SOFTWARE\\ZAVO\\QZ\\STAT\\MENU3A";
 
-class TStatFault : public QDialog
+class StatusWindow : public QDialog
 {
     Q_OBJECT
 public:
@@ -38,8 +38,8 @@ public:
         std::function<void()> showNetwork;
     };
 
-    explicit TStatFault(Hooks hooks, QWidget *parent = nullptr);
-    ~TStatFault() override;
+    explicit StatusWindow(Hooks hooks, QWidget *parent = nullptr);
+    ~StatusWindow() override;
 
     StatusEngine &engine() { return m_engine; }
     QAction *command(const QString &name) const;

@@ -36,7 +36,7 @@ QToolButton *pageButton(QWidget *parent, const char *name, const QIcon &icon, co
 }
 } // namespace
 
-TGroupWindow::TGroupWindow(GroupKind kind, QWidget *parent) : QDialog(parent), m_layout(groupLayout(kind))
+GroupWindow::GroupWindow(GroupKind kind, QWidget *parent) : QDialog(parent), m_layout(groupLayout(kind))
 {
     setObjectName(QString::fromLatin1(kind == GroupKind::Basic ? "GroupB0" : "GroupA0"));
     setWindowTitle(QStringLiteral("QZ Parameters"));
@@ -78,15 +78,15 @@ TGroupWindow::TGroupWindow(GroupKind kind, QWidget *parent) : QDialog(parent), m
     outer->addLayout(bar);
     m_windowButtons << group << page << m_ok << m_cancel;
 
-    connect(print, &QPushButton::clicked, this, &TGroupWindow::Print_ButtonClick);
-    connect(help, &QPushButton::clicked, this, &TGroupWindow::Help_ButtonClick);
-    connect(group, &QPushButton::clicked, this, &TGroupWindow::TRANSMITClick);
-    connect(page, &QPushButton::clicked, this, &TGroupWindow::BitBtn63Click);
-    connect(m_ok, &QPushButton::clicked, this, &TGroupWindow::F3OKClick);
-    connect(m_cancel, &QPushButton::clicked, this, &TGroupWindow::ESCCANCELClick);
+    connect(print, &QPushButton::clicked, this, &GroupWindow::Print_ButtonClick);
+    connect(help, &QPushButton::clicked, this, &GroupWindow::Help_ButtonClick);
+    connect(group, &QPushButton::clicked, this, &GroupWindow::TRANSMITClick);
+    connect(page, &QPushButton::clicked, this, &GroupWindow::BitBtn63Click);
+    connect(m_ok, &QPushButton::clicked, this, &GroupWindow::F3OKClick);
+    connect(m_cancel, &QPushButton::clicked, this, &GroupWindow::ESCCANCELClick);
 }
 
-QWidget *TGroupWindow::createPage(int page)
+QWidget *GroupWindow::createPage(int page)
 {
     auto *w = new QWidget(m_pages);
     w->setObjectName(QStringLiteral("Page%1").arg(page));
@@ -105,7 +105,7 @@ QWidget *TGroupWindow::createPage(int page)
         grid->addWidget(row.entry, line, 1, Qt::AlignLeft);
         grid->addWidget(row.unit, line, 2);
         grid->addWidget(row.transmit, line, 3);
-        connect(row.transmit, &QToolButton::clicked, this, &TGroupWindow::TransmitSingleClick);
+        connect(row.transmit, &QToolButton::clicked, this, &GroupWindow::TransmitSingleClick);
         m_rows.insert(n, row);
         m_numbers << n;
         m_windowButtons << row.transmit;
@@ -128,20 +128,20 @@ QWidget *TGroupWindow::createPage(int page)
     footer->addWidget(prev);
     footer->addWidget(next);
     v->addLayout(footer);
-    connect(print, &QToolButton::clicked, this, &TGroupWindow::Print_ButtonClick);
-    connect(help, &QToolButton::clicked, this, &TGroupWindow::Help_ButtonClick);
-    connect(prev, &QToolButton::clicked, this, &TGroupWindow::Prev_PageClick);
-    connect(next, &QToolButton::clicked, this, &TGroupWindow::Next_PageClick);
+    connect(print, &QToolButton::clicked, this, &GroupWindow::Print_ButtonClick);
+    connect(help, &QToolButton::clicked, this, &GroupWindow::Help_ButtonClick);
+    connect(prev, &QToolButton::clicked, this, &GroupWindow::Prev_PageClick);
+    connect(next, &QToolButton::clicked, this, &GroupWindow::Next_PageClick);
     return w;
 }
 
-const ParameterRow *TGroupWindow::row(int number) const
+const ParameterRow *GroupWindow::row(int number) const
 {
     auto it = m_rows.constFind(number);
     return it == m_rows.constEnd() ? nullptr : &it.value();
 }
 
-void TGroupWindow::bind_group(char letter, char subGroup)
+void GroupWindow::bind_group(char letter, char subGroup)
 {
     // Limits and values must be plain numbers before any control shows one.
     ResolvePlaceholders();
@@ -165,7 +165,7 @@ void TGroupWindow::bind_group(char letter, char subGroup)
     }
 }
 
-void TGroupWindow::set_fields(int direction)
+void GroupWindow::set_fields(int direction)
 {
     for (int n : std::as_const(m_numbers)) {
         QWidget *entry = m_rows.value(n).entry;
@@ -176,14 +176,14 @@ void TGroupWindow::set_fields(int direction)
     }
 }
 
-void TGroupWindow::showEvent(QShowEvent *event)
+void GroupWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
         FormShow();
 }
 
-void TGroupWindow::FormShow()
+void GroupWindow::FormShow()
 {
     setWindowTitle(QStringLiteral("QZ Parameters"));
     raise();
@@ -192,18 +192,18 @@ void TGroupWindow::FormShow()
     paintHighlight(true);
 }
 
-void TGroupWindow::done(int result)
+void GroupWindow::done(int result)
 {
     FormClose();
     QDialog::done(result);
 }
 
-void TGroupWindow::FormClose()
+void GroupWindow::FormClose()
 {
     paintHighlight(false);
 }
 
-void TGroupWindow::paintHighlight(bool red)
+void GroupWindow::paintHighlight(bool red)
 {
     if (const ParameterRow *r = row(m_highlighted)) {
         QPalette palette = r->title->palette();
@@ -212,7 +212,7 @@ void TGroupWindow::paintHighlight(bool red)
     }
 }
 
-void TGroupWindow::F3OKClick()
+void GroupWindow::F3OKClick()
 {
     if (option(Option::L20)
         && prompter().ask(PromptKind::Warning,
@@ -223,12 +223,12 @@ void TGroupWindow::F3OKClick()
     accept();
 }
 
-void TGroupWindow::ESCCANCELClick()
+void GroupWindow::ESCCANCELClick()
 {
     reject();
 }
 
-GroupWindowHooks TGroupWindow::transmitHooks()
+GroupWindowHooks GroupWindow::transmitHooks()
 {
     GroupWindowHooks h;
     h.storeWindow = [this] { set_fields(1); };
@@ -237,50 +237,50 @@ GroupWindowHooks TGroupWindow::transmitHooks()
     return h;
 }
 
-void TGroupWindow::setTransmitting(bool transmitting)
+void GroupWindow::setTransmitting(bool transmitting)
 {
     for (QWidget *b : std::as_const(m_windowButtons))
         b->setEnabled(!transmitting);
 }
 
-void TGroupWindow::TRANSMITClick()
+void GroupWindow::TRANSMITClick()
 {
     TransmitGroup(m_layout, transmitHooks());
 }
 
-void TGroupWindow::BitBtn63Click()
+void GroupWindow::BitBtn63Click()
 {
     TransmitPage(m_layout, m_pages->currentIndex(), transmitHooks());
 }
 
-void TGroupWindow::TransmitSingleClick()
+void GroupWindow::TransmitSingleClick()
 {
     TransmitSingle(tagOf(qobject_cast<QWidget *>(sender())), transmitHooks());
 }
 
-void TGroupWindow::Next_PageClick()
+void GroupWindow::Next_PageClick()
 {
     if (m_pages->currentIndex() < m_pages->count() - 1)
         m_pages->setCurrentIndex(m_pages->currentIndex() + 1);
 }
 
-void TGroupWindow::Prev_PageClick()
+void GroupWindow::Prev_PageClick()
 {
     if (m_pages->currentIndex() > 0)
         m_pages->setCurrentIndex(m_pages->currentIndex() - 1);
 }
 
-void TGroupWindow::Print_ButtonClick()
+void GroupWindow::Print_ButtonClick()
 {
     printWithDialog(m_pages->currentWidget());
 }
 
-void TGroupWindow::Help_ButtonClick()
+void GroupWindow::Help_ButtonClick()
 {
     Get_Help(QStringLiteral("Edit_Parameters"));
 }
 
-void prepare_group_window(TGroupWindow *window, int highlighted, int page)
+void prepare_group_window(GroupWindow *window, int highlighted, int page)
 {
     window->setHighlighted(highlighted);
     window->bind_group(window->layout().letter, '0');
@@ -288,7 +288,7 @@ void prepare_group_window(TGroupWindow *window, int highlighted, int page)
         window->pages()->setCurrentIndex(page);
 }
 
-int open_group_window(TGroupWindow *window, int highlighted, int page)
+int open_group_window(GroupWindow *window, int highlighted, int page)
 {
     prepare_group_window(window, highlighted, page);
     return window->exec();

@@ -1,6 +1,6 @@
 #pragma once
-// The parameter group windows: TGroupB0 (basic, group F) and TGroupA0
-// (advanced, group C). Seven pages of parameter rows each, built from the
+// The parameter group windows (GroupB0 basic, group F; GroupA0 advanced,
+// group C) share this class. Seven pages of parameter rows each, built from the
 // group's page table; values load from program memory when shown and are
 // stored only by OK or, for the span of a transmission, by the transmit
 // buttons.
@@ -16,11 +16,11 @@
 class QPushButton;
 class QTabWidget;
 
-class TGroupWindow : public QDialog
+class GroupWindow : public QDialog
 {
     Q_OBJECT
 public:
-    TGroupWindow(GroupKind kind, QWidget *parent);
+    GroupWindow(GroupKind kind, QWidget *parent);
 
     const GroupLayout &layout() const { return m_layout; }
     // The parameter number whose title is drawn in red; -1 for none.
@@ -72,22 +72,8 @@ private:
     QPushButton *m_cancel = nullptr;
 };
 
-class TGroupB0 : public TGroupWindow
-{
-    Q_OBJECT
-public:
-    explicit TGroupB0(QWidget *parent = nullptr) : TGroupWindow(GroupKind::Basic, parent) {}
-};
-
-class TGroupA0 : public TGroupWindow
-{
-    Q_OBJECT
-public:
-    explicit TGroupA0(QWidget *parent = nullptr) : TGroupWindow(GroupKind::Advanced, parent) {}
-};
-
 // Highlights the number (-1 none), binds, selects the page (-1 keeps the
 // last one shown) and shows the window modally.
-int open_group_window(TGroupWindow *window, int highlighted, int page);
+int open_group_window(GroupWindow *window, int highlighted, int page);
 // The same steps without showing: tests and callers that show it themselves.
-void prepare_group_window(TGroupWindow *window, int highlighted, int page);
+void prepare_group_window(GroupWindow *window, int highlighted, int page);

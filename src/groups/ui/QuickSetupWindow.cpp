@@ -1,5 +1,7 @@
 #include "QuickSetupWindow.h"
 
+#include "WizardText.h"
+
 #include "base/AppState.h"
 #include "base/ui/DialogButton.h"
 #include "base/ui/Help.h"
@@ -24,92 +26,10 @@
 #include <QVBoxLayout>
 
 namespace {
-QLabel *heading(QWidget *parent, const QString &text, qreal scale)
-{
-    auto *l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * scale);
-    l->setFont(f);
-    l->setWordWrap(true);
-    return l;
-}
-
-void addTexts(QVBoxLayout *layout, QWidget *parent, const QStringList &lines)
-{
-    for (const QString &line : lines)
-        layout->addWidget(new QLabel(line, parent));
-}
-
 const QString kProceed = QStringLiteral("Click Next Step to proceed.");
 } // namespace
 
-TQSetupSelection::TQSetupSelection(QWidget *parent) : QDialog(parent)
-{
-    setObjectName(QStringLiteral("QSetupSelection"));
-    setWindowTitle(QStringLiteral("Quick Setup Selection"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/quick-setup.svg")));
-    setModal(true);
-    auto *v = new QVBoxLayout(this);
-    auto *title = heading(this, QString(), 1.3);
-    title->setObjectName(QStringLiteral("MainTitle"));
-    v->addWidget(title);
-    addTexts(v, this,
-             {QStringLiteral("The wizard allows you to setup your drive in less than one minute by using"),
-              QStringLiteral(" easy predefined steps. After completing the quick setup you have a choice"),
-              QStringLiteral("of saving the data entered to disk, transmitting the data to the drive or"),
-              QStringLiteral(" updating the programs parameter table.")});
-    v->addSpacing(12);
-    addTexts(v, this,
-             {QStringLiteral("Please select ONLINE to configure a drive currently connected to this program"),
-              QStringLiteral("or OFFLINE to run the quick setup and use the setup file later when you connect"),
-              QStringLiteral("to a drive.")});
-    v->addSpacing(12);
-    auto *bar = new QHBoxLayout();
-    auto *offline = MakeDialogButton(this, "OfflineSetup", QStringLiteral("OFFLINE"), QStringLiteral("offline"),
-                                     QStringLiteral("Create quick setup file offline"));
-    auto *online = MakeDialogButton(this, "OnlineSetup", QStringLiteral("ONLINE"), QStringLiteral("online"),
-                                    QStringLiteral("Setup Drive Online"));
-    auto *cancel = MakeDialogButton(this, "CancelWizard", QStringLiteral("&Cancel"), QString(),
-                                    QStringLiteral("Exit Quick Setup Selection"));
-    bar->addWidget(offline);
-    bar->addWidget(online);
-    bar->addStretch(1);
-    bar->addWidget(cancel);
-    v->addLayout(bar);
-    connect(offline, &QPushButton::clicked, this, &TQSetupSelection::OfflineSetupClick);
-    connect(online, &QPushButton::clicked, this, &TQSetupSelection::OnlineSetupClick);
-    connect(cancel, &QPushButton::clicked, this, &TQSetupSelection::CancelWizardClick);
-}
-
-void TQSetupSelection::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
-    m_choice = QuickSetupChoice::Cancel;
-    findChild<QLabel *>(QStringLiteral("MainTitle"))->setText(QStringLiteral("Welcome to the QZ configuration wizard"));
-}
-
-void TQSetupSelection::OfflineSetupClick()
-{
-    m_choice = QuickSetupChoice::Offline;
-    accept();
-}
-
-void TQSetupSelection::OnlineSetupClick()
-{
-    m_choice = QuickSetupChoice::Online;
-    accept();
-}
-
-void TQSetupSelection::CancelWizardClick()
-{
-    m_choice = QuickSetupChoice::Cancel;
-    reject();
-}
-
-TQuickSetup::TQuickSetup(QWidget *parent) : QDialog(parent)
+QuickSetupWindow::QuickSetupWindow(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("QuickSetup"));
     setWindowTitle(QStringLiteral("Quick Setup "));
@@ -165,13 +85,14 @@ TQuickSetup::TQuickSetup(QWidget *parent) : QDialog(parent)
 
     step = createStep(QStringLiteral("Frequency Limit, Acceleration and Deceleration Time"), &body);
     addRows(body, QuickSetupEditNumbers().mid(5), false);
-    addTexts(static_cast<QVBoxLayout *>(body->layout()), body,
-             {QStringLiteral("The frequency lower limit prevents the output frequency "),
-              QStringLiteral("from going below the specified frequency."), QString(),
-              QStringLiteral("Example 1: with an upper limit of 60 Hz and an acceleration time of 10 sec. the motor "
-                             "reaches 30 Hz after 5 sec."),
-              QStringLiteral("Example 2: with an upper limit of 50 Hz and a deceleration time of 5 sec. the motor "
-                             "stops from 50 Hz in 5 sec.")});
+    AddWizardTexts(
+        static_cast<QVBoxLayout *>(body->layout()), body,
+        {QStringLiteral("The frequency lower limit prevents the output frequency "),
+         QStringLiteral("from going below the specified frequency."), QString(),
+         QStringLiteral("Example 1: with an upper limit of 60 Hz and an acceleration time of 10 sec. the motor "
+                        "reaches 30 Hz after 5 sec."),
+         QStringLiteral("Example 2: with an upper limit of 50 Hz and a deceleration time of 5 sec. the motor "
+                        "stops from 50 Hz in 5 sec.")});
     m_pages->addTab(step, QStringLiteral("Step 3"));
 
     step = createStep(QStringLiteral("Digital Input Configuration"), &body);
@@ -186,16 +107,16 @@ TQuickSetup::TQuickSetup(QWidget *parent) : QDialog(parent)
         h->addStretch(1);
         static_cast<QVBoxLayout *>(body->layout())->addLayout(h);
     }
-    addTexts(static_cast<QVBoxLayout *>(body->layout()), body,
-             {QStringLiteral("Use switch SW1 to select between NPN and PNP"),
-              QStringLiteral("NPN: S1-S4, use COM terminal"), QStringLiteral("PNP: S1-S4 use +24V terminal")});
+    AddWizardTexts(static_cast<QVBoxLayout *>(body->layout()), body,
+                   {QStringLiteral("Use switch SW1 to select between NPN and PNP"),
+                    QStringLiteral("NPN: S1-S4, use COM terminal"), QStringLiteral("PNP: S1-S4 use +24V terminal")});
     m_pages->addTab(step, QStringLiteral("Step 4"));
 
     step = createStep(QStringLiteral("Preset Frequencies"), &body);
     addRows(body, QuickSetupPresetNumbers(), false);
-    addTexts(static_cast<QVBoxLayout *>(body->layout()), body,
-             {QStringLiteral("Preset frequencies that are used depend on the control mode and digital input "
-                             "configuration.")});
+    AddWizardTexts(static_cast<QVBoxLayout *>(body->layout()), body,
+                   {QStringLiteral("Preset frequencies that are used depend on the control mode and digital input "
+                                   "configuration.")});
     m_pages->addTab(step, QStringLiteral("Step 5"));
 
     step = createStep(QStringLiteral("Confirmation"), &body);
@@ -206,13 +127,14 @@ TQuickSetup::TQuickSetup(QWidget *parent) : QDialog(parent)
             const char *name;
             const char *label;
             const char *hint;
-            void (TQuickSetup::*slot)();
+            void (QuickSetupWindow::*slot)();
         } gos[] = {
-            {"TransferGo", "Transfer  to active parameter list", "Transfer parameters", &TQuickSetup::TransferClick},
+            {"TransferGo", "Transfer  to active parameter list", "Transfer parameters",
+             &QuickSetupWindow::TransferClick},
             {"TransmitGo", "Transfer and write parameters to the drive", "Transfer and write parameters to the drive",
-             &TQuickSetup::TransmitParameters},
+             &QuickSetupWindow::TransmitParameters},
             {"SaveGo", "Transfer and save parameters", "Transfer parameters and save parameters to disk",
-             &TQuickSetup::SaveParaClick},
+             &QuickSetupWindow::SaveParaClick},
         };
         int line = 0;
         for (const auto &go : gos) {
@@ -251,25 +173,25 @@ TQuickSetup::TQuickSetup(QWidget *parent) : QDialog(parent)
     bar->addSpacing(24);
     bar->addWidget(close);
     outer->addWidget(m_buttonBar);
-    connect(print, &QPushButton::clicked, this, &TQuickSetup::SpeedButton36Click);
-    connect(help, &QPushButton::clicked, this, &TQuickSetup::HelpClick);
-    connect(back, &QPushButton::clicked, this, &TQuickSetup::BackStepButtonClick);
-    connect(next, &QPushButton::clicked, this, &TQuickSetup::NextPageClick);
-    connect(close, &QPushButton::clicked, this, &TQuickSetup::F3OKClick);
+    connect(print, &QPushButton::clicked, this, &QuickSetupWindow::SpeedButton36Click);
+    connect(help, &QPushButton::clicked, this, &QuickSetupWindow::HelpClick);
+    connect(back, &QPushButton::clicked, this, &QuickSetupWindow::BackStepButtonClick);
+    connect(next, &QPushButton::clicked, this, &QuickSetupWindow::NextPageClick);
+    connect(close, &QPushButton::clicked, this, &QuickSetupWindow::F3OKClick);
 }
 
-QWidget *TQuickSetup::createStep(const QString &text, QWidget **body)
+QWidget *QuickSetupWindow::createStep(const QString &text, QWidget **body)
 {
     auto *page = new QWidget(m_pages);
     auto *v = new QVBoxLayout(page);
-    v->addWidget(heading(page, text, 1.4));
+    v->addWidget(WizardHeading(page, text, 1.4));
     v->addWidget(new QLabel(kProceed, page));
     v->addSpacing(8);
     *body = page;
     return page;
 }
 
-void TQuickSetup::addRows(QWidget *page, const QList<int> &numbers, bool lists)
+void QuickSetupWindow::addRows(QWidget *page, const QList<int> &numbers, bool lists)
 {
     auto *v = static_cast<QVBoxLayout *>(page->layout());
     auto *grid = new QGridLayout();
@@ -287,20 +209,20 @@ void TQuickSetup::addRows(QWidget *page, const QList<int> &numbers, bool lists)
     v->addLayout(grid);
 }
 
-const ParameterRow *TQuickSetup::row(int number) const
+const ParameterRow *QuickSetupWindow::row(int number) const
 {
     auto it = m_rows.constFind(number);
     return it == m_rows.constEnd() ? nullptr : &it.value();
 }
 
-void TQuickSetup::showEvent(QShowEvent *event)
+void QuickSetupWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
         FormShow();
 }
 
-void TQuickSetup::FormShow()
+void QuickSetupWindow::FormShow()
 {
     m_pages->setCurrentIndex(0);
     bindControls();
@@ -308,7 +230,7 @@ void TQuickSetup::FormShow()
         Set_Fields(0);
 }
 
-void TQuickSetup::bindControls()
+void QuickSetupWindow::bindControls()
 {
     ResolvePlaceholders();
     CheckQuickSetupTable();
@@ -321,7 +243,7 @@ void TQuickSetup::bindControls()
     }
 }
 
-void TQuickSetup::Set_Fields(int direction)
+void QuickSetupWindow::Set_Fields(int direction)
 {
     const QList<int> order = QuickSetupEditNumbers() + QuickSetupListNumbers() + QuickSetupPresetNumbers();
     for (int n : order) {
@@ -333,34 +255,34 @@ void TQuickSetup::Set_Fields(int direction)
     }
 }
 
-void TQuickSetup::NextPageClick()
+void QuickSetupWindow::NextPageClick()
 {
     if (m_pages->currentIndex() < m_pages->count() - 1)
         m_pages->setCurrentIndex(m_pages->currentIndex() + 1);
 }
 
-void TQuickSetup::BackStepButtonClick()
+void QuickSetupWindow::BackStepButtonClick()
 {
     if (m_pages->currentIndex() > 0)
         m_pages->setCurrentIndex(m_pages->currentIndex() - 1);
 }
 
-void TQuickSetup::SpeedButton36Click()
+void QuickSetupWindow::SpeedButton36Click()
 {
     printWithDialog(this, m_buttonBar);
 }
 
-void TQuickSetup::HelpClick()
+void QuickSetupWindow::HelpClick()
 {
     Get_Help(QStringLiteral("QuickSetup"));
 }
 
-void TQuickSetup::F3OKClick()
+void QuickSetupWindow::F3OKClick()
 {
     reject();
 }
 
-void TQuickSetup::runTransfer(QuickSetupTransfer kind)
+void QuickSetupWindow::runTransfer(QuickSetupTransfer kind)
 {
     QuickSetupTransferHooks h;
     h.storeWizard = [this] {
@@ -373,17 +295,17 @@ void TQuickSetup::runTransfer(QuickSetupTransfer kind)
         accept();
 }
 
-void TQuickSetup::TransferClick()
+void QuickSetupWindow::TransferClick()
 {
     runTransfer(QuickSetupTransfer::ToMemory);
 }
 
-void TQuickSetup::TransmitParameters()
+void QuickSetupWindow::TransmitParameters()
 {
     runTransfer(QuickSetupTransfer::ToDrive);
 }
 
-void TQuickSetup::SaveParaClick()
+void QuickSetupWindow::SaveParaClick()
 {
     runTransfer(QuickSetupTransfer::ToFile);
 }

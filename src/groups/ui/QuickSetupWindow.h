@@ -1,7 +1,6 @@
 #pragma once
-// The quick setup: TQSetupSelection ("Quick Setup Selection") asks whether
-// to set up off line or on line; TQuickSetup ("Quick Setup ") leads through
-// six steps of basic parameters and sends them to program memory, the drive
+// QuickSetup, the quick setup wizard ("Quick Setup "): leads through six
+// steps of basic parameters and sends them to program memory, the drive
 // or a file.
 
 #include "groups/QuickSetup.h"
@@ -17,30 +16,11 @@ class QButtonGroup;
 class QTabWidget;
 class QWidget;
 
-class TQSetupSelection : public QDialog
+class QuickSetupWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TQSetupSelection(QWidget *parent = nullptr);
-    QuickSetupChoice QuickSetupChoiceResult() const { return m_choice; }
-
-public Q_SLOTS:
-    void OfflineSetupClick();
-    void OnlineSetupClick();
-    void CancelWizardClick();
-
-protected:
-    void showEvent(QShowEvent *event) override;
-
-private:
-    QuickSetupChoice m_choice = QuickSetupChoice::Cancel;
-};
-
-class TQuickSetup : public QDialog
-{
-    Q_OBJECT
-public:
-    explicit TQuickSetup(QWidget *parent = nullptr);
+    explicit QuickSetupWindow(QWidget *parent = nullptr);
 
     QTabWidget *pages() const { return m_pages; }
     const ParameterRow *row(int number) const;

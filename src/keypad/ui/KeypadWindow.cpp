@@ -54,7 +54,7 @@ QPushButton *keyButton(const QString &text, const char *name, const QString &hin
 }
 } // namespace
 
-TOPERATOR::TOPERATOR(Hooks hooks, QWidget *parent)
+KeypadWindow::KeypadWindow(Hooks hooks, QWidget *parent)
     : QDialog(parent), m_hooks(std::move(hooks)), m_controller(parameterDatabase(), linkArbiter(), this),
       m_homeParent(parent)
 {
@@ -82,14 +82,14 @@ TOPERATOR::TOPERATOR(Hooks hooks, QWidget *parent)
     DisarmEnterKey(this);
 }
 
-TOPERATOR::~TOPERATOR() = default;
+KeypadWindow::~KeypadWindow() = default;
 
-QAction *TOPERATOR::command(const QString &name) const
+QAction *KeypadWindow::command(const QString &name) const
 {
     return FindWindowCommand(this, name);
 }
 
-void TOPERATOR::buildCommands()
+void KeypadWindow::buildCommands()
 {
     m_bar = new QToolBar(QStringLiteral("Keypad"), m_frame);
     m_bar->setObjectName(QStringLiteral("KeypadBar"));
@@ -97,25 +97,25 @@ void TOPERATOR::buildCommands()
     auto add = [this](const char *name, const QString &text, const char *iconName, const QString &hint, auto slot) {
         m_bar->addAction(AddWindowCommand(this, name, text, iconName, slot, hint));
     };
-    add("On1", QStringLiteral("ON"), "online", QStringLiteral("Local control"), &TOPERATOR::On1Click);
-    add("Off1", QStringLiteral("OFF"), "offline", QStringLiteral("Drive Control"), &TOPERATOR::Off1Click);
+    add("On1", QStringLiteral("ON"), "online", QStringLiteral("Local control"), &KeypadWindow::On1Click);
+    add("Off1", QStringLiteral("OFF"), "offline", QStringLiteral("Drive Control"), &KeypadWindow::Off1Click);
     m_bar->addSeparator();
-    add("ScanNetw", QStringLiteral("Scan Network"), "scan", {}, &TOPERATOR::ScanNetwClick);
-    add("SHOWNW", QStringLiteral("Show Network"), "network", {}, &TOPERATOR::SHOWNWClick);
+    add("ScanNetw", QStringLiteral("Scan Network"), "scan", {}, &KeypadWindow::ScanNetwClick);
+    add("SHOWNW", QStringLiteral("Show Network"), "network", {}, &KeypadWindow::SHOWNWClick);
     m_node = new QComboBox(m_bar);
     m_node->setObjectName(QStringLiteral("NODE1"));
     m_node->setToolTip(QStringLiteral("Network Node"));
     m_node->setMinimumContentsLength(9);
     m_node->addItem(QString::fromLatin1(kNoNetworkText));
     m_bar->addWidget(m_node);
-    connect(m_node, &QComboBox::activated, this, &TOPERATOR::NODE1Change);
+    connect(m_node, &QComboBox::activated, this, &KeypadWindow::NODE1Change);
     m_bar->addSeparator();
-    add("HELP", QStringLiteral("Help"), "help", {}, &TOPERATOR::HELPClick);
-    add("ExitB", QStringLiteral("Exit"), "exit", {}, &TOPERATOR::ExitClick);
+    add("HELP", QStringLiteral("Help"), "help", {}, &KeypadWindow::HELPClick);
+    add("ExitB", QStringLiteral("Exit"), "exit", {}, &KeypadWindow::ExitClick);
     m_frame->addToolBar(Qt::TopToolBarArea, m_bar);
 }
 
-QWidget *TOPERATOR::buildFace()
+QWidget *KeypadWindow::buildFace()
 {
     auto *face = new QGroupBox(QStringLiteral("QZ Digital Operator"), this);
     face->setObjectName(QStringLiteral("KeypadFace"));
@@ -150,10 +150,10 @@ QWidget *TOPERATOR::buildFace()
     m_reset = keyButton(QStringLiteral("RESET\n\u25BC"), "DOWNKEY", QStringLiteral("Reset"), face);
     m_up = keyButton(QStringLiteral("\u25B2"), "UPKEY", QStringLiteral("Main Monitor Up"), face);
     m_direction = keyButton(QStringLiteral("FWD\nREV"), "DIRKEY", QStringLiteral("Direction"), face);
-    connect(m_runStop, &QPushButton::clicked, this, &TOPERATOR::STOP2MouseDown);
-    connect(m_reset, &QPushButton::clicked, this, &TOPERATOR::DOWNKEYMouseDown);
-    connect(m_up, &QPushButton::clicked, this, &TOPERATOR::UPKEYMouseDown);
-    connect(m_direction, &QPushButton::clicked, this, &TOPERATOR::DIRKEYMouseDown);
+    connect(m_runStop, &QPushButton::clicked, this, &KeypadWindow::STOP2MouseDown);
+    connect(m_reset, &QPushButton::clicked, this, &KeypadWindow::DOWNKEYMouseDown);
+    connect(m_up, &QPushButton::clicked, this, &KeypadWindow::UPKEYMouseDown);
+    connect(m_direction, &QPushButton::clicked, this, &KeypadWindow::DIRKEYMouseDown);
     grid->addWidget(m_up, 2, 0);
     grid->addWidget(m_reset, 2, 1);
     grid->addWidget(m_direction, 2, 2);
@@ -221,7 +221,7 @@ QWidget *TOPERATOR::buildFace()
     return face;
 }
 
-QWidget *TOPERATOR::buildSide()
+QWidget *KeypadWindow::buildSide()
 {
     auto *side = new QWidget(this);
     auto *column = new QVBoxLayout(side);
@@ -322,7 +322,7 @@ QWidget *TOPERATOR::buildSide()
     return side;
 }
 
-Lamp *TOPERATOR::lampFor(KeypadLamp lamp) const
+Lamp *KeypadWindow::lampFor(KeypadLamp lamp) const
 {
     switch (lamp) {
     case KeypadLamp::Run:
@@ -343,7 +343,7 @@ Lamp *TOPERATOR::lampFor(KeypadLamp lamp) const
     return nullptr;
 }
 
-void TOPERATOR::connectView()
+void KeypadWindow::connectView()
 {
     KeypadView &v = m_controller.view;
     v.lamp = [this](KeypadLamp lamp, bool on) {
@@ -435,7 +435,7 @@ void TOPERATOR::connectView()
     v.closeWindow = [this] { close(); };
 }
 
-int TOPERATOR::showModal()
+int KeypadWindow::showModal()
 {
     if (isVisible())
         return QDialog::Rejected;
@@ -446,7 +446,7 @@ int TOPERATOR::showModal()
     return exec();
 }
 
-void TOPERATOR::showNonModal()
+void KeypadWindow::showNonModal()
 {
     if (isVisible()) {
         raise();
@@ -468,7 +468,7 @@ void TOPERATOR::showNonModal()
     activateWindow();
 }
 
-void TOPERATOR::showEvent(QShowEvent *event)
+void KeypadWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     // Shown again while still open (see hideEvent): nothing to start afresh.
@@ -476,7 +476,7 @@ void TOPERATOR::showEvent(QShowEvent *event)
         FormShow();
 }
 
-void TOPERATOR::hideEvent(QHideEvent *event)
+void KeypadWindow::hideEvent(QHideEvent *event)
 {
     QDialog::hideEvent(event);
     // Hidden without closing (the polling window it sits over went away
@@ -492,7 +492,7 @@ void TOPERATOR::hideEvent(QHideEvent *event)
     }
 }
 
-void TOPERATOR::FormShow()
+void KeypadWindow::FormShow()
 {
     const AppState &st = appState();
     const bool offline = st.PanelOffline || !st.Online;
@@ -502,7 +502,7 @@ void TOPERATOR::FormShow()
     fillNodeList();
 }
 
-void TOPERATOR::fillNodeList()
+void KeypadWindow::fillNodeList()
 {
     const AppState &st = appState();
     const bool network = st.ConnectionKind != Connection::Single && st.Online && !st.PanelOffline;
@@ -525,47 +525,47 @@ void TOPERATOR::fillNodeList()
         m_node->setCurrentIndex(at);
 }
 
-void TOPERATOR::STOP2MouseDown()
+void KeypadWindow::STOP2MouseDown()
 {
     m_controller.runStopKey();
 }
 
-void TOPERATOR::DOWNKEYMouseDown()
+void KeypadWindow::DOWNKEYMouseDown()
 {
     m_controller.resetKey();
 }
 
-void TOPERATOR::UPKEYMouseDown()
+void KeypadWindow::UPKEYMouseDown()
 {
     m_controller.monitorUpKey();
 }
 
-void TOPERATOR::DIRKEYMouseDown()
+void KeypadWindow::DIRKEYMouseDown()
 {
     m_controller.directionKey();
 }
 
-void TOPERATOR::On1Click()
+void KeypadWindow::On1Click()
 {
     m_controller.serialOn();
 }
 
-void TOPERATOR::Off1Click()
+void KeypadWindow::Off1Click()
 {
     m_controller.serialOff();
 }
 
-void TOPERATOR::ExitClick()
+void KeypadWindow::ExitClick()
 {
     close();
 }
 
-void TOPERATOR::HELPClick()
+void KeypadWindow::HELPClick()
 {
     Get_Help(QStringLiteral("Keypad"));
 }
 
-void TOPERATOR::ScanNetwClick()
+void KeypadWindow::ScanNetwClick()
 {
     // Never in the middle of an update: the scan would talk over it.
     m_controller.whenIdle([this] {
@@ -581,18 +581,18 @@ void TOPERATOR::ScanNetwClick()
     });
 }
 
-void TOPERATOR::SHOWNWClick()
+void KeypadWindow::SHOWNWClick()
 {
     if (m_hooks.showNetwork)
         m_hooks.showNetwork();
 }
 
-void TOPERATOR::NODE1Change(int index)
+void KeypadWindow::NODE1Change(int index)
 {
     m_controller.selectNode(m_node->itemText(index));
 }
 
-void TOPERATOR::reject()
+void KeypadWindow::reject()
 {
     // Every way of closing (close box, Exit, Escape, a polling window
     // closing it) comes here, so none skips the question.
@@ -608,23 +608,23 @@ void TOPERATOR::reject()
     QDialog::reject();
 }
 
-void TOPERATOR::closeForPoller()
+void KeypadWindow::closeForPoller()
 {
     m_closingForPoller = true;
     close();
     m_closingForPoller = false;
 }
 
-void TOPERATOR::saveBarLayout()
+void KeypadWindow::saveBarLayout()
 {
-    TReg reg(QString::fromLatin1(kKeypadMenuPath));
+    SettingsStore reg(QString::fromLatin1(kKeypadMenuPath));
     reg.WriteString(QStringLiteral("Layout"), QStringLiteral("State"),
                     QString::fromLatin1(m_frame->saveState().toBase64()));
 }
 
-void TOPERATOR::restoreBarLayout()
+void KeypadWindow::restoreBarLayout()
 {
-    const TReg reg(QString::fromLatin1(kKeypadMenuPath));
+    const SettingsStore reg(QString::fromLatin1(kKeypadMenuPath));
     const QString state = reg.ReadString(QStringLiteral("Layout"), QStringLiteral("State"), QString());
     if (!state.isEmpty())
         m_frame->restoreState(QByteArray::fromBase64(state.toLatin1()));

@@ -25,7 +25,7 @@ class SevenSegment;
 
 inline constexpr const char *kKeypadMenuPath = "SOFTWARE\\ZAVO\\QZ\\OPR\\MENU3A";
 
-class TOPERATOR : public QDialog
+class KeypadWindow : public QDialog
 {
     Q_OBJECT
 public:
@@ -36,8 +36,8 @@ public:
         std::function<void()> showNetwork; // the network tree, modal
     };
 
-    explicit TOPERATOR(Hooks hooks, QWidget *parent = nullptr);
-    ~TOPERATOR() override;
+    explicit KeypadWindow(Hooks hooks, QWidget *parent = nullptr);
+    ~KeypadWindow() override;
 
     KeypadController &controller() { return m_controller; }
     QAction *command(const QString &name) const;

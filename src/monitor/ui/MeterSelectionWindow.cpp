@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-TSETMONI::TSETMONI(QWidget *parent) : QDialog(parent)
+MeterSelectionWindow::MeterSelectionWindow(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TSETMONI"));
     setWindowTitle(QStringLiteral("Meter Selection"));
@@ -71,8 +71,8 @@ TSETMONI::TSETMONI(QWidget *parent) : QDialog(parent)
     m_traceColour->addItems(TraceColourNames());
     m_swatch = new ColourSwatch(Qt::black, this);
     m_swatch->setFixedSize(24, 24);
-    connect(m_ledColour, &QComboBox::activated, this, &TSETMONI::LedColourChange);
-    connect(m_traceColour, &QComboBox::activated, this, &TSETMONI::TraceColourChange);
+    connect(m_ledColour, &QComboBox::activated, this, &MeterSelectionWindow::LedColourChange);
+    connect(m_traceColour, &QComboBox::activated, this, &MeterSelectionWindow::TraceColourChange);
 
     auto *options = new QGridLayout;
     options->addWidget(new QLabel(QStringLiteral("LED Color:"), this), 0, 0);
@@ -89,8 +89,8 @@ TSETMONI::TSETMONI(QWidget *parent) : QDialog(parent)
     accept->setObjectName(QStringLiteral("AcceptB"));
     QPushButton *cancel = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("CancelB"));
-    connect(accept, &QPushButton::clicked, this, &TSETMONI::AcceptClick);
-    connect(cancel, &QPushButton::clicked, this, &TSETMONI::CancelClick);
+    connect(accept, &QPushButton::clicked, this, &MeterSelectionWindow::AcceptClick);
+    connect(cancel, &QPushButton::clicked, this, &MeterSelectionWindow::CancelClick);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
@@ -99,7 +99,7 @@ TSETMONI::TSETMONI(QWidget *parent) : QDialog(parent)
     layout->addWidget(buttons);
 }
 
-void TSETMONI::setChannel(int channel, const MonitorChannelSettings &settings)
+void MeterSelectionWindow::setChannel(int channel, const MonitorChannelSettings &settings)
 {
     m_channel = channel;
     m_choices = settings;
@@ -111,19 +111,19 @@ void TSETMONI::setChannel(int channel, const MonitorChannelSettings &settings)
     m_swatch->setColor(TraceLineColour(settings.traceColour));
 }
 
-void TSETMONI::LedColourChange(int index)
+void MeterSelectionWindow::LedColourChange(int index)
 {
     m_types->button(int(MeterType::Led))->setChecked(true);
     m_ledSample->setColor(LedSegmentColour(index));
 }
 
-void TSETMONI::TraceColourChange(int index)
+void MeterSelectionWindow::TraceColourChange(int index)
 {
     m_types->button(int(MeterType::Trend))->setChecked(true);
     m_swatch->setColor(TraceLineColour(index));
 }
 
-void TSETMONI::AcceptClick()
+void MeterSelectionWindow::AcceptClick()
 {
     m_choices.meterType = m_types->checkedId();
     m_choices.ledColour = m_ledColour->currentIndex();
@@ -132,12 +132,12 @@ void TSETMONI::AcceptClick()
     accept();
 }
 
-void TSETMONI::CancelClick()
+void MeterSelectionWindow::CancelClick()
 {
     reject(); // m_choices still holds the remembered values
 }
 
-bool TSETMONI::eventFilter(QObject *watched, QEvent *event)
+bool MeterSelectionWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress) {
         for (int t = 0; t < kMeterTypeCount; ++t) {

@@ -12,11 +12,11 @@ class QButtonGroup;
 class QComboBox;
 class SevenSegment;
 
-class TSETMONI : public QDialog
+class MeterSelectionWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TSETMONI(QWidget *parent = nullptr);
+    explicit MeterSelectionWindow(QWidget *parent = nullptr);
 
     // Shows the channel's choices; after the dialog `result()` holds them:
     // the new ones on Accept, on Cancel the remembered meter type.

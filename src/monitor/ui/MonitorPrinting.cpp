@@ -44,7 +44,7 @@ bool printChart(const StripChart &chart, QPrinter &printer)
 }
 } // namespace
 
-ReportDocument TMoni::reportDocument() const
+ReportDocument MonitorWindow::reportDocument() const
 {
     MonitorReportContent content;
     for (int k = 0; k < kMonitorChannels; ++k) {
@@ -77,21 +77,21 @@ ReportDocument TMoni::reportDocument() const
     return MonitorReportDocument(content, projectInfo());
 }
 
-void TMoni::SetupPrinter1Click()
+void MonitorWindow::SetupPrinter1Click()
 {
     QPrintDialog dialog(m_printer.get(), this);
     dialog.setWindowTitle(QStringLiteral("Printer setup"));
     dialog.exec();
 }
 
-void TMoni::print1Click()
+void MonitorWindow::print1Click()
 {
     std::unique_ptr<QPrintPreviewDialog> preview(CreateReportPreview(reportDocument(), m_printer.get(), this));
     preview->resize(900, 1000);
     preview->exec();
 }
 
-void TMoni::PrintPIDClick()
+void MonitorWindow::PrintPIDClick()
 {
     if (!printerAvailable(*m_printer)) {
         ShowMessage(

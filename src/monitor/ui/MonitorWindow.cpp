@@ -63,7 +63,7 @@ const std::array<QColor, 3> kPidDefaultColours = {QColor(0xdc, 0x26, 0x26), QCol
                                                   QColor(0x16, 0xa3, 0x4a)};
 } // namespace
 
-TMoni::TMoni(Hooks hooks, QWidget *parent)
+MonitorWindow::MonitorWindow(Hooks hooks, QWidget *parent)
     : QDialog(parent), m_hooks(std::move(hooks)), m_engine(parameterDatabase(), linkArbiter()),
       m_demo([this] { return std::uniform_real_distribution<double>(0.0, 1.0)(m_random); }),
       m_random(std::random_device{}())
@@ -153,19 +153,19 @@ TMoni::TMoni(Hooks hooks, QWidget *parent)
     m_demoTimer = new QTimer(this);
     m_demoTimer->setObjectName(QStringLiteral("Timer1"));
     m_demoTimer->setInterval(kDemoIntervalMs);
-    connect(m_demoTimer, &QTimer::timeout, this, &TMoni::Timer1Timer);
+    connect(m_demoTimer, &QTimer::timeout, this, &MonitorWindow::Timer1Timer);
     // Values arrive at the link's pace; the meters are redrawn at the screen's.
     m_frameTimer = new QTimer(this);
     const double hz = screen() ? screen()->refreshRate() : 60.0;
     // Rounded up, so the meters never redraw faster than the screen.
     m_frameTimer->setInterval(qMax(8, int(std::ceil(1000.0 / (hz > 0 ? hz : 60.0)))));
-    connect(m_frameTimer, &QTimer::timeout, this, &TMoni::applyFrame);
+    connect(m_frameTimer, &QTimer::timeout, this, &MonitorWindow::applyFrame);
     // The link's state is read at a pace a user can follow; it fires during
     // a request's waits too, since they process events.
     m_linkTimer = new QTimer(this);
     m_linkTimer->setObjectName(QStringLiteral("LinkTimer"));
     m_linkTimer->setInterval(kLiveLinkRefreshMs);
-    connect(m_linkTimer, &QTimer::timeout, this, &TMoni::refreshLink);
+    connect(m_linkTimer, &QTimer::timeout, this, &MonitorWindow::refreshLink);
 
     MonitorView &view = m_engine.view;
     view.showValue = [this](int k, const MonitorReading &r) {
@@ -188,27 +188,27 @@ TMoni::TMoni(Hooks hooks, QWidget *parent)
     view.stopped = [this] { onStopped(); };
 }
 
-TMoni::~TMoni() = default;
+MonitorWindow::~MonitorWindow() = default;
 
-QAction *TMoni::command(const QString &name) const
+QAction *MonitorWindow::command(const QString &name) const
 {
     return FindWindowCommand(this, name);
 }
 
-void TMoni::buildCommands()
+void MonitorWindow::buildCommands()
 {
     auto add = [this](const char *name, const QString &text, const char *iconName, auto slot) {
         return AddWindowCommand(this, name, text, iconName, slot);
     };
-    add("StartB", QStringLiteral("Start"), "go", &TMoni::StartBClick);
-    add("STOPB", QStringLiteral("Stop"), "offline", &TMoni::STOPBClick);
-    add("Loadsetup1", QStringLiteral("Open setup"), "open", &TMoni::Loadsetup1Click);
-    add("Savesetup1", QStringLiteral("Save setup"), "save", &TMoni::Savesetup1Click);
-    add("SetupPrinter1", QStringLiteral("Printer setup"), "", &TMoni::SetupPrinter1Click);
-    add("print1", QStringLiteral("Print report"), "log-print", &TMoni::print1Click);
-    add("PrintPID", QStringLiteral("Print PID Graph"), "", &TMoni::PrintPIDClick);
-    add("DemoMode", QStringLiteral("Demo mode"), "monitor", &TMoni::DemoModeClick);
-    add("ExitButton", QStringLiteral("Exit "), "exit", &TMoni::ExitButtonClick);
+    add("StartB", QStringLiteral("Start"), "go", &MonitorWindow::StartBClick);
+    add("STOPB", QStringLiteral("Stop"), "offline", &MonitorWindow::STOPBClick);
+    add("Loadsetup1", QStringLiteral("Open setup"), "open", &MonitorWindow::Loadsetup1Click);
+    add("Savesetup1", QStringLiteral("Save setup"), "save", &MonitorWindow::Savesetup1Click);
+    add("SetupPrinter1", QStringLiteral("Printer setup"), "", &MonitorWindow::SetupPrinter1Click);
+    add("print1", QStringLiteral("Print report"), "log-print", &MonitorWindow::print1Click);
+    add("PrintPID", QStringLiteral("Print PID Graph"), "", &MonitorWindow::PrintPIDClick);
+    add("DemoMode", QStringLiteral("Demo mode"), "monitor", &MonitorWindow::DemoModeClick);
+    add("ExitButton", QStringLiteral("Exit "), "exit", &MonitorWindow::ExitButtonClick);
     for (int k = 1; k <= 3; ++k) {
         QAction *a = add(k == 1   ? "MonitorSetup1"
                          : k == 2 ? "MonitorSetup2"
@@ -216,15 +216,15 @@ void TMoni::buildCommands()
                          QStringLiteral("Meter Type Monitor %1").arg(k), "", [] {});
         connect(a, &QAction::triggered, this, [this, k] { MonitorSetup(k); });
     }
-    add("DigitalOperator1", QStringLiteral("Keypad"), "keypad", &TMoni::DigitalOperator1Click);
-    add("HELP", QStringLiteral("Help"), "help", &TMoni::HELPClick);
-    add("ScanNetw", QStringLiteral("Scan Network"), "scan", &TMoni::ScanNetwClick);
-    add("SHOWNW", QStringLiteral("Show Network"), "network", &TMoni::SHOWNWClick);
-    add("ClearGraph", QStringLiteral("Clear PID graph"), "", &TMoni::ClearGraphClick);
-    add("CopyGraph", QStringLiteral("Copy graph to clipboard"), "", &TMoni::CopyGraphClick);
+    add("DigitalOperator1", QStringLiteral("Keypad"), "keypad", &MonitorWindow::DigitalOperator1Click);
+    add("HELP", QStringLiteral("Help"), "help", &MonitorWindow::HELPClick);
+    add("ScanNetw", QStringLiteral("Scan Network"), "scan", &MonitorWindow::ScanNetwClick);
+    add("SHOWNW", QStringLiteral("Show Network"), "network", &MonitorWindow::SHOWNWClick);
+    add("ClearGraph", QStringLiteral("Clear PID graph"), "", &MonitorWindow::ClearGraphClick);
+    add("CopyGraph", QStringLiteral("Copy graph to clipboard"), "", &MonitorWindow::CopyGraphClick);
 }
 
-QWidget *TMoni::buildChannel(int k)
+QWidget *MonitorWindow::buildChannel(int k)
 {
     Channel &c = m_channels[std::size_t(k)];
     const QString n = QString::number(k + 1);
@@ -301,7 +301,7 @@ QWidget *TMoni::buildChannel(int k)
     return c.box;
 }
 
-QWidget *TMoni::buildPidPanel()
+QWidget *MonitorWindow::buildPidPanel()
 {
     auto *panel = new QGroupBox(QStringLiteral("PID"), this);
     panel->setObjectName(QStringLiteral("PIDPanel"));
@@ -391,13 +391,13 @@ QWidget *TMoni::buildPidPanel()
     m_timeBase = new QComboBox(panel);
     m_timeBase->setObjectName(QStringLiteral("TIMEBASE"));
     m_timeBase->addItems(TimeSpanTexts());
-    connect(m_timeBase, &QComboBox::activated, this, &TMoni::TIMEBASEChange);
+    connect(m_timeBase, &QComboBox::activated, this, &MonitorWindow::TIMEBASEChange);
     m_clearGraph = new QPushButton(QStringLiteral("Clear PID graph"), panel);
     m_clearGraph->setObjectName(QStringLiteral("ClearGraphB"));
-    connect(m_clearGraph, &QPushButton::clicked, this, &TMoni::ClearGraphClick);
+    connect(m_clearGraph, &QPushButton::clicked, this, &MonitorWindow::ClearGraphClick);
     auto *copy = new QPushButton(QStringLiteral("Copy graph to clipboard"), panel);
     copy->setObjectName(QStringLiteral("CopyGraphB"));
-    connect(copy, &QPushButton::clicked, this, &TMoni::CopyGraphClick);
+    connect(copy, &QPushButton::clicked, this, &MonitorWindow::CopyGraphClick);
 
     m_pidChart = new StripChart(panel);
     m_pidChart->setObjectName(QStringLiteral("PIDCHART"));
@@ -412,7 +412,7 @@ QWidget *TMoni::buildPidPanel()
         m_pidChart->setTraceName(i, names.at(i).chopped(1));
     }
     m_pidChart->setToolTip(QStringLiteral("Click here to activate cursor"));
-    connect(m_pidChart, &StripChart::pressed, this, &TMoni::PIDCHARTClick);
+    connect(m_pidChart, &StripChart::pressed, this, &MonitorWindow::PIDCHARTClick);
     connect(m_pidChart, &StripChart::cursorMoved, this, [this](double x) {
         for (int i = 0; i < 3; ++i) {
             if (const auto s = m_pidChart->sampleAt(i, x))
@@ -442,7 +442,7 @@ QWidget *TMoni::buildPidPanel()
     return panel;
 }
 
-bool TMoni::eventFilter(QObject *watched, QEvent *event)
+bool MonitorWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress) {
         for (int k = 0; k < kMonitorChannels; ++k) {
@@ -456,12 +456,12 @@ bool TMoni::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-bool TMoni::demonstrating() const
+bool MonitorWindow::demonstrating() const
 {
     return m_demoTimer->isActive();
 }
 
-void TMoni::showEvent(QShowEvent *event)
+void MonitorWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     const AppState &st = appState();
@@ -519,7 +519,7 @@ void TMoni::showEvent(QShowEvent *event)
     activateWindow();
 }
 
-void TMoni::rebuildSignalLists()
+void MonitorWindow::rebuildSignalLists()
 {
     const QList<int> rows = BuildMonitorSignalList(parameterDatabase(), currentModelContext());
     m_engine.setSignalList(rows);
@@ -539,12 +539,12 @@ void TMoni::rebuildSignalLists()
     m_signalListFirmware = appState().FlashNumber;
 }
 
-QList<QComboBox *> TMoni::nodeLists() const
+QList<QComboBox *> MonitorWindow::nodeLists() const
 {
     return {m_channels[0].node, m_channels[1].node, m_channels[2].node, m_channels[3].node, m_pidNode};
 }
 
-void TMoni::setNodeListsToNoNetwork()
+void MonitorWindow::setNodeListsToNoNetwork()
 {
     for (QComboBox *box : nodeLists()) {
         box->clear();
@@ -553,7 +553,7 @@ void TMoni::setNodeListsToNoNetwork()
     }
 }
 
-void TMoni::fillNodeLists()
+void MonitorWindow::fillNodeLists()
 {
     const QStringList items = NodeListItems();
     const int selected = int(items.indexOf(QStringLiteral("Node ") + NodeNumber(appState().NodeAddress)));
@@ -564,7 +564,7 @@ void TMoni::fillNodeLists()
     }
 }
 
-void TMoni::applyChannelSettings(int k)
+void MonitorWindow::applyChannelSettings(int k)
 {
     Channel &c = m_channels[std::size_t(k)];
     const int type = c.settings.meterType;
@@ -576,7 +576,7 @@ void TMoni::applyChannelSettings(int k)
     c.chart->setTraceColor(0, TraceLineColour(c.settings.traceColour));
 }
 
-void TMoni::spanChannelTrends()
+void MonitorWindow::spanChannelTrends()
 {
     const double now = nowMs();
     for (Channel &c : m_channels) {
@@ -585,13 +585,13 @@ void TMoni::spanChannelTrends()
     }
 }
 
-void TMoni::spanPidChart()
+void MonitorWindow::spanPidChart()
 {
     const double now = nowMs();
     m_pidChart->setXRange(now, now + TimeSpanSeconds(m_timeBase->currentIndex()) * 1000.0);
 }
 
-void TMoni::setUnits()
+void MonitorWindow::setUnits()
 {
     const QList<int> &rows = m_engine.signalList();
     for (Channel &c : m_channels) {
@@ -605,13 +605,13 @@ void TMoni::setUnits()
     }
 }
 
-void TMoni::setChannelSignalListsEnabled(bool enabled)
+void MonitorWindow::setChannelSignalListsEnabled(bool enabled)
 {
     for (Channel &c : m_channels)
         c.signal->setEnabled(enabled && m_signalsAvailable);
 }
 
-void TMoni::setIdleControls(bool idle)
+void MonitorWindow::setIdleControls(bool idle)
 {
     const bool online = appState().Online;
     command(QStringLiteral("StartB"))->setEnabled(idle && online && m_signalsAvailable);
@@ -625,7 +625,7 @@ void TMoni::setIdleControls(bool idle)
     setChannelSignalListsEnabled(idle);
 }
 
-void TMoni::showMeterValue(int k, const MonitorReading &r)
+void MonitorWindow::showMeterValue(int k, const MonitorReading &r)
 {
     Channel &c = m_channels[std::size_t(k)];
     const bool shown = !r.text.isEmpty();
@@ -655,7 +655,7 @@ void TMoni::showMeterValue(int k, const MonitorReading &r)
     c.ledBar->setPercent(LedBarPercent(r.value, s.maximum));
 }
 
-void TMoni::applyFrame()
+void MonitorWindow::applyFrame()
 {
     if (m_stopAfterKeypad) {
         if (!linkArbiter().keypadOpen()) {
@@ -683,7 +683,7 @@ void TMoni::applyFrame()
     }
 }
 
-void TMoni::applyChannelEnabled(int k)
+void MonitorWindow::applyChannelEnabled(int k)
 {
     Channel &c = m_channels[std::size_t(k)];
     // A stale mark outlives any redraw of the old value.
@@ -692,13 +692,13 @@ void TMoni::applyChannelEnabled(int k)
     c.stack->setEnabled(live);
 }
 
-void TMoni::setCaption(bool noLink)
+void MonitorWindow::setCaption(bool noLink)
 {
     const char *state = noLink ? kNoLinkText : appState().Online ? "ONLINE" : "OFFLINE";
     setWindowTitle(QStringLiteral("QZ Monitor Panel : ") + QString::fromLatin1(state));
 }
 
-void TMoni::refreshLink()
+void MonitorWindow::refreshLink()
 {
     const bool polling = m_engine.running();
     const LiveLinkState state = polling ? ReadLiveLink(linkHealth(), m_engine.polledAddresses()) : LiveLinkState{};
@@ -728,7 +728,7 @@ void TMoni::refreshLink()
     m_linkLine->setVisible(!line.isEmpty());
 }
 
-void TMoni::addPidPoint(const PidPoint &p)
+void MonitorWindow::addPidPoint(const PidPoint &p)
 {
     const double x = nowMs();
     m_pidChart->append(0, x, p.feedback);
@@ -738,7 +738,7 @@ void TMoni::addPidPoint(const PidPoint &p)
     m_pidDirty = true;
 }
 
-void TMoni::zeroMeters()
+void MonitorWindow::zeroMeters()
 {
     for (Channel &c : m_channels) {
         c.dirty = false;
@@ -747,7 +747,7 @@ void TMoni::zeroMeters()
     }
 }
 
-void TMoni::resetMaxPointers()
+void MonitorWindow::resetMaxPointers()
 {
     for (Channel &c : m_channels) {
         c.angular->resetMaxPointer();
@@ -755,7 +755,7 @@ void TMoni::resetMaxPointers()
     }
 }
 
-void TMoni::onStopped()
+void MonitorWindow::onStopped()
 {
     setIdleControls(true);
     zeroMeters();
@@ -764,7 +764,7 @@ void TMoni::onStopped()
     m_pidChart->setToolTip(QStringLiteral("Click here to activate cursor"));
 }
 
-void TMoni::afterPolling(std::function<void()> action)
+void MonitorWindow::afterPolling(std::function<void()> action)
 {
     if (m_engine.running()) {
         m_afterLoop = std::move(action);
@@ -774,7 +774,7 @@ void TMoni::afterPolling(std::function<void()> action)
     }
 }
 
-void TMoni::StartBClick()
+void MonitorWindow::StartBClick()
 {
     if (m_engine.running())
         return;
@@ -810,7 +810,7 @@ void TMoni::StartBClick()
     }
 }
 
-void TMoni::STOPBClick()
+void MonitorWindow::STOPBClick()
 {
     if (demonstrating()) {
         stopDemo();
@@ -833,13 +833,13 @@ void TMoni::STOPBClick()
     }
 }
 
-void TMoni::stopDemo()
+void MonitorWindow::stopDemo()
 {
     m_demoTimer->stop();
     setChannelSignalListsEnabled(appState().Online);
 }
 
-void TMoni::DemoModeClick()
+void MonitorWindow::DemoModeClick()
 {
     if (demonstrating()) {
         stopDemo();
@@ -861,7 +861,7 @@ void TMoni::DemoModeClick()
     });
 }
 
-void TMoni::Timer1Timer()
+void MonitorWindow::Timer1Timer()
 {
     const DemoTick t = m_demo.tick();
     Channel &c = m_channels[std::size_t(t.channel)];
@@ -872,12 +872,12 @@ void TMoni::Timer1Timer()
     addPidPoint(t.pid);
 }
 
-void TMoni::ExitButtonClick()
+void MonitorWindow::ExitButtonClick()
 {
     reject();
 }
 
-void TMoni::reject()
+void MonitorWindow::reject()
 {
     if (m_engine.running()) {
         // The loop still runs inside Start: close once it has unwound.
@@ -895,7 +895,7 @@ void TMoni::reject()
     QDialog::reject();
 }
 
-void TMoni::closeEvent(QCloseEvent *event)
+void MonitorWindow::closeEvent(QCloseEvent *event)
 {
     if (m_engine.running()) {
         event->ignore();
@@ -905,7 +905,7 @@ void TMoni::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event); // goes through reject()
 }
 
-void TMoni::storeAndApply(int k)
+void MonitorWindow::storeAndApply(int k)
 {
     WriteMonitorChannelSettings(k + 1, m_channels[std::size_t(k)].settings);
     for (int i = 0; i < kMonitorChannels; ++i)
@@ -913,23 +913,23 @@ void TMoni::storeAndApply(int k)
     spanChannelTrends();
 }
 
-void TMoni::MonitorSetup(int channel)
+void MonitorWindow::MonitorSetup(int channel)
 {
     const int k = channel - 1;
     if (k < 0 || k >= kMonitorChannels)
         return;
-    TSETMONI dialog(this);
+    MeterSelectionWindow dialog(this);
     dialog.setChannel(channel, m_channels[std::size_t(k)].settings);
     dialog.exec();
     m_channels[std::size_t(k)].settings = dialog.choices();
     storeAndApply(k);
 }
 
-void TMoni::ScaleClick(int channel)
+void MonitorWindow::ScaleClick(int channel)
 {
     const int k = channel - 1;
     Channel &c = m_channels[std::size_t(k)];
-    TSCALE dialog(this);
+    ScaleWindow dialog(this);
     dialog.setChannel(channel, c.scaleMax, c.scaleActive);
     if (dialog.exec() == QDialog::Accepted) {
         c.scaleMax = dialog.scaleMax();
@@ -938,46 +938,46 @@ void TMoni::ScaleClick(int channel)
     }
 }
 
-void TMoni::RESETClick(int channel)
+void MonitorWindow::RESETClick(int channel)
 {
     Channel &c = m_channels[std::size_t(channel - 1)];
     c.angular->resetMaxPointer();
     c.linear->resetMaxPointer();
 }
 
-void TMoni::TIMEBASEChange(int)
+void MonitorWindow::TIMEBASEChange(int)
 {
     spanPidChart();
 }
 
-void TMoni::ClearGraphClick()
+void MonitorWindow::ClearGraphClick()
 {
     m_pidChart->clear();
     spanPidChart();
 }
 
-void TMoni::CopyGraphClick()
+void MonitorWindow::CopyGraphClick()
 {
     m_pidChart->copyToClipboard();
 }
 
-void TMoni::PIDCHARTClick()
+void MonitorWindow::PIDCHARTClick()
 {
     if (!m_engine.running() && !demonstrating())
         m_pidChart->setMode(ChartMode::Cursor);
 }
 
-void TMoni::DigitalOperator1Click()
+void MonitorWindow::DigitalOperator1Click()
 {
     linkArbiter().requestKeypad(m_engine.running(), m_engine.keypadRequest);
 }
 
-void TMoni::HELPClick()
+void MonitorWindow::HELPClick()
 {
     Get_Help(QStringLiteral("MonitorPanel"));
 }
 
-void TMoni::ScanNetwClick()
+void MonitorWindow::ScanNetwClick()
 {
     // Never while a request waits: the scan would talk over it.
     afterPolling([this] {
@@ -996,7 +996,7 @@ void TMoni::ScanNetwClick()
     });
 }
 
-void TMoni::SHOWNWClick()
+void MonitorWindow::SHOWNWClick()
 {
     afterPolling([this] {
         if (m_hooks.showNetwork)
@@ -1004,7 +1004,7 @@ void TMoni::SHOWNWClick()
     });
 }
 
-void TMoni::Savesetup1Click()
+void MonitorWindow::Savesetup1Click()
 {
     afterPolling([this] {
         MonitorSetupContent content;
@@ -1022,7 +1022,7 @@ void TMoni::Savesetup1Click()
     });
 }
 
-void TMoni::Loadsetup1Click()
+void MonitorWindow::Loadsetup1Click()
 {
     afterPolling([this] {
         MonitorSetupRead read;
@@ -1031,7 +1031,7 @@ void TMoni::Loadsetup1Click()
     });
 }
 
-void TMoni::applySetupRead(const MonitorSetupRead &read)
+void MonitorWindow::applySetupRead(const MonitorSetupRead &read)
 {
     for (int k = 0; k < kMonitorChannels; ++k) {
         Channel &c = m_channels[std::size_t(k)];
@@ -1045,16 +1045,16 @@ void TMoni::applySetupRead(const MonitorSetupRead &read)
     }
 }
 
-void TMoni::saveBarLayout()
+void MonitorWindow::saveBarLayout()
 {
-    TReg reg(QString::fromLatin1(kMonitorMenuPath));
+    SettingsStore reg(QString::fromLatin1(kMonitorMenuPath));
     reg.WriteString(QStringLiteral("Layout"), QStringLiteral("State"),
                     QString::fromLatin1(m_bars->saveState().toBase64()));
 }
 
-void TMoni::restoreBarLayout()
+void MonitorWindow::restoreBarLayout()
 {
-    const QString state = TReg(QString::fromLatin1(kMonitorMenuPath))
+    const QString state = SettingsStore(QString::fromLatin1(kMonitorMenuPath))
                               .ReadString(QStringLiteral("Layout"), QStringLiteral("State"), QString());
     if (!state.isEmpty())
         m_bars->restoreState(QByteArray::fromBase64(state.toLatin1()));

@@ -35,7 +35,7 @@ class SlidingScale;
 class StripChart;
 class ToggleSwitch;
 
-class TMoni : public QDialog
+class MonitorWindow : public QDialog
 {
     Q_OBJECT
 public:
@@ -46,8 +46,8 @@ public:
         std::function<void()> showNetwork; // the network tree, modal
     };
 
-    explicit TMoni(Hooks hooks, QWidget *parent = nullptr);
-    ~TMoni() override;
+    explicit MonitorWindow(Hooks hooks, QWidget *parent = nullptr);
+    ~MonitorWindow() override;
 
     MonitorEngine &engine() { return m_engine; }
     bool demonstrating() const;

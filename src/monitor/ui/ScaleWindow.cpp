@@ -13,7 +13,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-TSCALE::TSCALE(QWidget *parent) : QDialog(parent)
+ScaleWindow::ScaleWindow(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TSCALE"));
     m_maximum = new QLineEdit(this);
@@ -22,7 +22,7 @@ TSCALE::TSCALE(QWidget *parent) : QDialog(parent)
     m_maximum->setMaxLength(8);
     // Digits and the point only; the sign and exponent a double would take are refused.
     m_maximum->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), m_maximum));
-    connect(m_maximum, &QLineEdit::editingFinished, this, &TSCALE::MaximumExit);
+    connect(m_maximum, &QLineEdit::editingFinished, this, &ScaleWindow::MaximumExit);
 
     m_activeBox = new QCheckBox(QStringLiteral("Active"), this);
     m_activeBox->setObjectName(QStringLiteral("Active"));
@@ -38,7 +38,7 @@ TSCALE::TSCALE(QWidget *parent) : QDialog(parent)
     // Enter in the entry rewrites it; only the buttons close the dialog.
     accept->setAutoDefault(false);
     cancel->setAutoDefault(false);
-    connect(accept, &QPushButton::clicked, this, &TSCALE::AcceptClick);
+    connect(accept, &QPushButton::clicked, this, &ScaleWindow::AcceptClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *form = new QFormLayout;
@@ -50,7 +50,7 @@ TSCALE::TSCALE(QWidget *parent) : QDialog(parent)
     layout->addWidget(buttons);
 }
 
-void TSCALE::setChannel(int channel, double scaleMax, bool scaleActive)
+void ScaleWindow::setChannel(int channel, double scaleMax, bool scaleActive)
 {
     m_channel = channel;
     m_max = scaleMax;
@@ -60,12 +60,12 @@ void TSCALE::setChannel(int channel, double scaleMax, bool scaleActive)
     m_activeBox->setChecked(scaleActive);
 }
 
-void TSCALE::MaximumExit()
+void ScaleWindow::MaximumExit()
 {
     m_maximum->setText(NormalisedScaleText(m_maximum->text()));
 }
 
-void TSCALE::keyPressEvent(QKeyEvent *event)
+void ScaleWindow::keyPressEvent(QKeyEvent *event)
 {
     // Enter rewrites the entry; it never closes the dialog behind the user's back.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
@@ -75,7 +75,7 @@ void TSCALE::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void TSCALE::AcceptClick()
+void ScaleWindow::AcceptClick()
 {
     // Accept straight after typing must not store what leaving the entry would refuse.
     MaximumExit();

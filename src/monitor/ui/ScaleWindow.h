@@ -6,11 +6,11 @@
 class QCheckBox;
 class QLineEdit;
 
-class TSCALE : public QDialog
+class ScaleWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TSCALE(QWidget *parent = nullptr);
+    explicit ScaleWindow(QWidget *parent = nullptr);
 
     // Shows the channel's values; after Accept they hold the new ones.
     void setChannel(int channel, double scaleMax, bool scaleActive);

@@ -6,7 +6,8 @@
 #include "base/SettingsStore.h"
 #include "base/ui/Help.h"
 #include "base/ui/NoticeWindow.h"
-#include "groups/ui/GroupWindow.h"
+#include "groups/ui/AdvancedGroupWindow.h"
+#include "groups/ui/BasicGroupWindow.h"
 #include "params/ParameterDatabase.h"
 #include "report/ui/ReportPrinting.h"
 #include "transfer/ProjectInfo.h"
@@ -55,7 +56,7 @@ struct GridState
 };
 } // namespace
 
-TPRMVIEW1::TPRMVIEW1(QWidget *parent) : QDialog(parent)
+OverviewWindow::OverviewWindow(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TPRMVIEW1"));
     setWindowTitle(QStringLiteral("Parameter Overview"));
@@ -126,7 +127,7 @@ TPRMVIEW1::TPRMVIEW1(QWidget *parent) : QDialog(parent)
     });
 }
 
-QWidget *TPRMVIEW1::createHeader()
+QWidget *OverviewWindow::createHeader()
 {
     auto *panel = new QWidget;
     auto *grid = new QGridLayout(panel);
@@ -162,7 +163,7 @@ QWidget *TPRMVIEW1::createHeader()
     return panel;
 }
 
-QWidget *TPRMVIEW1::createOverviewPage()
+QWidget *OverviewWindow::createOverviewPage()
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
@@ -173,7 +174,7 @@ QWidget *TPRMVIEW1::createOverviewPage()
     QPushButton *preview = button(QStringLiteral("PreviewButton"), QStringLiteral("Pre&view"));
     QPushButton *close = button(QStringLiteral("CloseButton"), QStringLiteral("Close"));
     QPushButton *help = button(QStringLiteral("HelpButton"), QStringLiteral("&Help"));
-    connect(edit, &QPushButton::clicked, this, &TPRMVIEW1::Edit_ParameterClick);
+    connect(edit, &QPushButton::clicked, this, &OverviewWindow::Edit_ParameterClick);
     connect(print, &QPushButton::clicked, this, [this] { PrintReport(reportDocument(), this); });
     connect(preview, &QPushButton::clicked, this, [this] { PreviewReport(reportDocument(), this); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
@@ -187,7 +188,7 @@ QWidget *TPRMVIEW1::createOverviewPage()
     return page;
 }
 
-QWidget *TPRMVIEW1::createExportPage()
+QWidget *OverviewWindow::createExportPage()
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
@@ -211,7 +212,7 @@ QWidget *TPRMVIEW1::createExportPage()
     return page;
 }
 
-QWidget *TPRMVIEW1::createMailPage()
+QWidget *OverviewWindow::createMailPage()
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
@@ -233,7 +234,7 @@ QWidget *TPRMVIEW1::createMailPage()
     auto *row = new QHBoxLayout;
     m_mailButton = button(QStringLiteral("CreateMail"), QStringLiteral("Create &E-Mail"));
     QPushButton *close = button(QStringLiteral("MailClose"), QStringLiteral("&Close"));
-    connect(m_mailButton, &QPushButton::clicked, this, &TPRMVIEW1::CreateMailClick);
+    connect(m_mailButton, &QPushButton::clicked, this, &OverviewWindow::CreateMailClick);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     row->addStretch();
     row->addWidget(m_mailButton);
@@ -242,13 +243,13 @@ QWidget *TPRMVIEW1::createMailPage()
     return page;
 }
 
-void TPRMVIEW1::setGroupWindows(TGroupWindow *basic, TGroupWindow *advanced)
+void OverviewWindow::setGroupWindows(GroupWindow *basic, GroupWindow *advanced)
 {
     m_basic = basic;
     m_advanced = advanced;
 }
 
-void TPRMVIEW1::BuildOverview(const OverviewArguments &args)
+void OverviewWindow::BuildOverview(const OverviewArguments &args)
 {
     m_args = args;
     m_args.searchText = args.kind == OverviewContent::Search ? SearchText : QString();
@@ -272,7 +273,7 @@ void TPRMVIEW1::BuildOverview(const OverviewArguments &args)
     }
 }
 
-void TPRMVIEW1::fillGrid()
+void OverviewWindow::fillGrid()
 {
     m_model->clear();
     m_model->setHorizontalHeaderLabels({QStringLiteral("Parameter"), QStringLiteral("Program Setting"),
@@ -301,7 +302,7 @@ void TPRMVIEW1::fillGrid()
         m_grid->header()->resizeSection(c, widths[c]);
 }
 
-void TPRMVIEW1::selectListNumber(int listNumber)
+void OverviewWindow::selectListNumber(int listNumber)
 {
     for (int g = 0; g < m_model->rowCount(); ++g) {
         QStandardItem *group = m_model->item(g);
@@ -314,7 +315,7 @@ void TPRMVIEW1::selectListNumber(int listNumber)
     }
 }
 
-void TPRMVIEW1::Panel2_Comments(int situation)
+void OverviewWindow::Panel2_Comments(int situation)
 {
     setWindowTitle(::Panel2_Comments(situation));
 }
@@ -322,7 +323,7 @@ void TPRMVIEW1::Panel2_Comments(int situation)
 // Every kind is rebuilt: a value edited away from its default, or one that no
 // longer matches the drive or the search, leaves the list, and a stale row
 // would offer a parameter that is no longer what it shows.
-void TPRMVIEW1::RefreshOverview()
+void OverviewWindow::RefreshOverview()
 {
     if (!appState().ParameterEdited)
         return;
@@ -345,7 +346,7 @@ void TPRMVIEW1::RefreshOverview()
     QApplication::restoreOverrideCursor();
 }
 
-void TPRMVIEW1::Edit_ParameterClick()
+void OverviewWindow::Edit_ParameterClick()
 {
     if (SelectedListNumber < 1) {
         ShowMessage(PromptKind::Plain, QStringLiteral("Please select parameter."));
@@ -355,14 +356,14 @@ void TPRMVIEW1::Edit_ParameterClick()
     const ParameterRecord *record = FindParameterByTag(SelectedListNumber);
     if (record) {
         appState().ParameterEdited = false;
-        TGroupWindow *window = nullptr;
+        GroupWindow *window = nullptr;
         if (record->groupLetter == 'C') {
             if (!m_advanced)
-                m_advanced = new TGroupA0(this);
+                m_advanced = new AdvancedGroupWindow(this);
             window = m_advanced;
         } else if (record->groupLetter == 'F') {
             if (!m_basic)
-                m_basic = new TGroupB0(this);
+                m_basic = new BasicGroupWindow(this);
             window = m_basic;
         }
         if (window) {
@@ -373,12 +374,12 @@ void TPRMVIEW1::Edit_ParameterClick()
     m_timer->start();
 }
 
-ReportDocument TPRMVIEW1::reportDocument() const
+ReportDocument OverviewWindow::reportDocument() const
 {
     return OverviewReportDocument(m_result, ReportKind);
 }
 
-void TPRMVIEW1::CreateMailClick()
+void OverviewWindow::CreateMailClick()
 {
     m_mailButton->setEnabled(false);
     m_mailStatus->setText(QStringLiteral("Opening email program..."));
@@ -388,39 +389,39 @@ void TPRMVIEW1::CreateMailClick()
     m_mailButton->setEnabled(true);
 }
 
-void TPRMVIEW1::showEvent(QShowEvent *event)
+void OverviewWindow::showEvent(QShowEvent *event)
 {
     m_project->setText(projectInfo().ProjectName);
     m_pages->setCurrentIndex(0);
     if (parentWidget())
         resize(parentWidget()->window()->size());
-    const bool single =
-        TReg(QString::fromLatin1(kSetupPath)).ReadBool(QStringLiteral("PRG"), QStringLiteral("OVERVIEW"), true);
+    const bool single = SettingsStore(QString::fromLatin1(kSetupPath))
+                            .ReadBool(QStringLiteral("PRG"), QStringLiteral("OVERVIEW"), true);
     m_single->setChecked(single);
     m_group->setChecked(!single);
     QDialog::showEvent(event);
 }
 
-void TPRMVIEW1::saveSetting()
+void OverviewWindow::saveSetting()
 {
     SelectedListNumber = -1;
-    TReg(QString::fromLatin1(kSetupPath))
+    SettingsStore(QString::fromLatin1(kSetupPath))
         .WriteBool(QStringLiteral("PRG"), QStringLiteral("OVERVIEW"), m_single->isChecked());
 }
 
-void TPRMVIEW1::closeEvent(QCloseEvent *event)
+void OverviewWindow::closeEvent(QCloseEvent *event)
 {
     saveSetting();
     QDialog::closeEvent(event);
 }
 
-void TPRMVIEW1::done(int r)
+void OverviewWindow::done(int r)
 {
     saveSetting();
     QDialog::done(r);
 }
 
-bool ShowOverview(TPRMVIEW1 *window, OverviewContent kind)
+bool ShowOverview(OverviewWindow *window, OverviewContent kind)
 {
     const AppState &st = appState();
     const OverviewCall call = OverviewCallFor(kind);
@@ -444,7 +445,7 @@ bool ShowOverview(TPRMVIEW1 *window, OverviewContent kind)
     return true;
 }
 
-bool SearchForText(TPRMVIEW1 *window, const QString &text)
+bool SearchForText(OverviewWindow *window, const QString &text)
 {
     AppendEventLog(QStringLiteral("Parameter Search for \"") + text + QLatin1Char('"'));
     window->SearchText = text;

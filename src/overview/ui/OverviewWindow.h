@@ -1,5 +1,5 @@
 #pragma once
-// The parameter overview window: the grid of one build, the report pages
+// TPRMVIEW1, the parameter overview window: the grid of one build, the report pages
 // (print, preview, export, mail) and editing a parameter in its group window.
 
 #include "overview/Overview.h"
@@ -15,16 +15,16 @@ class QStandardItemModel;
 class QTabWidget;
 class QTimer;
 class QTreeView;
-class TGroupWindow;
+class GroupWindow;
 
-class TPRMVIEW1 : public QDialog
+class OverviewWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TPRMVIEW1(QWidget *parent = nullptr);
+    explicit OverviewWindow(QWidget *parent = nullptr);
 
     // The group windows Edit opens; the window makes its own when not given.
-    void setGroupWindows(TGroupWindow *basic, TGroupWindow *advanced);
+    void setGroupWindows(GroupWindow *basic, GroupWindow *advanced);
 
     int ReportKind = 0;
     bool NothingShown = false;
@@ -80,14 +80,14 @@ private:
     QRadioButton *m_single = nullptr;
     QRadioButton *m_group = nullptr;
     QTimer *m_timer = nullptr;
-    TGroupWindow *m_basic = nullptr;
-    TGroupWindow *m_advanced = nullptr;
+    GroupWindow *m_basic = nullptr;
+    GroupWindow *m_advanced = nullptr;
 };
 
 // The callers' sequence: report kind, busy check, caption, build with the
 // program state's control mode and drive model (the comparison with the model
 // and firmware read from the drive), and the window shown modally unless
 // nothing was shown. False when nothing was shown.
-bool ShowOverview(TPRMVIEW1 *window, OverviewContent kind);
+bool ShowOverview(OverviewWindow *window, OverviewContent kind);
 // Logs the search, builds the search kind and shows it.
-bool SearchForText(TPRMVIEW1 *window, const QString &text);
+bool SearchForText(OverviewWindow *window, const QString &text);

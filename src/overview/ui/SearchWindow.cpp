@@ -23,7 +23,7 @@ QStringList SearchProposals()
             QStringLiteral("Trip"),      QStringLiteral("V/f")};
 }
 
-TSearchIt::TSearchIt(QWidget *parent) : QDialog(parent)
+SearchWindow::SearchWindow(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TSearchIt"));
     setWindowTitle(QStringLiteral("Search for parameter(s)"));
@@ -43,7 +43,7 @@ TSearchIt::TSearchIt(QWidget *parent) : QDialog(parent)
     close->setObjectName(QStringLiteral("F3OK"));
     close->setToolTip(QStringLiteral("Close window"));
     close->setAutoDefault(false);
-    connect(search, &QPushButton::clicked, this, &TSearchIt::PRGBUTTONClick);
+    connect(search, &QPushButton::clicked, this, &SearchWindow::PRGBUTTONClick);
     connect(close, &QPushButton::clicked, this, [this] {
         SearchRequested = false;
         reject();
@@ -58,14 +58,14 @@ TSearchIt::TSearchIt(QWidget *parent) : QDialog(parent)
     layout->addLayout(row);
 }
 
-void TSearchIt::showEvent(QShowEvent *event)
+void SearchWindow::showEvent(QShowEvent *event)
 {
     SearchRequested = false;
     m_box->setEditText(appState().LastSearchText);
     QDialog::showEvent(event);
 }
 
-bool TSearchIt::eventFilter(QObject *watched, QEvent *event)
+bool SearchWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
@@ -77,7 +77,7 @@ bool TSearchIt::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TSearchIt::PRGBUTTONClick()
+void SearchWindow::PRGBUTTONClick()
 {
     SearchRequested = true;
     appState().LastSearchText = m_box->currentText();

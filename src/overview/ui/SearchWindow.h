@@ -1,15 +1,15 @@
 #pragma once
-// The search window: asks for the text the overview's search matches.
+// TSearchIt, the search window: asks for the text the overview's search matches.
 
 #include <QDialog>
 
 class QComboBox;
 
-class TSearchIt : public QDialog
+class SearchWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TSearchIt(QWidget *parent = nullptr);
+    explicit SearchWindow(QWidget *parent = nullptr);
     bool SearchRequested = false;
     QComboBox *searchBox() const { return m_box; }
 

@@ -8,7 +8,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-TBackupView::TBackupView(QWidget *parent) : QDialog(parent)
+BackupQuestionWindow::BackupQuestionWindow(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("BackupView"));
     setWindowTitle(QStringLiteral("Backup Parameters"));
@@ -48,31 +48,31 @@ TBackupView::TBackupView(QWidget *parent) : QDialog(parent)
     outer->addLayout(buttons);
     setMinimumWidth(400);
 
-    connect(yes, &QPushButton::clicked, this, &TBackupView::YesClick);
+    connect(yes, &QPushButton::clicked, this, &BackupQuestionWindow::YesClick);
     // Escape rejects: the No answer.
-    connect(no, &QPushButton::clicked, this, &TBackupView::NoClick);
+    connect(no, &QPushButton::clicked, this, &BackupQuestionWindow::NoClick);
 }
 
-bool TBackupView::ask()
+bool BackupQuestionWindow::ask()
 {
     exec();
     return BackupChosen;
 }
 
-void TBackupView::showEvent(QShowEvent *event)
+void BackupQuestionWindow::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous())
         BackupChosen = false;
     QDialog::showEvent(event);
 }
 
-void TBackupView::YesClick()
+void BackupQuestionWindow::YesClick()
 {
     BackupChosen = true;
     accept();
 }
 
-void TBackupView::NoClick()
+void BackupQuestionWindow::NoClick()
 {
     reject();
 }

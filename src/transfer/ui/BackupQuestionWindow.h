@@ -1,14 +1,14 @@
 #pragma once
-// "Backup Parameters": asks whether to take a recovery backup of the drive
+// BackupView: "Backup Parameters": asks whether to take a recovery backup of the drive
 // before going on.
 
 #include <QDialog>
 
-class TBackupView : public QDialog
+class BackupQuestionWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TBackupView(QWidget *parent = nullptr);
+    explicit BackupQuestionWindow(QWidget *parent = nullptr);
 
     // Shows the window modally; true when the user chose Yes.
     bool ask();

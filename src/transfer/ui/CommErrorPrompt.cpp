@@ -9,7 +9,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-TERRFORM::TERRFORM(QWidget *parent) : QDialog(parent)
+CommErrorPrompt::CommErrorPrompt(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("ERRFORM"));
     setWindowTitle(QStringLiteral("Error Detected"));
@@ -54,12 +54,12 @@ TERRFORM::TERRFORM(QWidget *parent) : QDialog(parent)
     buttons->addWidget(abort);
     buttons->addWidget(m_ignore);
     outer->addLayout(buttons);
-    connect(retry, &QPushButton::clicked, this, &TERRFORM::RETRYBClick);
-    connect(abort, &QPushButton::clicked, this, &TERRFORM::ABORTBClick);
-    connect(m_ignore, &QPushButton::clicked, this, &TERRFORM::IGNOREClick);
+    connect(retry, &QPushButton::clicked, this, &CommErrorPrompt::RETRYBClick);
+    connect(abort, &QPushButton::clicked, this, &CommErrorPrompt::ABORTBClick);
+    connect(m_ignore, &QPushButton::clicked, this, &CommErrorPrompt::IGNOREClick);
 }
 
-void TERRFORM::placeBesideCompanion()
+void CommErrorPrompt::placeBesideCompanion()
 {
     if (!m_clearOf || !m_clearOf->isVisible())
         return;
@@ -83,7 +83,7 @@ void TERRFORM::placeBesideCompanion()
     move(at);
 }
 
-KelAnswer TERRFORM::ask(const QString &message, bool mayIgnore, const QString &detail)
+ModbusAnswer CommErrorPrompt::ask(const QString &message, bool mayIgnore, const QString &detail)
 {
     m_message->setText(message);
     m_detail->setText(detail);
@@ -94,48 +94,48 @@ KelAnswer TERRFORM::ask(const QString &message, bool mayIgnore, const QString &d
     m_ignore->setEnabled(mayIgnore);
     exec(); // Escape and the close box reject: Abort
     if (IgnoreChosen && mayIgnore)
-        return KelAnswer::Ignore;
+        return ModbusAnswer::Ignore;
     if (RetryChosen)
-        return KelAnswer::Retry;
-    return KelAnswer::Abort;
+        return ModbusAnswer::Retry;
+    return ModbusAnswer::Abort;
 }
 
-void TERRFORM::RETRYBClick()
+void CommErrorPrompt::RETRYBClick()
 {
     RetryChosen = true;
     accept();
 }
 
-void TERRFORM::ABORTBClick()
+void CommErrorPrompt::ABORTBClick()
 {
     RetryChosen = false;
     reject();
 }
 
-void TERRFORM::IGNOREClick()
+void CommErrorPrompt::IGNOREClick()
 {
     IgnoreChosen = true;
     accept();
 }
 
 namespace {
-TERRFORM *g_errorWindow = nullptr;
+CommErrorPrompt *g_errorWindow = nullptr;
 
 PromptButton askErrorWindow(const QString &text, PromptButtons buttons, const QString &detail)
 {
     switch (g_errorWindow->ask(text, buttons.testFlag(Ignore), detail)) {
-    case KelAnswer::Ignore:
+    case ModbusAnswer::Ignore:
         return Ignore;
-    case KelAnswer::Retry:
+    case ModbusAnswer::Retry:
         return Retry;
-    case KelAnswer::Abort:
+    case ModbusAnswer::Abort:
         break;
     }
     return Abort;
 }
 } // namespace
 
-void installCommunicationErrorPrompt(TERRFORM *window)
+void installCommunicationErrorPrompt(CommErrorPrompt *window)
 {
     g_errorWindow = window;
     MessageBoxPrompter::setRetryPromptHandler(window ? askErrorWindow : nullptr);

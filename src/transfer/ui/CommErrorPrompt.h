@@ -1,24 +1,24 @@
 #pragma once
-// "Error Detected": the communication error prompt with Retry, Abort and
+// ERRFORM: "Error Detected": the communication error prompt with Retry, Abort and
 // Ignore. Escape answers Abort.
 
-#include "comm/KelModbus.h"
+#include "comm/ModbusMaster.h"
 
 #include <QDialog>
 
 class QLabel;
 class QPushButton;
 
-class TERRFORM : public QDialog
+class CommErrorPrompt : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TERRFORM(QWidget *parent = nullptr);
+    explicit CommErrorPrompt(QWidget *parent = nullptr);
 
     // Shows the prompt modally; Ignore is enabled only when allowed.
     // Abort also when closed any other way. The detail (which parameter,
     // which drive) stands on its own line below the message.
-    KelAnswer ask(const QString &message, bool mayIgnore, const QString &detail = QString());
+    ModbusAnswer ask(const QString &message, bool mayIgnore, const QString &detail = QString());
     // The prompt opens beside this window when it is shown, not over it: its
     // lines tell how far the transfer got.
     void keepClearOf(QWidget *window) { m_clearOf = window; }
@@ -41,4 +41,4 @@ private:
 };
 
 // Routes the Retry/Abort prompts of the message box prompter to this window.
-void installCommunicationErrorPrompt(TERRFORM *window);
+void installCommunicationErrorPrompt(CommErrorPrompt *window);

@@ -26,7 +26,7 @@ QLabel *wrappedLabel(QWidget *parent, const QString &text)
 }
 } // namespace
 
-TCTRLMETH::TCTRLMETH(QWidget *parent) : QDialog(parent)
+DriveSelectionWindow::DriveSelectionWindow(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("CTRLMETH"));
     setWindowTitle(QStringLiteral("Drive Selection"));
@@ -77,10 +77,10 @@ TCTRLMETH::TCTRLMETH(QWidget *parent) : QDialog(parent)
     outer->addLayout(buttons);
     setMinimumWidth(440);
 
-    connect(m_scan, &QPushButton::clicked, this, &TCTRLMETH::SCANDRIVEClick);
-    connect(m_accept, &QPushButton::clicked, this, &TCTRLMETH::CTRLOKClick);
-    connect(m_cancel, &QPushButton::clicked, this, &TCTRLMETH::CANCELClick);
-    connect(m_help, &QPushButton::clicked, this, &TCTRLMETH::HELPClick);
+    connect(m_scan, &QPushButton::clicked, this, &DriveSelectionWindow::SCANDRIVEClick);
+    connect(m_accept, &QPushButton::clicked, this, &DriveSelectionWindow::CTRLOKClick);
+    connect(m_cancel, &QPushButton::clicked, this, &DriveSelectionWindow::CANCELClick);
+    connect(m_help, &QPushButton::clicked, this, &DriveSelectionWindow::HELPClick);
     connect(m_model, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!m_syncing && index >= 0)
             driveSelection().shownModel = index;
@@ -93,7 +93,7 @@ TCTRLMETH::TCTRLMETH(QWidget *parent) : QDialog(parent)
     FormCreate();
 }
 
-void TCTRLMETH::FormCreate()
+void DriveSelectionWindow::FormCreate()
 {
     const ParameterDatabase &db = parameterDatabase();
     if (db.FlashCount == 0)
@@ -109,7 +109,7 @@ void TCTRLMETH::FormCreate()
 }
 
 // The flash table grows with scans, so the lists are refilled on every showing.
-void TCTRLMETH::fillLists()
+void DriveSelectionWindow::fillLists()
 {
     m_syncing = true;
     m_flash->clear();
@@ -122,7 +122,7 @@ void TCTRLMETH::fillLists()
     m_syncing = false;
 }
 
-void TCTRLMETH::showSelection()
+void DriveSelectionWindow::showSelection()
 {
     const DriveSelectionState &sel = driveSelection();
     m_syncing = true;
@@ -131,7 +131,7 @@ void TCTRLMETH::showSelection()
     m_syncing = false;
 }
 
-void TCTRLMETH::FormShow()
+void DriveSelectionWindow::FormShow()
 {
     BeginDriveSelection();
     fillLists();
@@ -139,13 +139,13 @@ void TCTRLMETH::FormShow()
     setControlsEnabled(true);
 }
 
-void TCTRLMETH::showEvent(QShowEvent *event)
+void DriveSelectionWindow::showEvent(QShowEvent *event)
 {
     FormShow();
     QDialog::showEvent(event);
 }
 
-void TCTRLMETH::setControlsEnabled(bool enabled)
+void DriveSelectionWindow::setControlsEnabled(bool enabled)
 {
     for (QWidget *w : {static_cast<QWidget *>(m_accept), static_cast<QWidget *>(m_cancel),
                        static_cast<QWidget *>(m_scan), static_cast<QWidget *>(m_help), static_cast<QWidget *>(m_model)})
@@ -153,7 +153,7 @@ void TCTRLMETH::setControlsEnabled(bool enabled)
     m_flash->setEnabled(enabled && !appState().StandardSoftware);
 }
 
-void TCTRLMETH::SCANDRIVEClick()
+void DriveSelectionWindow::SCANDRIVEClick()
 {
     if (!appState().Online) {
         if (!AskYesNo(QStringLiteral("You are currently OFFLINE!, would you like to go ONLINE?")))
@@ -170,14 +170,14 @@ void TCTRLMETH::SCANDRIVEClick()
     setControlsEnabled(true);
 }
 
-void TCTRLMETH::CTRLOKClick()
+void DriveSelectionWindow::CTRLOKClick()
 {
     if (!AcceptDriveSelection())
         return;
     QDialog::accept();
 }
 
-void TCTRLMETH::CANCELClick()
+void DriveSelectionWindow::CANCELClick()
 {
     CancelDriveSelection();
     showSelection();
@@ -185,17 +185,17 @@ void TCTRLMETH::CANCELClick()
 }
 
 // Escape and the title bar's close button cancel as the Cancel button does.
-void TCTRLMETH::reject()
+void DriveSelectionWindow::reject()
 {
     CANCELClick();
 }
 
-void TCTRLMETH::HELPClick()
+void DriveSelectionWindow::HELPClick()
 {
     Get_Help(QStringLiteral("Selecting_drive_type"));
 }
 
-void TCTRLMETH::ScanAndAccept()
+void DriveSelectionWindow::ScanAndAccept()
 {
     BeginDriveSelection();
     fillLists();

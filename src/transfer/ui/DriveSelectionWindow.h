@@ -1,5 +1,5 @@
 #pragma once
-// The drive selection window: pick the drive model and software version by
+// CTRLMETH, the drive selection window: pick the drive model and software version by
 // hand, or scan the connected drive for them.
 
 #include <QDialog>
@@ -8,11 +8,11 @@
 class QComboBox;
 class QPushButton;
 
-class TCTRLMETH : public QDialog
+class DriveSelectionWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TCTRLMETH(QWidget *parent = nullptr);
+    explicit DriveSelectionWindow(QWidget *parent = nullptr);
 
     QComboBox *flashList() const { return m_flash; }
     QComboBox *modelList() const { return m_model; }

@@ -13,7 +13,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-TINITMODE::TINITMODE(QWidget *parent) : QDialog(parent)
+InitialiseDriveWindow::InitialiseDriveWindow(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("INITMODE"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/initialize.svg")));
@@ -53,13 +53,13 @@ TINITMODE::TINITMODE(QWidget *parent) : QDialog(parent)
     outer->addLayout(buttons);
     setMinimumWidth(340);
 
-    connect(m_accept, &QPushButton::clicked, this, &TINITMODE::AcceptClick);
-    connect(m_initialize, &QPushButton::clicked, this, &TINITMODE::F3OKClick);
-    connect(m_cancel, &QPushButton::clicked, this, &TINITMODE::CancelClick);
+    connect(m_accept, &QPushButton::clicked, this, &InitialiseDriveWindow::AcceptClick);
+    connect(m_initialize, &QPushButton::clicked, this, &InitialiseDriveWindow::F3OKClick);
+    connect(m_cancel, &QPushButton::clicked, this, &InitialiseDriveWindow::CancelClick);
     setMode(Mode::Drive);
 }
 
-void TINITMODE::setMode(Mode mode)
+void InitialiseDriveWindow::setMode(Mode mode)
 {
     m_mode = mode;
     const bool drive = mode == Mode::Drive;
@@ -78,7 +78,7 @@ void TINITMODE::setMode(Mode mode)
     adjustSize();
 }
 
-void TINITMODE::FormShow()
+void InitialiseDriveWindow::FormShow()
 {
     const bool class50 = appState().DefaultClass50Hz;
     m_50->setChecked(class50);
@@ -87,40 +87,40 @@ void TINITMODE::FormShow()
     m_address->setText(DriveAddressDetail());
 }
 
-void TINITMODE::showEvent(QShowEvent *event)
+void InitialiseDriveWindow::showEvent(QShowEvent *event)
 {
     FormShow();
     QDialog::showEvent(event);
 }
 
-void TINITMODE::AcceptClick()
+void InitialiseDriveWindow::AcceptClick()
 {
     // Takes effect when the options are next read, at the next start.
     writeStoredOption(Option::L24, m_50->isChecked());
     accept();
 }
 
-void TINITMODE::F3OKClick()
+void InitialiseDriveWindow::F3OKClick()
 {
     m_class = m_50->isChecked() ? 0 : 1;
     m_cancelled = false;
     accept();
 }
 
-void TINITMODE::CancelClick()
+void InitialiseDriveWindow::CancelClick()
 {
     m_cancelled = true;
     reject();
 }
 
-int TINITMODE::ExecuteDriveMode()
+int InitialiseDriveWindow::ExecuteDriveMode()
 {
     setMode(Mode::Drive);
     exec();
     return m_cancelled ? -1 : m_class;
 }
 
-void TINITMODE::ExecuteDefaultClassMode()
+void InitialiseDriveWindow::ExecuteDefaultClassMode()
 {
     setMode(Mode::DefaultClass);
     exec();

@@ -1,5 +1,5 @@
 #pragma once
-// The initialise window: the default voltage class at the first start, or
+// INITMODE, the initialise window: the default voltage class at the first start, or
 // the factory-default class written to a drive.
 
 #include <QDialog>
@@ -8,13 +8,13 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 
-class TINITMODE : public QDialog
+class InitialiseDriveWindow : public QDialog
 {
     Q_OBJECT
 public:
     enum class Mode { DefaultClass, Drive };
 
-    explicit TINITMODE(QWidget *parent = nullptr);
+    explicit InitialiseDriveWindow(QWidget *parent = nullptr);
 
     void setMode(Mode mode);
     Mode mode() const { return m_mode; }

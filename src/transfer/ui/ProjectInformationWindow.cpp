@@ -78,7 +78,7 @@ InformationControls addInformationControls(QWidget *window, QVBoxLayout *layout)
     return c;
 }
 
-TUserInformation::TUserInformation(QWidget *parent) : QDialog(parent)
+ProjectInformationWindow::ProjectInformationWindow(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("UserInformation"));
     setWindowTitle(QStringLiteral("Project Information"));
@@ -103,43 +103,43 @@ TUserInformation::TUserInformation(QWidget *parent) : QDialog(parent)
     m_close = controls.close;
     m_cancel = controls.cancel;
 
-    connect(m_accept, &QPushButton::clicked, this, &TUserInformation::OKBTNClick);
-    connect(m_close, &QPushButton::clicked, this, &TUserInformation::OKBTNClick);
-    connect(m_cancel, &QPushButton::clicked, this, &TUserInformation::CANCELClick);
+    connect(m_accept, &QPushButton::clicked, this, &ProjectInformationWindow::OKBTNClick);
+    connect(m_close, &QPushButton::clicked, this, &ProjectInformationWindow::OKBTNClick);
+    connect(m_cancel, &QPushButton::clicked, this, &ProjectInformationWindow::CANCELClick);
     setProjectInfoWindow(this);
 }
 
-TUserInformation::~TUserInformation()
+ProjectInformationWindow::~ProjectInformationWindow()
 {
     if (projectInfoWindow() == this)
         setProjectInfoWindow(nullptr);
 }
 
-void TUserInformation::RefreshProjectInfoControls()
+void ProjectInformationWindow::RefreshProjectInfoControls()
 {
     m_memo->setLines(ProjectInfoMemoLines());
     m_projectName->setText(projectInfo().ProjectName);
     m_userName->setText(projectInfo().UserName);
 }
 
-void TUserInformation::StoreProjectInfo()
+void ProjectInformationWindow::StoreProjectInfo()
 {
     StoreProjectInfoTexts(m_projectName->text(), m_userName->text(), m_memo->lines());
 }
 
-QStringList TUserInformation::informationLines() const
+QStringList ProjectInformationWindow::informationLines() const
 {
     return m_memo->lines();
 }
 
-void TUserInformation::showEvent(QShowEvent *event)
+void ProjectInformationWindow::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous())
         FormShow();
     QDialog::showEvent(event);
 }
 
-void TUserInformation::FormShow()
+void ProjectInformationWindow::FormShow()
 {
     projectInfoWindowState().ProjectInfoCancelled = true;
     RefreshProjectInfoControls();
@@ -151,19 +151,19 @@ void TUserInformation::FormShow()
     m_projectName->setFocus();
 }
 
-void TUserInformation::OKBTNClick()
+void ProjectInformationWindow::OKBTNClick()
 {
     projectInfoWindowState().ProjectInfoCancelled = false;
     StoreProjectInfo();
     accept();
 }
 
-void TUserInformation::CANCELClick()
+void ProjectInformationWindow::CANCELClick()
 {
     reject();
 }
 
-void TUserInformation::reject()
+void ProjectInformationWindow::reject()
 {
     projectInfoWindowState().ProjectInfoCancelled = true;
     QDialog::reject();

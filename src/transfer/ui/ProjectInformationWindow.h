@@ -1,5 +1,5 @@
 #pragma once
-// "Project Information": project name, user name and the information text
+// UserInformation: "Project Information": project name, user name and the information text
 // saved with parameter files. View-only mode offers Close, edit mode Accept
 // and Cancel; Close stores like Accept.
 
@@ -40,13 +40,13 @@ struct InformationControls
 };
 InformationControls addInformationControls(QWidget *window, class QVBoxLayout *layout);
 
-class TUserInformation : public QDialog, public ProjectInfoWindow
+class ProjectInformationWindow : public QDialog, public ProjectInfoWindow
 {
     Q_OBJECT
 public:
     // Installs itself as the program's project information window.
-    explicit TUserInformation(QWidget *parent = nullptr);
-    ~TUserInformation() override;
+    explicit ProjectInformationWindow(QWidget *parent = nullptr);
+    ~ProjectInformationWindow() override;
 
     void RefreshProjectInfoControls();
     void StoreProjectInfo();

@@ -9,7 +9,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-TUserInformation2::TUserInformation2(QWidget *parent) : QDialog(parent)
+ReportInformationWindow::ReportInformationWindow(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("UserInformation2"));
     setWindowTitle(QStringLiteral("Report Information"));
@@ -27,19 +27,19 @@ TUserInformation2::TUserInformation2(QWidget *parent) : QDialog(parent)
         connect(b, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-QStringList TUserInformation2::reportLines() const
+QStringList ReportInformationWindow::reportLines() const
 {
     return m_memo->lines();
 }
 
-void TUserInformation2::showEvent(QShowEvent *event)
+void ReportInformationWindow::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous())
         FormShow();
     QDialog::showEvent(event);
 }
 
-void TUserInformation2::FormShow()
+void ReportInformationWindow::FormShow()
 {
     setWindowTitle(QStringLiteral("Report Information"));
     m_accept->setVisible(true);

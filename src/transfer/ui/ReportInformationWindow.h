@@ -1,5 +1,5 @@
 #pragma once
-// "Report Information": a free text printed by the trend report. It lives
+// UserInformation2: "Report Information": a free text printed by the trend report. It lives
 // only in this window's memo and stays there however the window closes.
 
 #include <QDialog>
@@ -7,11 +7,11 @@
 class LimitedMemo;
 class QPushButton;
 
-class TUserInformation2 : public QDialog
+class ReportInformationWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TUserInformation2(QWidget *parent = nullptr);
+    explicit ReportInformationWindow(QWidget *parent = nullptr);
 
     // The memo's lines, for the report's "UserInfo" field.
     QStringList reportLines() const;

@@ -14,7 +14,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-TStatusWin::TStatusWin(QWidget *parent)
+TransferProgressWindow::TransferProgressWindow(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("StatusWin"));
@@ -45,31 +45,31 @@ TStatusWin::TStatusWin(QWidget *parent)
     auto *abort = new QPushButton(QStringLiteral("&Abort"), this);
     abort->setObjectName(QStringLiteral("Cancel"));
     abort->setToolTip(QStringLiteral("Abort transmission!"));
-    connect(abort, &QPushButton::clicked, this, &TStatusWin::AbortClick);
+    connect(abort, &QPushButton::clicked, this, &TransferProgressWindow::AbortClick);
     row->addStretch(1);
     row->addWidget(abort);
     outer->addLayout(row);
     setProgressView(this);
 }
 
-TStatusWin::~TStatusWin()
+TransferProgressWindow::~TransferProgressWindow()
 {
     setProgressView(nullptr);
 }
 
-void TStatusWin::showBar(int percent, const QString &parameter, const QString &value)
+void TransferProgressWindow::showBar(int percent, const QString &parameter, const QString &value)
 {
     m_bar->setValue(percent);
     m_parameter->setText(parameter);
     m_value->setText(value);
 }
 
-void TStatusWin::showInfo(const QString &text)
+void TransferProgressWindow::showInfo(const QString &text)
 {
     m_info->setText(text);
 }
 
-void TStatusWin::showWindow()
+void TransferProgressWindow::showWindow()
 {
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -82,23 +82,23 @@ void TStatusWin::showWindow()
     activateWindow();
 }
 
-void TStatusWin::hideWindow()
+void TransferProgressWindow::hideWindow()
 {
     hide();
 }
 
-void TStatusWin::AbortClick()
+void TransferProgressWindow::AbortClick()
 {
     TransferAbort() = true;
 }
 
-void TStatusWin::reject()
+void TransferProgressWindow::reject()
 {
     // Escape counts as closing the window.
     close();
 }
 
-void TStatusWin::closeEvent(QCloseEvent *event)
+void TransferProgressWindow::closeEvent(QCloseEvent *event)
 {
     if (!ProgressHiding()) {
         TransferAbort() = true;
@@ -108,15 +108,15 @@ void TStatusWin::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void TStatusWin::changeEvent(QEvent *event)
+void TransferProgressWindow::changeEvent(QEvent *event)
 {
     QDialog::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible())
         // Ask after the focus change has settled, not inside it.
-        QTimer::singleShot(0, this, &TStatusWin::FormDeactivate);
+        QTimer::singleShot(0, this, &TransferProgressWindow::FormDeactivate);
 }
 
-void TStatusWin::FormDeactivate()
+void TransferProgressWindow::FormDeactivate()
 {
     if (ProgressHiding() || m_asking || !isVisible() || isActiveWindow())
         return;

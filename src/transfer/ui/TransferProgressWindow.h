@@ -1,5 +1,5 @@
 #pragma once
-// "Data Transfer": which parameter moves, its value and the progress; the
+// StatusWin: "Data Transfer": which parameter moves, its value and the progress; the
 // one way for the user to stop a running transfer.
 
 #include "transfer/TransferProgress.h"
@@ -9,12 +9,12 @@
 class QLabel;
 class QProgressBar;
 
-class TStatusWin : public QDialog, public ProgressView
+class TransferProgressWindow : public QDialog, public ProgressView
 {
     Q_OBJECT
 public:
-    explicit TStatusWin(QWidget *parent = nullptr);
-    ~TStatusWin() override;
+    explicit TransferProgressWindow(QWidget *parent = nullptr);
+    ~TransferProgressWindow() override;
 
     void showBar(int percent, const QString &parameter, const QString &value) override;
     void showInfo(const QString &text) override;

@@ -3,7 +3,9 @@
 // widths, grid and legend, the view clock, the node lists and the settings
 // the window keeps between runs.
 
-#include "TrendDialogs.h"
+#include "SignalColourDialog.h"
+#include "TrendLoadingWindow.h"
+#include "TrendSampleDialog.h"
 #include "TrendWindow.h"
 
 #include "base/AppState.h"
@@ -76,39 +78,39 @@ QString modeHint(ChartMode mode)
 }
 } // namespace
 
-void TOscilloscope::buildViewCommands()
+void TrendWindow::buildViewCommands()
 {
     auto add = [this](const char *name, const QString &text, const char *iconName, auto slot) {
         return AddWindowCommand(this, name, text, iconName, slot);
     };
-    add("METAFILE", QStringLiteral("&Enhanced Metafile (*.WMF)"), "", &TOscilloscope::METAFILEClick);
-    add("BITMAP", QStringLiteral("Bitmap (*.BMP)"), "", &TOscilloscope::BITMAPClick);
-    add("JPEG", QStringLiteral("JPEG File (*.JPG)"), "", &TOscilloscope::JPEGClick);
-    add("SVG", QStringLiteral("SVG Drawing (*.SVG)"), "", &TOscilloscope::SVGClick);
-    add("PNG", QStringLiteral("PNG Image (*.PNG)"), "", &TOscilloscope::PNGClick);
-    add("CopytoClipboard1", QStringLiteral("Copy to clipboard"), "", &TOscilloscope::CopytoClipboard1Click);
-    add("PrintBtn", QStringLiteral("Print"), "log-print", &TOscilloscope::PrintBtnClick);
-    add("SetupPrinter1", QStringLiteral("Printer configuration"), "", &TOscilloscope::SetupPrinter1Click);
+    add("METAFILE", QStringLiteral("&Enhanced Metafile (*.WMF)"), "", &TrendWindow::METAFILEClick);
+    add("BITMAP", QStringLiteral("Bitmap (*.BMP)"), "", &TrendWindow::BITMAPClick);
+    add("JPEG", QStringLiteral("JPEG File (*.JPG)"), "", &TrendWindow::JPEGClick);
+    add("SVG", QStringLiteral("SVG Drawing (*.SVG)"), "", &TrendWindow::SVGClick);
+    add("PNG", QStringLiteral("PNG Image (*.PNG)"), "", &TrendWindow::PNGClick);
+    add("CopytoClipboard1", QStringLiteral("Copy to clipboard"), "", &TrendWindow::CopytoClipboard1Click);
+    add("PrintBtn", QStringLiteral("Print"), "log-print", &TrendWindow::PrintBtnClick);
+    add("SetupPrinter1", QStringLiteral("Printer configuration"), "", &TrendWindow::SetupPrinter1Click);
     add("SignalScaling", QStringLiteral("Set scaling"), "", [this] { m_pages->setCurrentIndex(1); });
     add("LineWidth", QStringLiteral("Change line width"), "", [this] { m_pages->setCurrentIndex(3); });
     add("YAxisRange", QStringLiteral("Set Y-Axis range"), "", [this] { m_pages->setCurrentIndex(4); });
-    add("SelectColors", QStringLiteral("Change colors"), "", &TOscilloscope::SelectColorsClick);
-    add("GridStyle", QStringLiteral("Change grid style"), "", &TOscilloscope::GridStyleClick);
-    add("Legend", QStringLiteral("Legend On/Off"), "", &TOscilloscope::LegendClick);
-    add("ShowRealValues", QStringLiteral("Show real values"), "", &TOscilloscope::ShowRealValuesClick);
-    add("NormalModeOn1", QStringLiteral("Normal mode"), "", &TOscilloscope::NormalModeOn1Click);
-    add("CursorModeOn1", QStringLiteral("Cursor mode"), "", &TOscilloscope::CursorModeOn1Click);
-    add("ZoomModeOn1", QStringLiteral("Zoom mode"), "", &TOscilloscope::ZoomModeOn1Click);
-    add("ScrollModeOn1", QStringLiteral("Scroll mode"), "", &TOscilloscope::ScrollModeOn1Click);
-    add("ScanNetw", QStringLiteral("Scan network "), "scan", &TOscilloscope::ScanNetwClick);
-    add("SHOWNW", QStringLiteral("Show network"), "network", &TOscilloscope::SHOWNWClick);
-    add("HELP", QStringLiteral("Help"), "help", &TOscilloscope::HELPClick);
+    add("SelectColors", QStringLiteral("Change colors"), "", &TrendWindow::SelectColorsClick);
+    add("GridStyle", QStringLiteral("Change grid style"), "", &TrendWindow::GridStyleClick);
+    add("Legend", QStringLiteral("Legend On/Off"), "", &TrendWindow::LegendClick);
+    add("ShowRealValues", QStringLiteral("Show real values"), "", &TrendWindow::ShowRealValuesClick);
+    add("NormalModeOn1", QStringLiteral("Normal mode"), "", &TrendWindow::NormalModeOn1Click);
+    add("CursorModeOn1", QStringLiteral("Cursor mode"), "", &TrendWindow::CursorModeOn1Click);
+    add("ZoomModeOn1", QStringLiteral("Zoom mode"), "", &TrendWindow::ZoomModeOn1Click);
+    add("ScrollModeOn1", QStringLiteral("Scroll mode"), "", &TrendWindow::ScrollModeOn1Click);
+    add("ScanNetw", QStringLiteral("Scan network "), "scan", &TrendWindow::ScanNetwClick);
+    add("SHOWNW", QStringLiteral("Show network"), "network", &TrendWindow::SHOWNWClick);
+    add("HELP", QStringLiteral("Help"), "help", &TrendWindow::HELPClick);
     for (const char *n : {"NormalModeOn1", "CursorModeOn1", "ZoomModeOn1", "ScrollModeOn1"})
         command(QString::fromLatin1(n))->setCheckable(true);
     command(QStringLiteral("NormalModeOn1"))->setChecked(true);
 }
 
-void TOscilloscope::buildMenus()
+void TrendWindow::buildMenus()
 {
     auto *menuBar = new QMenuBar(this);
     menuBar->setObjectName(QStringLiteral("MenuBar"));
@@ -169,7 +171,7 @@ void TOscilloscope::buildMenus()
     m_bars->insertToolBarBreak(signalsBar);
 }
 
-QWidget *TOscilloscope::buildBottomPanel()
+QWidget *TrendWindow::buildBottomPanel()
 {
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("BottomPanel"));
@@ -220,12 +222,12 @@ QWidget *TOscilloscope::buildBottomPanel()
     base->addWidget(m_timeBase);
     base->addWidget(m_timeBaseLabel);
     row->addLayout(base);
-    connect(m_timeBase, &QComboBox::currentIndexChanged, this, &TOscilloscope::TIMEBASEChange);
-    connect(m_knob, &Knob::valueChanged, this, &TOscilloscope::TIMEBASEChange);
+    connect(m_timeBase, &QComboBox::currentIndexChanged, this, &TrendWindow::TIMEBASEChange);
+    connect(m_knob, &Knob::valueChanged, this, &TrendWindow::TIMEBASEChange);
     return panel;
 }
 
-QWidget *TOscilloscope::buildDisplayPage()
+QWidget *TrendWindow::buildDisplayPage()
 {
     auto *page = new QWidget(this);
     auto *grid = new QGridLayout(page);
@@ -269,15 +271,15 @@ QWidget *TOscilloscope::buildDisplayPage()
     grid->addWidget(gridBox, 0, 2, 4, 1);
     grid->setColumnStretch(2, 1);
     connect(m_realValues, &QCheckBox::toggled, this, [this](bool on) { m_engine.showRealValues = on; });
-    connect(m_realValues, &QCheckBox::clicked, this, &TOscilloscope::REALVALClick);
-    connect(m_legend, &QCheckBox::toggled, this, &TOscilloscope::Showlegend1Click);
-    connect(m_ampm, &QCheckBox::toggled, this, &TOscilloscope::AMPMClick);
-    connect(colours, &QPushButton::clicked, this, &TOscilloscope::SelectColorsClick);
-    connect(m_grid, &QComboBox::currentIndexChanged, this, &TOscilloscope::GridSelectChange);
+    connect(m_realValues, &QCheckBox::clicked, this, &TrendWindow::REALVALClick);
+    connect(m_legend, &QCheckBox::toggled, this, &TrendWindow::Showlegend1Click);
+    connect(m_ampm, &QCheckBox::toggled, this, &TrendWindow::AMPMClick);
+    connect(colours, &QPushButton::clicked, this, &TrendWindow::SelectColorsClick);
+    connect(m_grid, &QComboBox::currentIndexChanged, this, &TrendWindow::GridSelectChange);
     return page;
 }
 
-QWidget *TOscilloscope::buildAxisPage()
+QWidget *TrendWindow::buildAxisPage()
 {
     auto *page = new QWidget(this);
     auto *grid = new QGridLayout(page);
@@ -300,12 +302,12 @@ QWidget *TOscilloscope::buildAxisPage()
     grid->setColumnStretch(3, 1);
     grid->setRowStretch(3, 1);
     for (QCheckBox *box : {m_autoScale, m_maxAdjust, m_minAdjust})
-        connect(box, &QCheckBox::toggled, this, &TOscilloscope::AutoScaleChange);
-    connect(m_yRange, &QComboBox::currentIndexChanged, this, &TOscilloscope::YAXISRANGINGChange);
+        connect(box, &QCheckBox::toggled, this, &TrendWindow::AutoScaleChange);
+    connect(m_yRange, &QComboBox::currentIndexChanged, this, &TrendWindow::YAXISRANGINGChange);
     return page;
 }
 
-QWidget *TOscilloscope::buildTracingPage()
+QWidget *TrendWindow::buildTracingPage()
 {
     auto *page = new QWidget(this);
     auto *grid = new QGridLayout(page);
@@ -320,20 +322,20 @@ QWidget *TOscilloscope::buildTracingPage()
     grid->addWidget(m_cursorSwatch, 0, 2);
     grid->setColumnStretch(3, 1);
     grid->setRowStretch(1, 1);
-    connect(m_cursorChannelBox, &QComboBox::currentIndexChanged, this, &TOscilloscope::TimeSelectChange);
-    connect(m_cursorSwatch, &ColourSwatch::pressed, this, &TOscilloscope::CSRCLRClick);
+    connect(m_cursorChannelBox, &QComboBox::currentIndexChanged, this, &TrendWindow::TimeSelectChange);
+    connect(m_cursorSwatch, &ColourSwatch::pressed, this, &TrendWindow::CSRCLRClick);
     return page;
 }
 
 // ---- Settings ---------------------------------------------------------------
 
-void TOscilloscope::applySettings()
+void TrendWindow::applySettings()
 {
     m_shownOnce = false;
     applyViewSettings(ReadTrendSettings());
 }
 
-void TOscilloscope::applyViewSettings(const TrendSettings &s)
+void TrendWindow::applyViewSettings(const TrendSettings &s)
 {
     m_legend->setChecked(s.legend);
     m_chart->setLegendVisible(s.legend);
@@ -370,7 +372,7 @@ void TOscilloscope::applyViewSettings(const TrendSettings &s)
     }
 }
 
-void TOscilloscope::storeSettings()
+void TrendWindow::storeSettings()
 {
     TrendSettings s = ReadTrendSettings();
     s.legend = m_legend->isChecked();
@@ -395,7 +397,7 @@ void TOscilloscope::storeSettings()
     WriteTrendSettings(s);
 }
 
-void TOscilloscope::loadSpanTexts(int channel, const QString &minimum, const QString &maximum)
+void TrendWindow::loadSpanTexts(int channel, const QString &minimum, const QString &maximum)
 {
     Row &r = m_rows[std::size_t(channel)];
     double lo = 0, hi = 100;
@@ -407,16 +409,16 @@ void TOscilloscope::loadSpanTexts(int channel, const QString &minimum, const QSt
     r.maximum->setText(levelText(r.maximumValue));
 }
 
-void TOscilloscope::saveBarLayout()
+void TrendWindow::saveBarLayout()
 {
-    TReg(QString::fromLatin1(kTrendMenuPath))
+    SettingsStore(QString::fromLatin1(kTrendMenuPath))
         .WriteString(QStringLiteral("Layout"), QStringLiteral("State"),
                      QString::fromLatin1(m_bars->saveState().toBase64()));
 }
 
-void TOscilloscope::restoreBarLayout()
+void TrendWindow::restoreBarLayout()
 {
-    const QString state = TReg(QString::fromLatin1(kTrendMenuPath))
+    const QString state = SettingsStore(QString::fromLatin1(kTrendMenuPath))
                               .ReadString(QStringLiteral("Layout"), QStringLiteral("State"), QString());
     if (!state.isEmpty())
         m_bars->restoreState(QByteArray::fromBase64(state.toLatin1()));
@@ -424,7 +426,7 @@ void TOscilloscope::restoreBarLayout()
 
 // ---- Time base and axes -----------------------------------------------------
 
-void TOscilloscope::TIMEBASEChange()
+void TrendWindow::TIMEBASEChange()
 {
     const int index = m_timeBase->currentIndex();
     const int knob = m_knob->value();
@@ -439,29 +441,29 @@ void TOscilloscope::TIMEBASEChange()
     m_playback.liveMax = m_chart->xMaximum();
 }
 
-void TOscilloscope::applyYRange()
+void TrendWindow::applyYRange()
 {
     if (!m_realValues->isChecked())
         m_chart->setYRange(m_yRange->currentIndex() == 1 ? -120 : 0, 120);
 }
 
-void TOscilloscope::applyTimeFormat()
+void TrendWindow::applyTimeFormat()
 {
     m_chart->setTimeFormat(m_ampm->isChecked() ? QStringLiteral("hh:mm:ss.zzz ap") : QStringLiteral("hh:mm:ss.zzz"));
 }
 
-void TOscilloscope::YAXISRANGINGChange(int index)
+void TrendWindow::YAXISRANGINGChange(int index)
 {
     if (m_shownOnce)
         m_chart->setYRange(index == 1 ? -120 : 0, 120);
 }
 
-void TOscilloscope::AutoScaleChange()
+void TrendWindow::AutoScaleChange()
 {
     m_chart->setYAutoScale(m_autoScale->isChecked(), m_maxAdjust->isChecked(), m_minAdjust->isChecked());
 }
 
-void TOscilloscope::REALVALClick()
+void TrendWindow::REALVALClick()
 {
     m_engine.showRealValues = m_realValues->isChecked();
     if (!m_shownOnce)
@@ -475,66 +477,66 @@ void TOscilloscope::REALVALClick()
     ClearBClick();
 }
 
-void TOscilloscope::ShowRealValuesClick()
+void TrendWindow::ShowRealValuesClick()
 {
     m_realValues->click();
 }
 
-void TOscilloscope::LegendClick()
+void TrendWindow::LegendClick()
 {
     m_legend->toggle();
 }
 
-void TOscilloscope::Showlegend1Click()
+void TrendWindow::Showlegend1Click()
 {
     if (m_shownOnce)
         m_chart->setLegendVisible(m_legend->isChecked());
 }
 
-void TOscilloscope::AMPMClick()
+void TrendWindow::AMPMClick()
 {
     if (m_shownOnce)
         applyTimeFormat();
 }
 
-void TOscilloscope::GridSelectChange(int index)
+void TrendWindow::GridSelectChange(int index)
 {
     if (!m_engine.running())
         m_chart->setGridStyle(GridStyle(qBound(0, index, 5)));
 }
 
-void TOscilloscope::GridStyleClick()
+void TrendWindow::GridStyleClick()
 {
     m_grid->setCurrentIndex((m_grid->currentIndex() + 1) % int(kGridItems.size()));
 }
 
-void TOscilloscope::LineWidthChange(int channel)
+void TrendWindow::LineWidthChange(int channel)
 {
     m_chart->setTraceWidth(channel, TrendLineWidth(qMax(0, m_rows[std::size_t(channel)].width->currentIndex())));
 }
 
 // ---- Colours ----------------------------------------------------------------
 
-void TOscilloscope::setChannelColour(int channel, const QColor &colour)
+void TrendWindow::setChannelColour(int channel, const QColor &colour)
 {
     m_rows[std::size_t(channel)].swatch->setColor(colour);
     m_chart->setTraceColor(channel, colour);
     WriteTrendColour(channel, TrendWindowsColour(colour));
 }
 
-void TOscilloscope::SIGCOLORClick(int channel)
+void TrendWindow::SIGCOLORClick(int channel)
 {
     const QColor c = ChooseTrendColour(m_rows[std::size_t(channel)].swatch->color(), this);
     if (c.isValid())
         setChannelColour(channel, c);
 }
 
-void TOscilloscope::SelectColorsClick()
+void TrendWindow::SelectColorsClick()
 {
     std::array<QColor, kTrendChannels> now;
     for (std::size_t i = 0; i < kTrendChannels; ++i)
         now[i] = m_rows[i].swatch->color();
-    TSIGCOLOR dialog(now, this);
+    SignalColourDialog dialog(now, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     for (int k = 0; k < kTrendChannels; ++k) {
@@ -544,7 +546,7 @@ void TOscilloscope::SelectColorsClick()
     }
 }
 
-void TOscilloscope::CSRCLRClick()
+void TrendWindow::CSRCLRClick()
 {
     const QColor c = ChooseTrendColour(m_cursorSwatch->color(), this);
     if (!c.isValid())
@@ -555,31 +557,31 @@ void TOscilloscope::CSRCLRClick()
 
 // ---- Modes and the cursor ---------------------------------------------------
 
-void TOscilloscope::NormalModeOn1Click()
+void TrendWindow::NormalModeOn1Click()
 {
     m_chart->setMode(ChartMode::Plot);
     Timer1Timer();
 }
 
-void TOscilloscope::CursorModeOn1Click()
+void TrendWindow::CursorModeOn1Click()
 {
     m_chart->setMode(ChartMode::Cursor);
     Timer1Timer();
 }
 
-void TOscilloscope::ZoomModeOn1Click()
+void TrendWindow::ZoomModeOn1Click()
 {
     m_chart->setMode(ChartMode::Zoom);
     Timer1Timer();
 }
 
-void TOscilloscope::ScrollModeOn1Click()
+void TrendWindow::ScrollModeOn1Click()
 {
     m_chart->setMode(ChartMode::Pan);
     Timer1Timer();
 }
 
-void TOscilloscope::OSC1MouseDown(Qt::MouseButton button)
+void TrendWindow::OSC1MouseDown(Qt::MouseButton button)
 {
     const ChartMode mode = m_chart->mode();
     if (mode == ChartMode::Zoom || mode == ChartMode::Pan || m_engine.running())
@@ -590,19 +592,19 @@ void TOscilloscope::OSC1MouseDown(Qt::MouseButton button)
         m_chart->setMode(ChartMode::Plot);
 }
 
-void TOscilloscope::OSC1CursorChange()
+void TrendWindow::OSC1CursorChange()
 {
     refreshCursorReadout();
 }
 
-void TOscilloscope::TimeSelectChange(int index)
+void TrendWindow::TimeSelectChange(int index)
 {
     m_cursorChannel = qBound(0, index, kTrendChannels - 1);
     if (m_chart->mode() == ChartMode::Cursor)
         refreshCursorReadout();
 }
 
-void TOscilloscope::refreshCursorReadout()
+void TrendWindow::refreshCursorReadout()
 {
     const ParameterDatabase &db = parameterDatabase();
     // The cursor reads where the cursor channel has its nearest sample.
@@ -630,7 +632,7 @@ void TOscilloscope::refreshCursorReadout()
     }
 }
 
-void TOscilloscope::ChannelBoxClick(int channel)
+void TrendWindow::ChannelBoxClick(int channel)
 {
     m_chart->setTraceVisible(channel, m_rows[std::size_t(channel)].shown->isChecked());
     m_chart->update();
@@ -638,7 +640,7 @@ void TOscilloscope::ChannelBoxClick(int channel)
         refreshCursorReadout();
 }
 
-void TOscilloscope::SignalChange(int channel)
+void TrendWindow::SignalChange(int channel)
 {
     Row &r = m_rows[std::size_t(channel)];
     const bool used = r.signal->currentIndex() > 0;
@@ -651,7 +653,7 @@ void TOscilloscope::SignalChange(int channel)
 
 // ---- Custom scaling fields --------------------------------------------------
 
-void TOscilloscope::MINLExit(int channel)
+void TrendWindow::MINLExit(int channel)
 {
     Row &r = m_rows[std::size_t(channel)];
     double v = r.minimumValue;
@@ -671,7 +673,7 @@ void TOscilloscope::MINLExit(int channel)
     r.minimum->setText(levelText(r.minimumValue));
 }
 
-void TOscilloscope::MAXLExit(int channel)
+void TrendWindow::MAXLExit(int channel)
 {
     Row &r = m_rows[std::size_t(channel)];
     double v = r.maximumValue;
@@ -692,7 +694,7 @@ void TOscilloscope::MAXLExit(int channel)
 
 // ---- View clock and page return ---------------------------------------------
 
-void TOscilloscope::Timer1Timer()
+void TrendWindow::Timer1Timer()
 {
     const QDateTime now = QDateTime::currentDateTime();
     m_timeDisplay->setText(
@@ -715,7 +717,7 @@ void TOscilloscope::Timer1Timer()
     refreshLink();
 }
 
-void TOscilloscope::PageControl1Change(int index)
+void TrendWindow::PageControl1Change(int index)
 {
     if (index == 0)
         m_pageReturn->stop();
@@ -723,12 +725,12 @@ void TOscilloscope::PageControl1Change(int index)
         m_pageReturn->start();
 }
 
-void TOscilloscope::PanelRevertBackTimer()
+void TrendWindow::PanelRevertBackTimer()
 {
     m_pages->setCurrentIndex(0);
 }
 
-bool TOscilloscope::eventFilter(QObject *watched, QEvent *event)
+bool TrendWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_timeBase && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease))
         return true;
@@ -739,7 +741,7 @@ bool TOscilloscope::eventFilter(QObject *watched, QEvent *event)
 
 // ---- Network and help -------------------------------------------------------
 
-void TOscilloscope::fillNodeLists()
+void TrendWindow::fillNodeLists()
 {
     const AppState &st = appState();
     const bool network = st.ConnectionKind != Connection::Single && st.Online;
@@ -766,7 +768,7 @@ void TOscilloscope::fillNodeLists()
     }
 }
 
-void TOscilloscope::ScanNetwClick()
+void TrendWindow::ScanNetwClick()
 {
     // Never while a request waits: the scan would talk over it.
     afterLoop([this] {
@@ -784,7 +786,7 @@ void TOscilloscope::ScanNetwClick()
     });
 }
 
-void TOscilloscope::SHOWNWClick()
+void TrendWindow::SHOWNWClick()
 {
     afterLoop([this] {
         if (m_hooks.showNetwork)
@@ -792,7 +794,7 @@ void TOscilloscope::SHOWNWClick()
     });
 }
 
-void TOscilloscope::HELPClick()
+void TrendWindow::HELPClick()
 {
     Get_Help(QStringLiteral("TrendRecorder"));
 }

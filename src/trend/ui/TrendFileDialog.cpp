@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TOSCTRANSFER::TOSCTRANSFER(QWidget *parent) : QDialog(parent)
+TrendFileDialog::TrendFileDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TOSCTRANSFER"));
     setWindowTitle(QStringLiteral("Trend File"));

@@ -3,11 +3,11 @@
 
 #include <QDialog>
 
-class TOSCTRANSFER : public QDialog
+class TrendFileDialog : public QDialog
 {
     Q_OBJECT
 public:
     // What exec() returns.
     enum Source { Cancelled = 0, LastRecording = 1, FromDisk = 2 };
-    explicit TOSCTRANSFER(QWidget *parent = nullptr);
+    explicit TrendFileDialog(QWidget *parent = nullptr);
 };

@@ -3,8 +3,10 @@
 // automatic playback.
 
 #include "trend/TrendPlayback.h"
-#include "TrendDialogs.h"
+#include "SignalColourDialog.h"
 #include "TrendFileDialog.h"
+#include "TrendLoadingWindow.h"
+#include "TrendSampleDialog.h"
 #include "TrendWindow.h"
 #include "base/AppState.h"
 #include "base/EventLog.h"
@@ -64,12 +66,12 @@ QString fileDate(const QString &path)
 }
 } // namespace
 
-int TOscilloscope::playbackStepMs(int speed)
+int TrendWindow::playbackStepMs(int speed)
 {
     return 525 - 25 * qBound(1, speed, 20);
 }
 
-QWidget *TOscilloscope::buildPlaybackPanel()
+QWidget *TrendWindow::buildPlaybackPanel()
 {
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("PlaybackPanel"));
@@ -101,25 +103,25 @@ QWidget *TOscilloscope::buildPlaybackPanel()
     m_playbackTimer = new QTimer(this);
     m_playbackTimer->setObjectName(QStringLiteral("PlaybackTimer"));
     m_playbackTimer->setInterval(playbackStepMs(m_speedBar->value()));
-    connect(m_playbackTimer, &QTimer::timeout, this, &TOscilloscope::PlaybackTimerTimer);
-    connect(m_speedBar, &QSlider::valueChanged, this, &TOscilloscope::SpeedbarChange);
-    connect(m_playbackBar, &QSlider::valueChanged, this, &TOscilloscope::PLAYBACKBARChange);
+    connect(m_playbackTimer, &QTimer::timeout, this, &TrendWindow::PlaybackTimerTimer);
+    connect(m_speedBar, &QSlider::valueChanged, this, &TrendWindow::SpeedbarChange);
+    connect(m_playbackBar, &QSlider::valueChanged, this, &TrendWindow::PLAYBACKBARChange);
     return panel;
 }
 
-void TOscilloscope::buildPlaybackCommands()
+void TrendWindow::buildPlaybackCommands()
 {
     auto add = [this](const char *name, const QString &text, auto slot) {
         QAction *a = AddWindowCommand(this, name, text, nullptr, slot);
         a->setEnabled(false);
         return a;
     };
-    add("REVNORMAL", QStringLiteral("Reverse <"), &TOscilloscope::REVNORMAL);
-    add("FASTREVERSE", QStringLiteral("Fast reverse <<"), &TOscilloscope::FASTREVERSE);
-    add("HOME", QStringLiteral("Home/Start point"), &TOscilloscope::HOME);
-    add("FWDNORMAL", QStringLiteral("Forward >"), &TOscilloscope::FWDNORMAL);
-    add("FASTFORWARD", QStringLiteral("Fast forward >>"), &TOscilloscope::FASTFORWARD);
-    add("AUTOMATIC", QStringLiteral("Automatic playback"), &TOscilloscope::AUTOMATIC)->setCheckable(true);
+    add("REVNORMAL", QStringLiteral("Reverse <"), &TrendWindow::REVNORMAL);
+    add("FASTREVERSE", QStringLiteral("Fast reverse <<"), &TrendWindow::FASTREVERSE);
+    add("HOME", QStringLiteral("Home/Start point"), &TrendWindow::HOME);
+    add("FWDNORMAL", QStringLiteral("Forward >"), &TrendWindow::FWDNORMAL);
+    add("FASTFORWARD", QStringLiteral("Fast forward >>"), &TrendWindow::FASTFORWARD);
+    add("AUTOMATIC", QStringLiteral("Automatic playback"), &TrendWindow::AUTOMATIC)->setCheckable(true);
 
     const QStringList names = {"FASTREVERSE", "REVNORMAL", "HOME", "FWDNORMAL", "FASTFORWARD", "AUTOMATIC"};
     if (auto *bar = findChild<QMenuBar *>(QStringLiteral("MenuBar"))) {
@@ -143,14 +145,14 @@ void TOscilloscope::buildPlaybackCommands()
     }
 }
 
-void TOscilloscope::setNavigationEnabled(bool on)
+void TrendWindow::setNavigationEnabled(bool on)
 {
     for (const char *n : kNavigationCommands)
         command(QString::fromLatin1(n))->setEnabled(on);
     command(QStringLiteral("AUTOMATIC"))->setEnabled(m_playback.playbackLoaded);
 }
 
-void TOscilloscope::leavePlayback()
+void TrendWindow::leavePlayback()
 {
     stopAutomaticPlayback();
     m_playback = PlaybackState();
@@ -163,7 +165,7 @@ void TOscilloscope::leavePlayback()
     setNavigationEnabled(false);
 }
 
-void TOscilloscope::failPlayback()
+void TrendWindow::failPlayback()
 {
     leavePlayback();
     m_chart->clear();
@@ -171,16 +173,16 @@ void TOscilloscope::failPlayback()
     setWindowTitle(QString::fromLatin1(kTrendCaption));
 }
 
-void TOscilloscope::showLoadingWindow()
+void TrendWindow::showLoadingWindow()
 {
     m_loadAbort = false;
-    auto *loading = new TLoadTrendWindow(&m_loadAbort, this);
+    auto *loading = new TrendLoadingWindow(&m_loadAbort, this);
     loading->setAttribute(Qt::WA_DeleteOnClose);
     loading->show();
     m_loading = loading;
 }
 
-bool TOscilloscope::checkTrendFile(const QString &path, TrendFileCheck &check)
+bool TrendWindow::checkTrendFile(const QString &path, TrendFileCheck &check)
 {
     showLoadingWindow();
     Pump pump;
@@ -234,7 +236,7 @@ bool TOscilloscope::checkTrendFile(const QString &path, TrendFileCheck &check)
     return true;
 }
 
-bool TOscilloscope::activateTrendDriveType(const TrendFileCheck &check)
+bool TrendWindow::activateTrendDriveType(const TrendFileCheck &check)
 {
     for (int k = 0; k < kTrendChannels; ++k) {
         m_rows[std::size_t(k)].scale->setText(QStringLiteral("-"));
@@ -247,7 +249,7 @@ bool TOscilloscope::activateTrendDriveType(const TrendFileCheck &check)
     return TrendDriveTypeReady(result);
 }
 
-void TOscilloscope::PlaybackClick()
+void TrendWindow::PlaybackClick()
 {
     if (m_engine.running())
         return;
@@ -263,11 +265,11 @@ void TOscilloscope::PlaybackClick()
     for (Row &r : m_rows)
         r.scale->setText(QStringLiteral("-"));
 
-    TOSCTRANSFER source(this);
+    TrendFileDialog source(this);
     const int choice = source.exec();
-    if (choice == TOSCTRANSFER::LastRecording)
+    if (choice == TrendFileDialog::LastRecording)
         playFile(m_recorder.path(), true);
-    else if (choice == TOSCTRANSFER::FromDisk)
+    else if (choice == TrendFileDialog::FromDisk)
         openFromDisk();
     setIdleControls(true);
     if (m_playback.playbackLoaded) {
@@ -276,7 +278,7 @@ void TOscilloscope::PlaybackClick()
     }
 }
 
-void TOscilloscope::openFromDisk()
+void TrendWindow::openFromDisk()
 {
     FileDialogRequest request;
     request.title = QStringLiteral("Open QZ Trend Recorder Files");
@@ -288,7 +290,7 @@ void TOscilloscope::openFromDisk()
     playFile(choice.fileName, false);
 }
 
-void TOscilloscope::playFile(const QString &path, bool lastRecording)
+void TrendWindow::playFile(const QString &path, bool lastRecording)
 {
     if (lastRecording) {
         if (!QFileInfo(path).isFile()) {
@@ -322,7 +324,7 @@ void TOscilloscope::playFile(const QString &path, bool lastRecording)
         failPlayback();
 }
 
-bool TOscilloscope::PlaybackTrendFile(const QString &path, const TrendFileCheck &check)
+bool TrendWindow::PlaybackTrendFile(const QString &path, const TrendFileCheck &check)
 {
     const TrendFileReader &r = check.reader;
     m_chart->setMode(ChartMode::Plot);
@@ -438,7 +440,7 @@ bool TOscilloscope::PlaybackTrendFile(const QString &path, const TrendFileCheck 
     return true;
 }
 
-void TOscilloscope::switchOnAutoScaling()
+void TrendWindow::switchOnAutoScaling()
 {
     for (const char *n : {"AutoScaleCheckBox", "MaxScaleAdjust", "MinScaleAdjust"})
         if (auto *box = findChild<QCheckBox *>(QString::fromLatin1(n)))
@@ -446,7 +448,7 @@ void TOscilloscope::switchOnAutoScaling()
     m_chart->setYAutoScale(true, true, true);
 }
 
-void TOscilloscope::showPlaybackStamp()
+void TrendWindow::showPlaybackStamp()
 {
     if (!m_playback.playbackLoaded) {
         m_playbackStamp->setText(QStringLiteral("-"));
@@ -457,14 +459,14 @@ void TOscilloscope::showPlaybackStamp()
                                                                  : QStringLiteral("MM/dd/yyyy hh:mm:ss")));
 }
 
-void TOscilloscope::setPlaybackView(double start)
+void TrendWindow::setPlaybackView(double start)
 {
     const double span = m_chart->xMaximum() - m_chart->xMinimum();
     m_chart->setXRange(start, start + span);
     showPlaybackStamp();
 }
 
-void TOscilloscope::scrollPlayback(double ms)
+void TrendWindow::scrollPlayback(double ms)
 {
     if (!m_playback.playbackLoaded)
         return;
@@ -475,27 +477,27 @@ void TOscilloscope::scrollPlayback(double ms)
     setPlaybackView(m_chart->xMinimum() + ms);
 }
 
-void TOscilloscope::FWDNORMAL()
+void TrendWindow::FWDNORMAL()
 {
     scrollPlayback(kStepMs);
 }
 
-void TOscilloscope::FASTFORWARD()
+void TrendWindow::FASTFORWARD()
 {
     scrollPlayback(kFastStepMs);
 }
 
-void TOscilloscope::REVNORMAL()
+void TrendWindow::REVNORMAL()
 {
     scrollPlayback(-kStepMs);
 }
 
-void TOscilloscope::FASTREVERSE()
+void TrendWindow::FASTREVERSE()
 {
     scrollPlayback(-kFastStepMs);
 }
 
-void TOscilloscope::HOME()
+void TrendWindow::HOME()
 {
     if (m_playback.autoPlayback) {
         stopAutomaticPlayback();
@@ -511,7 +513,7 @@ void TOscilloscope::HOME()
     showPlaybackStamp();
 }
 
-void TOscilloscope::stopAutomaticPlayback()
+void TrendWindow::stopAutomaticPlayback()
 {
     if (!m_playback.autoPlayback)
         return;
@@ -528,7 +530,7 @@ void TOscilloscope::stopAutomaticPlayback()
     m_speedBar->setEnabled(false);
 }
 
-void TOscilloscope::AUTOMATIC()
+void TrendWindow::AUTOMATIC()
 {
     if (m_playback.autoPlayback) {
         stopAutomaticPlayback();
@@ -552,7 +554,7 @@ void TOscilloscope::AUTOMATIC()
     m_playbackTimer->start(playbackStepMs(m_speedBar->value()));
 }
 
-void TOscilloscope::PlaybackTimerTimer()
+void TrendWindow::PlaybackTimerTimer()
 {
     if (!m_playback.autoPlayback)
         return;
@@ -580,12 +582,12 @@ void TOscilloscope::PlaybackTimerTimer()
     m_counter->setText(QStringLiteral("%1").arg(position, 6, 10, QLatin1Char('0')));
 }
 
-void TOscilloscope::SpeedbarChange(int position)
+void TrendWindow::SpeedbarChange(int position)
 {
     m_playbackTimer->setInterval(playbackStepMs(position));
 }
 
-void TOscilloscope::PLAYBACKBARChange(int position)
+void TrendWindow::PLAYBACKBARChange(int position)
 {
     if (!m_playback.playbackLoaded || m_playback.dataCount < 1) {
         m_playbackBar->blockSignals(true);

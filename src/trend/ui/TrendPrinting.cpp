@@ -18,7 +18,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
-void TOscilloscope::exportPicture(int format)
+void TrendWindow::exportPicture(int format)
 {
     const auto f = ChartPictureFormat(format);
     const QString proposed = ProposedChartPictureName(f, appState().CurrentFileName, projectInfo().ProjectName);
@@ -26,37 +26,37 @@ void TOscilloscope::exportPicture(int format)
     ExportChartPicture(f, proposed, [chart](const QString &name) { return chart && chart->exportPicture(name); });
 }
 
-void TOscilloscope::METAFILEClick()
+void TrendWindow::METAFILEClick()
 {
     exportPicture(int(ChartPictureFormat::Wmf));
 }
 
-void TOscilloscope::BITMAPClick()
+void TrendWindow::BITMAPClick()
 {
     exportPicture(int(ChartPictureFormat::Bmp));
 }
 
-void TOscilloscope::JPEGClick()
+void TrendWindow::JPEGClick()
 {
     exportPicture(int(ChartPictureFormat::Jpg));
 }
 
-void TOscilloscope::SVGClick()
+void TrendWindow::SVGClick()
 {
     exportPicture(int(ChartPictureFormat::Svg));
 }
 
-void TOscilloscope::PNGClick()
+void TrendWindow::PNGClick()
 {
     exportPicture(int(ChartPictureFormat::Png));
 }
 
-void TOscilloscope::CopytoClipboard1Click()
+void TrendWindow::CopytoClipboard1Click()
 {
     m_chart->copyToClipboard();
 }
 
-ReportDocument TOscilloscope::reportDocument() const
+ReportDocument TrendWindow::reportDocument() const
 {
     TrendReportContent content;
     for (std::size_t i = 0; i < kTrendChannels; ++i) {
@@ -75,7 +75,7 @@ ReportDocument TOscilloscope::reportDocument() const
     return TrendReportDocument(content, projectInfo());
 }
 
-void TOscilloscope::PrintBtnClick()
+void TrendWindow::PrintBtnClick()
 {
     // The preview prints and exports from its own tool bar.
     std::unique_ptr<QPrintPreviewDialog> preview(CreateReportPreview(reportDocument(), m_printer.get(), this));
@@ -83,7 +83,7 @@ void TOscilloscope::PrintBtnClick()
     preview->exec();
 }
 
-void TOscilloscope::SetupPrinter1Click()
+void TrendWindow::SetupPrinter1Click()
 {
     QPrintDialog dialog(m_printer.get(), this);
     dialog.setWindowTitle(QStringLiteral("Printer configuration"));

@@ -1,6 +1,8 @@
 #include "TrendWindow.h"
 
-#include "TrendDialogs.h"
+#include "SignalColourDialog.h"
+#include "TrendLoadingWindow.h"
+#include "TrendSampleDialog.h"
 #include "base/AppState.h"
 #include "base/EventLog.h"
 #include "base/FileChooser.h"
@@ -63,7 +65,7 @@ QString twoDecimals(double v)
 }
 } // namespace
 
-TOscilloscope::TOscilloscope(QWidget *parent, const QString &recordingPath)
+TrendWindow::TrendWindow(QWidget *parent, const QString &recordingPath)
     : QDialog(parent), m_engine(parameterDatabase(), linkArbiter()), m_recorder(recordingPath)
 {
     setObjectName(QStringLiteral("TOscilloscope"));
@@ -138,25 +140,25 @@ TOscilloscope::TOscilloscope(QWidget *parent, const QString &recordingPath)
     m_demoTimer = new QTimer(this);
     m_demoTimer->setObjectName(QStringLiteral("DemoTimer"));
     m_demoTimer->setInterval(50);
-    connect(m_demoTimer, &QTimer::timeout, this, &TOscilloscope::DemoTimerTimer);
+    connect(m_demoTimer, &QTimer::timeout, this, &TrendWindow::DemoTimerTimer);
     m_elapsedTimer = new QTimer(this);
     m_elapsedTimer->setObjectName(QStringLiteral("Elapsedtime"));
     m_elapsedTimer->setInterval(1000);
-    connect(m_elapsedTimer, &QTimer::timeout, this, &TOscilloscope::ElapsedtimeTimer);
+    connect(m_elapsedTimer, &QTimer::timeout, this, &TrendWindow::ElapsedtimeTimer);
     m_viewClock = new QTimer(this);
     m_viewClock->setObjectName(QStringLiteral("Timer1"));
     m_viewClock->setInterval(250);
-    connect(m_viewClock, &QTimer::timeout, this, &TOscilloscope::Timer1Timer);
+    connect(m_viewClock, &QTimer::timeout, this, &TrendWindow::Timer1Timer);
     m_pageReturn = new QTimer(this);
     m_pageReturn->setObjectName(QStringLiteral("PanelRevertBack"));
     m_pageReturn->setInterval(15000);
     m_pageReturn->setSingleShot(true);
-    connect(m_pageReturn, &QTimer::timeout, this, &TOscilloscope::PanelRevertBackTimer);
+    connect(m_pageReturn, &QTimer::timeout, this, &TrendWindow::PanelRevertBackTimer);
 
-    connect(m_sampleRate, &QComboBox::currentIndexChanged, this, &TOscilloscope::SampleboxChange);
-    connect(m_pages, &QTabWidget::currentChanged, this, &TOscilloscope::PageControl1Change);
-    connect(m_chart, &StripChart::pressed, this, &TOscilloscope::OSC1MouseDown);
-    connect(m_chart, &StripChart::cursorMoved, this, &TOscilloscope::OSC1CursorChange);
+    connect(m_sampleRate, &QComboBox::currentIndexChanged, this, &TrendWindow::SampleboxChange);
+    connect(m_pages, &QTabWidget::currentChanged, this, &TrendWindow::PageControl1Change);
+    connect(m_chart, &StripChart::pressed, this, &TrendWindow::OSC1MouseDown);
+    connect(m_chart, &StripChart::cursorMoved, this, &TrendWindow::OSC1CursorChange);
 
     TrendView &v = m_engine.view;
     v.newRow = [this](qint64 stamp) { m_rowStamp = stamp; };
@@ -177,43 +179,43 @@ TOscilloscope::TOscilloscope(QWidget *parent, const QString &recordingPath)
     TIMEBASEChange();
 }
 
-TOscilloscope::~TOscilloscope()
+TrendWindow::~TrendWindow()
 {
     m_engine.recorder = nullptr;
     m_recorder.close();
 }
 
-QAction *TOscilloscope::command(const QString &name) const
+QAction *TrendWindow::command(const QString &name) const
 {
     return FindWindowCommand(this, name);
 }
 
-bool TOscilloscope::demonstrating() const
+bool TrendWindow::demonstrating() const
 {
     return m_demo;
 }
 
-void TOscilloscope::buildCommands()
+void TrendWindow::buildCommands()
 {
     auto add = [this](const char *name, const QString &text, const char *iconName, auto slot) {
         return AddWindowCommand(this, name, text, iconName, slot);
     };
-    add("StartB", QStringLiteral("Start Trending"), "go", &TOscilloscope::StartBClick);
-    add("StopB", QStringLiteral("Stop Trending"), "offline", &TOscilloscope::StopBClick);
-    add("ClearB", QStringLiteral("Clear trend"), "", &TOscilloscope::ClearBClick);
-    add("Recording", QStringLiteral("Recorder On"), "", &TOscilloscope::RecordingClick);
-    add("Turn_record_off", QStringLiteral("Recorder Off"), "", &TOscilloscope::Turn_record_off);
-    add("SaveRecord", QStringLiteral("Save"), "save", &TOscilloscope::SaveRecordClick);
-    add("Playback", QStringLiteral("Open"), "open", &TOscilloscope::PlaybackClick);
-    add("CustRate", QStringLiteral("Custom sample rate"), "", &TOscilloscope::CustRateClick);
+    add("StartB", QStringLiteral("Start Trending"), "go", &TrendWindow::StartBClick);
+    add("StopB", QStringLiteral("Stop Trending"), "offline", &TrendWindow::StopBClick);
+    add("ClearB", QStringLiteral("Clear trend"), "", &TrendWindow::ClearBClick);
+    add("Recording", QStringLiteral("Recorder On"), "", &TrendWindow::RecordingClick);
+    add("Turn_record_off", QStringLiteral("Recorder Off"), "", &TrendWindow::Turn_record_off);
+    add("SaveRecord", QStringLiteral("Save"), "save", &TrendWindow::SaveRecordClick);
+    add("Playback", QStringLiteral("Open"), "open", &TrendWindow::PlaybackClick);
+    add("CustRate", QStringLiteral("Custom sample rate"), "", &TrendWindow::CustRateClick);
     add("Trigger1", QStringLiteral("Triggering"), "", [this] { m_pages->setCurrentIndex(2); });
-    add("DigitalOperator1", QStringLiteral("Keypad"), "keypad", &TOscilloscope::DigitalOperator1Click);
-    add("DemoMode", QStringLiteral("Demo mode"), "", &TOscilloscope::DemoModeClick);
-    add("CloseB", QStringLiteral("Exit"), "exit", &TOscilloscope::CloseBClick);
+    add("DigitalOperator1", QStringLiteral("Keypad"), "keypad", &TrendWindow::DigitalOperator1Click);
+    add("DemoMode", QStringLiteral("Demo mode"), "", &TrendWindow::DemoModeClick);
+    add("CloseB", QStringLiteral("Exit"), "exit", &TrendWindow::CloseBClick);
     buildViewCommands();
 }
 
-QWidget *TOscilloscope::buildSignalsPage()
+QWidget *TrendWindow::buildSignalsPage()
 {
     auto *page = new QWidget(this);
     auto *grid = new QGridLayout(page);
@@ -264,7 +266,7 @@ QWidget *TOscilloscope::buildSignalsPage()
     return page;
 }
 
-QWidget *TOscilloscope::buildScalingPage()
+QWidget *TrendWindow::buildScalingPage()
 {
     auto *page = new QWidget(this);
     auto *grid = new QGridLayout(page);
@@ -301,7 +303,7 @@ QWidget *TOscilloscope::buildScalingPage()
     return page;
 }
 
-QWidget *TOscilloscope::buildTriggerPage()
+QWidget *TrendWindow::buildTriggerPage()
 {
     auto *page = new QWidget(this);
     auto *grid = new QGridLayout(page);
@@ -329,14 +331,14 @@ QWidget *TOscilloscope::buildTriggerPage()
     grid->addWidget(new QLabel(QStringLiteral("Single shot:"), page), 1, 2);
     grid->addWidget(m_singleShot, 1, 3);
     grid->setColumnStretch(4, 1);
-    connect(m_triggerChannel, &QComboBox::currentIndexChanged, this, &TOscilloscope::TriggerchannelChange);
-    connect(m_edge, &QComboBox::currentIndexChanged, this, &TOscilloscope::EdgeChange);
-    connect(m_triggerLevel, &QLineEdit::editingFinished, this, &TOscilloscope::TRIGGERLEVExit);
+    connect(m_triggerChannel, &QComboBox::currentIndexChanged, this, &TrendWindow::TriggerchannelChange);
+    connect(m_edge, &QComboBox::currentIndexChanged, this, &TrendWindow::EdgeChange);
+    connect(m_triggerLevel, &QLineEdit::editingFinished, this, &TrendWindow::TRIGGERLEVExit);
     connect(m_singleShot, &QCheckBox::toggled, this, [this](bool on) { m_engine.singleShot = on; });
     return page;
 }
 
-void TOscilloscope::rebuildSignalLists()
+void TrendWindow::rebuildSignalLists()
 {
     const ModelContext context = currentModelContext();
     m_signalListFlash = context.flashIndex;
@@ -357,7 +359,7 @@ void TOscilloscope::rebuildSignalLists()
         ShowMessage(PromptKind::Warning, QString::fromLatin1(kTrendNoSignals));
 }
 
-void TOscilloscope::showEvent(QShowEvent *event)
+void TrendWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (m_engine.running())
@@ -396,7 +398,7 @@ void TOscilloscope::showEvent(QShowEvent *event)
         exportMenu->menuAction()->setEnabled(true);
 }
 
-void TOscilloscope::prepareChart()
+void TrendWindow::prepareChart()
 {
     const double now = double(QDateTime::currentMSecsSinceEpoch());
     m_chart->setMode(ChartMode::Plot);
@@ -407,7 +409,7 @@ void TOscilloscope::prepareChart()
     applyYRange();
 }
 
-void TOscilloscope::setIdleControls(bool idle)
+void TrendWindow::setIdleControls(bool idle)
 {
     const bool playbackOnly = appState().TrendPlaybackOnly;
     const bool on = m_recorder.recordingOn;
@@ -435,7 +437,7 @@ void TOscilloscope::setIdleControls(bool idle)
         m_triggerLed->setOn(false);
 }
 
-void TOscilloscope::channelsToEngine()
+void TrendWindow::channelsToEngine()
 {
     for (int k = 0; k < kTrendChannels; ++k) {
         Row &r = m_rows[std::size_t(k)];
@@ -455,7 +457,7 @@ void TOscilloscope::channelsToEngine()
     m_engine.sampleRateText = m_sampleRate->currentText();
 }
 
-void TOscilloscope::afterLoop(std::function<void()> action)
+void TrendWindow::afterLoop(std::function<void()> action)
 {
     if (m_engine.running()) {
         m_afterLoop = std::move(action);
@@ -465,7 +467,7 @@ void TOscilloscope::afterLoop(std::function<void()> action)
     }
 }
 
-void TOscilloscope::StartBClick()
+void TrendWindow::StartBClick()
 {
     if (m_engine.running())
         return;
@@ -507,7 +509,7 @@ void TOscilloscope::StartBClick()
     }
 }
 
-void TOscilloscope::refreshLink()
+void TrendWindow::refreshLink()
 {
     const LiveLinkState state = ReadLiveLink(linkHealth(), m_engine.polledAddresses());
     for (int k = 0; k < kTrendChannels; ++k) {
@@ -531,7 +533,7 @@ void TOscilloscope::refreshLink()
         m_logLine->setText(state.noLink ? NoLinkStatusText(state) : QStringLiteral("Trending"));
 }
 
-void TOscilloscope::addPoint(const TrendPoint &p)
+void TrendWindow::addPoint(const TrendPoint &p)
 {
     Row &r = m_rows[std::size_t(p.channel)];
     m_chart->append(p.channel, double(m_rowStamp), p.plotted);
@@ -540,7 +542,7 @@ void TOscilloscope::addPoint(const TrendPoint &p)
     r.scale->setText(p.scaleText);
 }
 
-void TOscilloscope::StopBClick()
+void TrendWindow::StopBClick()
 {
     if (m_demo) {
         stopDemo();
@@ -551,7 +553,7 @@ void TOscilloscope::StopBClick()
     setIdleControls(!m_engine.running());
 }
 
-void TOscilloscope::ClearBClick()
+void TrendWindow::ClearBClick()
 {
     leavePlayback();
     m_chart->setYTitle(m_realValues->isChecked() ? QStringLiteral("Amplitude (real value)")
@@ -563,7 +565,7 @@ void TOscilloscope::ClearBClick()
     prepareChart();
 }
 
-TrendFileHeader TOscilloscope::headerNow() const
+TrendFileHeader TrendWindow::headerNow() const
 {
     TrendFileHeader h;
     h.date = QDate::currentDate();
@@ -581,7 +583,7 @@ TrendFileHeader TOscilloscope::headerNow() const
     return h;
 }
 
-void TOscilloscope::RecordingClick()
+void TrendWindow::RecordingClick()
 {
     if (m_engine.running())
         return;
@@ -592,7 +594,7 @@ void TOscilloscope::RecordingClick()
     setIdleControls(true);
 }
 
-void TOscilloscope::Turn_record_off()
+void TrendWindow::Turn_record_off()
 {
     if (m_engine.running())
         return;
@@ -601,7 +603,7 @@ void TOscilloscope::Turn_record_off()
     setIdleControls(true);
 }
 
-void TOscilloscope::SaveRecordClick()
+void TrendWindow::SaveRecordClick()
 {
     if (m_engine.running())
         return;
@@ -609,7 +611,7 @@ void TOscilloscope::SaveRecordClick()
     TrendSaveRecording(m_recorder);
 }
 
-void TOscilloscope::SampleboxChange(int index)
+void TrendWindow::SampleboxChange(int index)
 {
     if (index >= 0 && index < int(kRates.size()))
         m_engine.decimation = kRates[std::size_t(index)];
@@ -619,16 +621,16 @@ void TOscilloscope::SampleboxChange(int index)
     command(QStringLiteral("CustRate"))->setEnabled(index == 5 && !m_engine.running());
 }
 
-void TOscilloscope::CustRateClick()
+void TrendWindow::CustRateClick()
 {
-    TSMP dialog(m_engine.customRate, this);
+    TrendSampleDialog dialog(m_engine.customRate, this);
     dialog.exec();
     m_engine.customRate = dialog.rate();
     if (m_sampleRate->currentIndex() == 5)
         m_engine.decimation = qMax<quint16>(1, m_engine.customRate);
 }
 
-void TOscilloscope::TriggerchannelChange(int index)
+void TrendWindow::TriggerchannelChange(int index)
 {
     if (index == 0) {
         if (m_engine.running())
@@ -641,12 +643,12 @@ void TOscilloscope::TriggerchannelChange(int index)
         m_engine.disarmTrigger();
 }
 
-void TOscilloscope::EdgeChange(int index)
+void TrendWindow::EdgeChange(int index)
 {
     m_engine.fallingEdge = index == 1;
 }
 
-void TOscilloscope::TRIGGERLEVExit()
+void TrendWindow::TRIGGERLEVExit()
 {
     // Text that is not a number keeps the last good level.
     parseReal(m_triggerLevel->text().left(10), &m_triggerLevelValue);
@@ -655,12 +657,12 @@ void TOscilloscope::TRIGGERLEVExit()
         m_engine.triggerLevel = m_triggerLevelValue;
 }
 
-void TOscilloscope::DigitalOperator1Click()
+void TrendWindow::DigitalOperator1Click()
 {
     linkArbiter().requestKeypad(m_engine.running(), m_engine.keypadRequest);
 }
 
-void TOscilloscope::DemoModeClick()
+void TrendWindow::DemoModeClick()
 {
     if (appState().Online || m_engine.running() || m_demo)
         return;
@@ -684,7 +686,7 @@ void TOscilloscope::DemoModeClick()
     setIdleControls(true);
 }
 
-void TOscilloscope::DemoTimerTimer()
+void TrendWindow::DemoTimerTimer()
 {
     const double now = double(QDateTime::currentMSecsSinceEpoch());
     TrendValue v;
@@ -709,7 +711,7 @@ void TOscilloscope::DemoTimerTimer()
     }
 }
 
-void TOscilloscope::stopDemo()
+void TrendWindow::stopDemo()
 {
     if (!m_demo)
         return;
@@ -717,7 +719,7 @@ void TOscilloscope::stopDemo()
     m_demo = false;
 }
 
-void TOscilloscope::ElapsedtimeTimer()
+void TrendWindow::ElapsedtimeTimer()
 {
     if (!m_engine.running())
         return;
@@ -731,12 +733,12 @@ void TOscilloscope::ElapsedtimeTimer()
                            .arg(s, 2, 10, QLatin1Char('0')));
 }
 
-void TOscilloscope::CloseBClick()
+void TrendWindow::CloseBClick()
 {
     reject();
 }
 
-void TOscilloscope::reject()
+void TrendWindow::reject()
 {
     if (m_engine.running()) {
         // The loop still runs inside Start: close once it has unwound.
@@ -758,7 +760,7 @@ void TOscilloscope::reject()
     QDialog::reject();
 }
 
-void TOscilloscope::closeEvent(QCloseEvent *event)
+void TrendWindow::closeEvent(QCloseEvent *event)
 {
     if (m_engine.running()) {
         event->ignore();

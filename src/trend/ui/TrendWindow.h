@@ -4,7 +4,9 @@
 // recording file with its Save and Open, and a strip chart that receives
 // every cycle and repaints at screen pace.
 
-#include "TrendDialogs.h"
+#include "SignalColourDialog.h"
+#include "TrendLoadingWindow.h"
+#include "TrendSampleDialog.h"
 #include "report/ReportDocument.h"
 #include "trend/TrendEngine.h"
 #include "trend/TrendPlayback.h"
@@ -34,12 +36,12 @@ class QTabWidget;
 class QTimer;
 class StripChart;
 
-class TOscilloscope : public QDialog
+class TrendWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TOscilloscope(QWidget *parent = nullptr, const QString &recordingPath = TrendRecordingPath());
-    ~TOscilloscope() override;
+    explicit TrendWindow(QWidget *parent = nullptr, const QString &recordingPath = TrendRecordingPath());
+    ~TrendWindow() override;
 
     TrendEngine &engine() { return m_engine; }
     TrendRecorder &recorder() { return m_recorder; }
@@ -300,7 +302,7 @@ private:
     QSlider *m_playbackBar = nullptr;
     QLabel *m_playbackStamp = nullptr;
     QTimer *m_playbackTimer = nullptr;
-    QPointer<TLoadTrendWindow> m_loading;
+    QPointer<TrendLoadingWindow> m_loading;
     bool m_loadAbort = false;
 };
 

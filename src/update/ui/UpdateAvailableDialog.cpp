@@ -75,7 +75,7 @@ QPlainTextEdit *serverTextView(const char *name, QWidget *parent)
 
 } // namespace
 
-TUpdateAvailableDialog::TUpdateAvailableDialog(UpdateCheck &check, QWidget *parent) : QDialog(parent), m_check(check)
+UpdateAvailableDialog::UpdateAvailableDialog(UpdateCheck &check, QWidget *parent) : QDialog(parent), m_check(check)
 {
     setObjectName(QStringLiteral("UpdateAvailableDialog"));
     setWindowTitle(QStringLiteral("Automatic Update"));
@@ -101,7 +101,7 @@ TUpdateAvailableDialog::TUpdateAvailableDialog(UpdateCheck &check, QWidget *pare
     m_check.showDialog = [this](const QString &title) { ShowUpdateDialog(title); };
 }
 
-TUpdateAvailableDialog::~TUpdateAvailableDialog()
+UpdateAvailableDialog::~UpdateAvailableDialog()
 {
     // The check outlives this window.
     m_check.setStatusLabel = nullptr;
@@ -109,7 +109,7 @@ TUpdateAvailableDialog::~TUpdateAvailableDialog()
     m_check.showDialog = nullptr;
 }
 
-QWidget *TUpdateAvailableDialog::buildFirstStartPage()
+QWidget *UpdateAvailableDialog::buildFirstStartPage()
 {
     auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("FirstStartPage"));
@@ -124,8 +124,8 @@ QWidget *TUpdateAvailableDialog::buildFirstStartPage()
     m_r1->setObjectName(QStringLiteral("R1"));
     m_r2 = new QRadioButton(QStringLiteral("No, I would like to check for updates manually. (See info below)"), page);
     m_r2->setObjectName(QStringLiteral("R2"));
-    connect(m_r1, &QRadioButton::clicked, this, &TUpdateAvailableDialog::R1Click);
-    connect(m_r2, &QRadioButton::clicked, this, &TUpdateAvailableDialog::R2Click);
+    connect(m_r1, &QRadioButton::clicked, this, &UpdateAvailableDialog::R1Click);
+    connect(m_r2, &QRadioButton::clicked, this, &UpdateAvailableDialog::R2Click);
     v->addWidget(m_r1);
     v->addWidget(m_r2);
     v->addSpacing(8);
@@ -141,13 +141,13 @@ QWidget *TUpdateAvailableDialog::buildFirstStartPage()
                                    QStringLiteral("Keep the choice and close"));
     auto *proxy = MakeDialogButton(page, "FirstStartProxy", QStringLiteral("&Proxy Settings"),
                                    QStringLiteral("network"), QStringLiteral("Proxy server for the update check"));
-    connect(close, &QPushButton::clicked, this, &TUpdateAvailableDialog::CloseButtonClick);
-    connect(proxy, &QPushButton::clicked, this, &TUpdateAvailableDialog::ProxySettingsClick);
+    connect(close, &QPushButton::clicked, this, &UpdateAvailableDialog::CloseButtonClick);
+    connect(proxy, &QPushButton::clicked, this, &UpdateAvailableDialog::ProxySettingsClick);
     buttonRow(v, {proxy, close});
     return page;
 }
 
-QWidget *TUpdateAvailableDialog::buildCheckPage()
+QWidget *UpdateAvailableDialog::buildCheckPage()
 {
     auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("CheckPage"));
@@ -167,14 +167,14 @@ QWidget *TUpdateAvailableDialog::buildCheckPage()
     auto *cancel = MakeDialogButton(page, "CheckCancel", QStringLiteral("Ca&ncel"), QString(), QString());
     auto *proxy = MakeDialogButton(page, "CheckProxy", QStringLiteral("&Proxy Settings"), QStringLiteral("network"),
                                    QStringLiteral("Proxy server for the update check"));
-    connect(checkNow, &QPushButton::clicked, this, &TUpdateAvailableDialog::CheckNowClick);
-    connect(cancel, &QPushButton::clicked, this, &TUpdateAvailableDialog::reject);
-    connect(proxy, &QPushButton::clicked, this, &TUpdateAvailableDialog::ProxySettingsClick);
+    connect(checkNow, &QPushButton::clicked, this, &UpdateAvailableDialog::CheckNowClick);
+    connect(cancel, &QPushButton::clicked, this, &UpdateAvailableDialog::reject);
+    connect(proxy, &QPushButton::clicked, this, &UpdateAvailableDialog::ProxySettingsClick);
     buttonRow(v, {proxy, checkNow, cancel});
     return page;
 }
 
-QWidget *TUpdateAvailableDialog::buildAvailablePage()
+QWidget *UpdateAvailableDialog::buildAvailablePage()
 {
     auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("AvailablePage"));
@@ -192,13 +192,13 @@ QWidget *TUpdateAvailableDialog::buildAvailablePage()
     auto *updateNow = MakeDialogButton(page, "UpdateNow", QStringLiteral("&Update Now"), QStringLiteral("update"),
                                        QStringLiteral("Download and install the update"));
     m_availableCancel = MakeDialogButton(page, "AvailableCancel", QStringLiteral("&Cancel"), QString(), QString());
-    connect(updateNow, &QPushButton::clicked, this, &TUpdateAvailableDialog::UpdateNowClick);
-    connect(m_availableCancel, &QPushButton::clicked, this, &TUpdateAvailableDialog::reject);
+    connect(updateNow, &QPushButton::clicked, this, &UpdateAvailableDialog::UpdateNowClick);
+    connect(m_availableCancel, &QPushButton::clicked, this, &UpdateAvailableDialog::reject);
     buttonRow(v, {updateNow, m_availableCancel});
     return page;
 }
 
-QWidget *TUpdateAvailableDialog::buildTextPage(Page which)
+QWidget *UpdateAvailableDialog::buildTextPage(Page which)
 {
     const bool license = which == LicensePage;
     auto *page = new QWidget(this);
@@ -213,7 +213,7 @@ QWidget *TUpdateAvailableDialog::buildTextPage(Page which)
     auto *cancel = MakeDialogButton(page, license ? "LicenseCancel" : "WhatsNewCancel", QStringLiteral("&Cancel"),
                                     QString(), QString());
     connect(next, &QPushButton::clicked, this, [this] { answer(1); });
-    connect(cancel, &QPushButton::clicked, this, &TUpdateAvailableDialog::reject);
+    connect(cancel, &QPushButton::clicked, this, &UpdateAvailableDialog::reject);
     if (license) {
         m_license = view;
         m_licenseNext = next;
@@ -228,7 +228,7 @@ QWidget *TUpdateAvailableDialog::buildTextPage(Page which)
     return page;
 }
 
-QWidget *TUpdateAvailableDialog::buildFilesPage()
+QWidget *UpdateAvailableDialog::buildFilesPage()
 {
     auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("FilesPage"));
@@ -237,17 +237,17 @@ QWidget *TUpdateAvailableDialog::buildFilesPage()
     v->addWidget(textLabel(QStringLiteral("Select files to update then press Next to start update process"), page));
     m_files = new QListWidget(page);
     m_files->setObjectName(QStringLiteral("FileList"));
-    connect(m_files, &QListWidget::itemChanged, this, &TUpdateAvailableDialog::updateFileCount);
+    connect(m_files, &QListWidget::itemChanged, this, &UpdateAvailableDialog::updateFileCount);
     v->addWidget(m_files, 1);
     m_filesNext = MakeDialogButton(page, "FilesNext", QStringLiteral("&Next"), QStringLiteral("go"), QString());
     auto *cancel = MakeDialogButton(page, "FilesCancel", QStringLiteral("&Cancel"), QString(), QString());
     connect(m_filesNext, &QPushButton::clicked, this, [this] { answer(1); });
-    connect(cancel, &QPushButton::clicked, this, &TUpdateAvailableDialog::reject);
+    connect(cancel, &QPushButton::clicked, this, &UpdateAvailableDialog::reject);
     buttonRow(v, {m_filesNext, cancel});
     return page;
 }
 
-QWidget *TUpdateAvailableDialog::buildDownloadPage()
+QWidget *UpdateAvailableDialog::buildDownloadPage()
 {
     auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("DownloadPage"));
@@ -270,12 +270,12 @@ QWidget *TUpdateAvailableDialog::buildDownloadPage()
     v->addStretch(1);
     auto *abort = MakeDialogButton(page, "AbortUpdate", QStringLiteral("&Abort Update"), QString(),
                                    QStringLiteral("Stop the download; nothing is changed"));
-    connect(abort, &QPushButton::clicked, this, &TUpdateAvailableDialog::AbortUpdateClick);
+    connect(abort, &QPushButton::clicked, this, &UpdateAvailableDialog::AbortUpdateClick);
     buttonRow(v, {abort});
     return page;
 }
 
-QWidget *TUpdateAvailableDialog::buildRestartPage()
+QWidget *UpdateAvailableDialog::buildRestartPage()
 {
     auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("RestartPage"));
@@ -288,12 +288,12 @@ QWidget *TUpdateAvailableDialog::buildRestartPage()
                                      QStringLiteral("Install the verified files and restart"));
     auto *cancel = MakeDialogButton(page, "RestartCancel", QStringLiteral("&Cancel"), QString(), QString());
     connect(restart, &QPushButton::clicked, this, [this] { answer(1); });
-    connect(cancel, &QPushButton::clicked, this, &TUpdateAvailableDialog::reject);
+    connect(cancel, &QPushButton::clicked, this, &UpdateAvailableDialog::reject);
     buttonRow(v, {restart, cancel});
     return page;
 }
 
-QWidget *TUpdateAvailableDialog::buildProxyPage()
+QWidget *UpdateAvailableDialog::buildProxyPage()
 {
     auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("ProxyPage"));
@@ -329,23 +329,23 @@ QWidget *TUpdateAvailableDialog::buildProxyPage()
                                     QStringLiteral("Store the proxy settings"));
     auto *cancel =
         MakeDialogButton(page, "ProxyCancel", QStringLiteral("&Cancel"), QString(), QStringLiteral("Discard changes"));
-    connect(accept, &QPushButton::clicked, this, &TUpdateAvailableDialog::ProxyAcceptClick);
-    connect(cancel, &QPushButton::clicked, this, &TUpdateAvailableDialog::ProxyCancelClick);
+    connect(accept, &QPushButton::clicked, this, &UpdateAvailableDialog::ProxyAcceptClick);
+    connect(cancel, &QPushButton::clicked, this, &UpdateAvailableDialog::ProxyCancelClick);
     buttonRow(v, {accept, cancel});
     return page;
 }
 
-int TUpdateAvailableDialog::currentPage() const
+int UpdateAvailableDialog::currentPage() const
 {
     return m_pages->currentIndex();
 }
 
-void TUpdateAvailableDialog::showPage(int page)
+void UpdateAvailableDialog::showPage(int page)
 {
     m_pages->setCurrentIndex(page);
 }
 
-void TUpdateAvailableDialog::showEvent(QShowEvent *event)
+void UpdateAvailableDialog::showEvent(QShowEvent *event)
 {
     // The boxes show the setting whoever changed it last.
     m_notify->setChecked(m_check.UpdateNotification);
@@ -353,7 +353,7 @@ void TUpdateAvailableDialog::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
-void TUpdateAvailableDialog::setNotificationBoxes(bool on)
+void UpdateAvailableDialog::setNotificationBoxes(bool on)
 {
     m_check.setNotification(on);
     m_r1->setChecked(on);
@@ -362,7 +362,7 @@ void TUpdateAvailableDialog::setNotificationBoxes(bool on)
     m_notify2->setChecked(on);
 }
 
-void TUpdateAvailableDialog::ShowUpdateDialog(const QString &title)
+void UpdateAvailableDialog::ShowUpdateDialog(const QString &title)
 {
     m_restart = false;
     if (m_check.FirstStart) {
@@ -381,7 +381,7 @@ void TUpdateAvailableDialog::ShowUpdateDialog(const QString &title)
     m_restart = false;
 }
 
-void TUpdateAvailableDialog::ShowProxySettingDialog()
+void UpdateAvailableDialog::ShowProxySettingDialog()
 {
     ProxyReturnPage = -1;
     loadProxyControls();
@@ -389,27 +389,27 @@ void TUpdateAvailableDialog::ShowProxySettingDialog()
     exec();
 }
 
-void TUpdateAvailableDialog::R1Click()
+void UpdateAvailableDialog::R1Click()
 {
     m_notify->setChecked(m_r1->isChecked());
     m_notify2->setChecked(m_r1->isChecked());
 }
 
-void TUpdateAvailableDialog::R2Click()
+void UpdateAvailableDialog::R2Click()
 {
     m_notify->setChecked(false);
     m_notify2->setChecked(false);
 }
 
-void TUpdateAvailableDialog::CloseButtonClick()
+void UpdateAvailableDialog::CloseButtonClick()
 {
     m_check.closeFirstStart(m_r1->isChecked());
     accept();
 }
 
-void TUpdateAvailableDialog::loadProxyControls()
+void UpdateAvailableDialog::loadProxyControls()
 {
-    const ProxySettings p = LoadProxySettings(TReg(kUpdateSettingsPath), updateSecretStore());
+    const ProxySettings p = LoadProxySettings(SettingsStore(kUpdateSettingsPath), updateSecretStore());
     m_useProxy->setChecked(p.use);
     m_proxyAddress->setText(p.address);
     m_proxyPort->setText(p.port);
@@ -417,14 +417,14 @@ void TUpdateAvailableDialog::loadProxyControls()
     m_proxyPassword->setText(p.password);
 }
 
-void TUpdateAvailableDialog::ProxySettingsClick()
+void UpdateAvailableDialog::ProxySettingsClick()
 {
     ProxyReturnPage = currentPage();
     loadProxyControls();
     showPage(ProxyPage);
 }
 
-void TUpdateAvailableDialog::ProxyAcceptClick()
+void UpdateAvailableDialog::ProxyAcceptClick()
 {
     ProxySettings p;
     p.use = m_useProxy->isChecked();
@@ -437,13 +437,13 @@ void TUpdateAvailableDialog::ProxyAcceptClick()
         m_proxyPort->setFocus();
         return;
     }
-    TReg reg(kUpdateSettingsPath);
+    SettingsStore reg(kUpdateSettingsPath);
     SaveProxySettings(reg, updateSecretStore(), p);
     m_check.loadProxySettings();
     ProxyCancelClick();
 }
 
-void TUpdateAvailableDialog::ProxyCancelClick()
+void UpdateAvailableDialog::ProxyCancelClick()
 {
     if (ProxyReturnPage < 0) {
         ProxyReturnPage = 0;
@@ -453,7 +453,7 @@ void TUpdateAvailableDialog::ProxyCancelClick()
     showPage(ProxyReturnPage);
 }
 
-void TUpdateAvailableDialog::CheckNowClick()
+void UpdateAvailableDialog::CheckNowClick()
 {
     m_running = true;
     const bool found = m_check.CheckNow();
@@ -462,7 +462,7 @@ void TUpdateAvailableDialog::CheckNowClick()
         showPage(AvailablePage);
 }
 
-int TUpdateAvailableDialog::waitForAnswer(int page)
+int UpdateAvailableDialog::waitForAnswer(int page)
 {
     showPage(page);
     StepAnswer = 0;
@@ -475,14 +475,14 @@ int TUpdateAvailableDialog::waitForAnswer(int page)
     return StepAnswer;
 }
 
-void TUpdateAvailableDialog::answer(int value)
+void UpdateAvailableDialog::answer(int value)
 {
     StepAnswer = value;
     if (m_wait)
         m_wait->quit();
 }
 
-void TUpdateAvailableDialog::updateFileCount()
+void UpdateAvailableDialog::updateFileCount()
 {
     int checked = 0;
     for (int i = 0; i < m_files->count(); ++i)
@@ -492,7 +492,7 @@ void TUpdateAvailableDialog::updateFileCount()
     m_filesNext->setEnabled(checked > 0);
 }
 
-void TUpdateAvailableDialog::UpdateNowClick()
+void UpdateAvailableDialog::UpdateNowClick()
 {
     UpdateCallbacks events;
     events.whatsNew = [this](const QString &text) {
@@ -592,7 +592,7 @@ void TUpdateAvailableDialog::UpdateNowClick()
     }
 }
 
-void TUpdateAvailableDialog::AbortUpdateClick()
+void UpdateAvailableDialog::AbortUpdateClick()
 {
     if (ShowMessage(PromptKind::Confirmation, QStringLiteral("Abort update process?"), Yes | Cancel) != Yes)
         return;
@@ -601,7 +601,7 @@ void TUpdateAvailableDialog::AbortUpdateClick()
     closeWindow();
 }
 
-void TUpdateAvailableDialog::closeWindow()
+void UpdateAvailableDialog::closeWindow()
 {
     if (m_wait) {
         StepAnswer = 2;
@@ -611,7 +611,7 @@ void TUpdateAvailableDialog::closeWindow()
         done(m_restart ? Accepted : Rejected);
 }
 
-void TUpdateAvailableDialog::reject()
+void UpdateAvailableDialog::reject()
 {
     // The title bar, Esc or a Cancel button: a waiting page answers Cancel,
     // a running transfer stops. Nothing is installed after this.
@@ -624,7 +624,7 @@ void TUpdateAvailableDialog::reject()
     closeWindow();
 }
 
-void TUpdateAvailableDialog::closeEvent(QCloseEvent *event)
+void UpdateAvailableDialog::closeEvent(QCloseEvent *event)
 {
     if (m_running)
         m_check.Stop();

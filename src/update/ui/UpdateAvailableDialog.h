@@ -19,7 +19,7 @@ class QPushButton;
 class QRadioButton;
 class QStackedWidget;
 
-class TUpdateAvailableDialog : public QDialog
+class UpdateAvailableDialog : public QDialog
 {
     Q_OBJECT
 public:
@@ -35,8 +35,8 @@ public:
         ProxyPage,
     };
 
-    explicit TUpdateAvailableDialog(UpdateCheck &check, QWidget *parent = nullptr);
-    ~TUpdateAvailableDialog() override;
+    explicit UpdateAvailableDialog(UpdateCheck &check, QWidget *parent = nullptr);
+    ~UpdateAvailableDialog() override;
 
     // Modal: the first-start page, the available page or the check page.
     void ShowUpdateDialog(const QString &title);

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TDlg1::TDlg1(QWidget *parent) : QDialog(parent)
+TerminalDialog::TerminalDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TDlg1"));
     setWindowTitle(QStringLiteral("Visual Setup"));
@@ -58,8 +58,8 @@ TDlg1::TDlg1(QWidget *parent) : QDialog(parent)
     setMinimumWidth(460);
 }
 
-void TDlg1::setTerminal(const QString &title, const QString &description, const QString &programmedFor,
-                        bool changeShown)
+void TerminalDialog::setTerminal(const QString &title, const QString &description, const QString &programmedFor,
+                                 bool changeShown)
 {
     m_title->setText(QStringLiteral("Terminal: ") + title);
     m_description->setText(description);
@@ -72,7 +72,7 @@ void TDlg1::setTerminal(const QString &title, const QString &description, const 
     adjustSize();
 }
 
-bool TDlg1::execute()
+bool TerminalDialog::execute()
 {
     m_change = false;
     exec();

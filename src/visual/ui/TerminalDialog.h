@@ -7,11 +7,11 @@
 class QLabel;
 class QPushButton;
 
-class TDlg1 : public QDialog
+class TerminalDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TDlg1(QWidget *parent = nullptr);
+    explicit TerminalDialog(QWidget *parent = nullptr);
 
     void setTerminal(const QString &title, const QString &description, const QString &programmedFor, bool changeShown);
     // Shows the dialog modally; true when "&Change setting " was pressed.

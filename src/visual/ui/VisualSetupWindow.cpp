@@ -87,7 +87,7 @@ void fill(QWidget *holder, const char *const (&names)[N], const std::function<QA
 }
 } // namespace
 
-TVisu::TVisu(Hooks hooks, QWidget *parent) : QDialog(parent), m_hooks(std::move(hooks))
+VisualSetupWindow::VisualSetupWindow(Hooks hooks, QWidget *parent) : QDialog(parent), m_hooks(std::move(hooks))
 {
     initVisualResources();
     setObjectName(QStringLiteral("TVisu"));
@@ -108,7 +108,7 @@ TVisu::TVisu(Hooks hooks, QWidget *parent) : QDialog(parent), m_hooks(std::move(
     createMenus();
     createBars();
     m_frame->setCentralWidget(createCentralArea());
-    m_dialog = new TDlg1(this);
+    m_dialog = new TerminalDialog(this);
 
     resize(1000, 700);
     setMinimumSize(640, 480);
@@ -118,7 +118,7 @@ TVisu::TVisu(Hooks hooks, QWidget *parent) : QDialog(parent), m_hooks(std::move(
     RefreshHints();
 }
 
-QAction *TVisu::mirror(const QString &name)
+QAction *VisualSetupWindow::mirror(const QString &name)
 {
     auto *a = new QAction(name, this);
     a->setObjectName(name);
@@ -140,7 +140,7 @@ QAction *TVisu::mirror(const QString &name)
     return a;
 }
 
-QAction *TVisu::ownAction(const QString &name, const QString &text, const QString &iconName)
+QAction *VisualSetupWindow::ownAction(const QString &name, const QString &text, const QString &iconName)
 {
     auto *a = new QAction(ProgramIcon(iconName), text, this);
     a->setObjectName(name);
@@ -149,7 +149,7 @@ QAction *TVisu::ownAction(const QString &name, const QString &text, const QStrin
     return a;
 }
 
-void TVisu::createActions()
+void VisualSetupWindow::createActions()
 {
     for (const auto &names : {std::span<const char *const>(kFileMenu), std::span<const char *const>(kDriveMenu),
                               std::span<const char *const>(kStartupMenu), std::span<const char *const>(kHelpMenu)})
@@ -165,13 +165,13 @@ void TVisu::createActions()
     help->setShortcut(QKeySequence(Qt::Key_F1));
     connect(help, &QAction::triggered, this, [] { Get_Help(QStringLiteral("VisualSetup")); });
     QAction *scan = ownAction(QStringLiteral("ScanNetw"), QStringLiteral("Scan Network"), QStringLiteral("scan"));
-    connect(scan, &QAction::triggered, this, &TVisu::ScanNetwClick);
+    connect(scan, &QAction::triggered, this, &VisualSetupWindow::ScanNetwClick);
     QAction *view = ownAction(QStringLiteral("ShowNw"), QStringLiteral("View Network"), QStringLiteral("network"));
-    connect(view, &QAction::triggered, this, &TVisu::ShowNwClick);
+    connect(view, &QAction::triggered, this, &VisualSetupWindow::ShowNwClick);
     ownAction(QStringLiteral("Parameters"), QStringLiteral("Parameters"), QStringLiteral("parameters"));
 }
 
-void TVisu::createMenus()
+void VisualSetupWindow::createMenus()
 {
     auto *bar = new QMenuBar(m_frame);
     bar->setObjectName(QStringLiteral("VisualMenuBar"));
@@ -189,7 +189,7 @@ void TVisu::createMenus()
     m_frame->setMenuBar(bar);
 }
 
-void TVisu::createBars()
+void VisualSetupWindow::createBars()
 {
     const auto find = [this](const QString &name) { return command(name); };
     const auto newBar = [this](const QString &title, const char *name, bool textBeside) {
@@ -257,7 +257,7 @@ void TVisu::createBars()
     m_node->setObjectName(QStringLiteral("NODE1"));
     m_node->setMinimumWidth(120);
     m_node->installEventFilter(this);
-    connect(m_node, &QComboBox::currentIndexChanged, this, &TVisu::NODE1Change);
+    connect(m_node, &QComboBox::currentIndexChanged, this, &VisualSetupWindow::NODE1Change);
     m_networkBar->addWidget(m_node);
     m_networkBar->addSeparator();
     m_networkBar->addAction(command(QStringLiteral("ScanNetw")));
@@ -265,7 +265,7 @@ void TVisu::createBars()
     setNoNetwork();
 }
 
-QWidget *TVisu::createCentralArea()
+QWidget *VisualSetupWindow::createCentralArea()
 {
     auto *area = new QWidget(m_frame);
     area->setObjectName(QStringLiteral("VisualArea"));
@@ -329,7 +329,7 @@ QWidget *TVisu::createCentralArea()
     return area;
 }
 
-void TVisu::RefreshHints()
+void VisualSetupWindow::RefreshHints()
 {
     for (const TerminalDefinition &t : terminalDefinitions())
         if (TerminalButton *b = m_picture->terminal(str(t.name)))
@@ -340,12 +340,12 @@ void TVisu::RefreshHints()
     m_motor->setToolTip(motorLines.trimmed().isEmpty() ? str(functionButtons().front().hint) : motorLines);
 }
 
-void TVisu::setNetworkBarVisible(bool visible)
+void VisualSetupWindow::setNetworkBarVisible(bool visible)
 {
     m_networkBar->setVisible(visible);
 }
 
-void TVisu::terminalClick(TerminalId id)
+void VisualSetupWindow::terminalClick(TerminalId id)
 {
     const TerminalDefinition &t = terminalDefinition(id);
     m_dialog->setTerminal(str(t.title), str(t.description), TerminalProgrammedFor(id), t.changeShown);
@@ -354,19 +354,19 @@ void TVisu::terminalClick(TerminalId id)
     RefreshHints();
 }
 
-void TVisu::functionClick(const FunctionButtonDefinition &button)
+void VisualSetupWindow::functionClick(const FunctionButtonDefinition &button)
 {
     runSearch(str(button.searchText));
     RefreshHints();
 }
 
-void TVisu::runSearch(const QString &text)
+void VisualSetupWindow::runSearch(const QString &text)
 {
     if (m_hooks.search)
         m_hooks.search(text);
 }
 
-void TVisu::runMainCommand(const QString &name)
+void VisualSetupWindow::runMainCommand(const QString &name)
 {
     QAction *main = m_hooks.mainCommand ? m_hooks.mainCommand(name) : nullptr;
     if (main && main->isEnabled())
@@ -374,7 +374,7 @@ void TVisu::runMainCommand(const QString &name)
     afterCommand();
 }
 
-void TVisu::afterCommand()
+void VisualSetupWindow::afterCommand()
 {
     RefreshHints();
     refreshLinkButton();
@@ -388,7 +388,7 @@ void TVisu::afterCommand()
         fillNodeList();
 }
 
-bool TVisu::enableNetworkControls()
+bool VisualSetupWindow::enableNetworkControls()
 {
     const AppState &st = appState();
     const bool network = st.ConnectionKind != Connection::Single && st.Online;
@@ -398,7 +398,7 @@ bool TVisu::enableNetworkControls()
     return network;
 }
 
-void TVisu::refreshLinkButton()
+void VisualSetupWindow::refreshLinkButton()
 {
     const bool online = appState().Online;
     m_onlineButton->setText(online ? QStringLiteral("ONLINE") : QStringLiteral("OFFLINE"));
@@ -408,7 +408,7 @@ void TVisu::refreshLinkButton()
     m_onlineButton->setChecked(online);
 }
 
-void TVisu::setNoNetwork()
+void VisualSetupWindow::setNoNetwork()
 {
     const QSignalBlocker block(m_node);
     m_node->clear();
@@ -416,7 +416,7 @@ void TVisu::setNoNetwork()
     m_node->setCurrentIndex(0);
 }
 
-void TVisu::fillNodeList()
+void VisualSetupWindow::fillNodeList()
 {
     const QSignalBlocker block(m_node);
     const QStringList items = NodeListItems();
@@ -425,7 +425,7 @@ void TVisu::fillNodeList()
     m_node->setCurrentIndex(int(items.indexOf(QStringLiteral("Node ") + NodeNumber(appState().NodeAddress))));
 }
 
-void TVisu::prepareNodeList()
+void VisualSetupWindow::prepareNodeList()
 {
     setNoNetwork();
     if (!enableNetworkControls())
@@ -440,13 +440,13 @@ void TVisu::prepareNodeList()
     NODE1Change();
 }
 
-void TVisu::NODE1Change()
+void VisualSetupWindow::NODE1Change()
 {
     if (m_node->currentIndex() >= 0)
         ApplyNodeListEntry(m_node->currentText());
 }
 
-void TVisu::ScanNetwClick()
+void VisualSetupWindow::ScanNetwClick()
 {
     QAction *scan = m_hooks.mainCommand ? m_hooks.mainCommand(QStringLiteral("ScanNetwork")) : nullptr;
     if (scan)
@@ -455,13 +455,13 @@ void TVisu::ScanNetwClick()
     RefreshHints();
 }
 
-void TVisu::ShowNwClick()
+void VisualSetupWindow::ShowNwClick()
 {
-    TNWT tree(TNWT::ViewOnly, this);
+    NetworkTreeWindow tree(NetworkTreeWindow::ViewOnly, this);
     tree.exec();
 }
 
-void TVisu::showEvent(QShowEvent *event)
+void VisualSetupWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     RefreshHints();
@@ -470,7 +470,7 @@ void TVisu::showEvent(QShowEvent *event)
     prepareNodeList();
 }
 
-void TVisu::changeEvent(QEvent *event)
+void VisualSetupWindow::changeEvent(QEvent *event)
 {
     // Back from a dialog or another window that may have changed program
     // memory.
@@ -481,7 +481,7 @@ void TVisu::changeEvent(QEvent *event)
     QDialog::changeEvent(event);
 }
 
-bool TVisu::eventFilter(QObject *watched, QEvent *event)
+bool VisualSetupWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_node && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Backspace)
@@ -489,23 +489,23 @@ bool TVisu::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TVisu::done(int result)
+void VisualSetupWindow::done(int result)
 {
     saveBarLayout();
     QDialog::done(result);
 }
 
-void TVisu::saveBarLayout()
+void VisualSetupWindow::saveBarLayout()
 {
-    TReg(str(kVisualMenuPath))
+    SettingsStore(str(kVisualMenuPath))
         .WriteString(QStringLiteral("Layout"), QStringLiteral("State"),
                      QString::fromLatin1(m_frame->saveState().toBase64()));
 }
 
-void TVisu::restoreBarLayout()
+void VisualSetupWindow::restoreBarLayout()
 {
     const QString state =
-        TReg(str(kVisualMenuPath)).ReadString(QStringLiteral("Layout"), QStringLiteral("State"), QString());
+        SettingsStore(str(kVisualMenuPath)).ReadString(QStringLiteral("Layout"), QStringLiteral("State"), QString());
     if (!state.isEmpty())
         m_frame->restoreState(QByteArray::fromBase64(state.toLatin1()));
 }

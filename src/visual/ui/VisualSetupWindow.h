@@ -16,12 +16,12 @@ class QComboBox;
 class QMainWindow;
 class QToolBar;
 class QToolButton;
-class TDlg1;
+class TerminalDialog;
 class TerminalPicture;
 
 inline constexpr const char *kVisualMenuPath = "SOFTWARE\\ZAVO\\QZ\\VISUAL\\MENU5A";
 
-class TVisu : public QDialog
+class VisualSetupWindow : public QDialog
 {
     Q_OBJECT
 public:
@@ -32,7 +32,7 @@ public:
         // The parameter search with a fixed text, shown in the overview.
         std::function<void(const QString &text)> search;
     };
-    explicit TVisu(Hooks hooks, QWidget *parent = nullptr);
+    explicit VisualSetupWindow(Hooks hooks, QWidget *parent = nullptr);
 
     // The hints of the terminals and the motor picture, from program memory.
     void RefreshHints();
@@ -41,7 +41,7 @@ public:
     // This window's commands by name: the main window's names, and "Exit",
     // "HelpContents", "ScanNetw", "ShowNw" of its own.
     QAction *command(const QString &name) const { return m_actions.value(name); }
-    TDlg1 *terminalDialog() const { return m_dialog; }
+    TerminalDialog *terminalDialog() const { return m_dialog; }
     TerminalPicture *picture() const { return m_picture; }
     QComboBox *nodeList() const { return m_node; }
     QToolBar *networkBar() const { return m_networkBar; }
@@ -85,5 +85,5 @@ private:
     QToolButton *m_onlineButton = nullptr;
     QToolBar *m_networkBar = nullptr;
     QComboBox *m_node = nullptr;
-    TDlg1 *m_dialog = nullptr;
+    TerminalDialog *m_dialog = nullptr;
 };

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size)
 
     QByteArray data;
     const int code = CheckResponse(e, response, qsizetype(n), data);
-    if (code < 0 || code > KelError::Last)
+    if (code < 0 || code > ModbusError::Last)
         std::abort();
     if (code == 0 && data.size() != e.expectedDataLength)
         std::abort();

@@ -5,14 +5,14 @@
 #include <QSettings>
 #include <QTest>
 
-class TestTReg : public QObject
+class TestSettingsStore : public QObject
 {
     Q_OBJECT
 private:
     // Puts a raw text value where the program would find it.
     static void storeRaw(const QString &section, const QString &name, const QString &text)
     {
-        TReg reg(QStringLiteral("SOFTWARE\\ZAVO\\QZ\\SETUP"));
+        SettingsStore reg(QStringLiteral("SOFTWARE\\ZAVO\\QZ\\SETUP"));
         reg.WriteString(section, name, text);
     }
 
@@ -48,7 +48,7 @@ private Q_SLOTS:
         TestEnvironment env;
         if (write)
             storeRaw(QStringLiteral("PRG"), QStringLiteral("X"), stored);
-        TReg reg(QStringLiteral("SOFTWARE\\ZAVO\\QZ\\SETUP"));
+        SettingsStore reg(QStringLiteral("SOFTWARE\\ZAVO\\QZ\\SETUP"));
         QCOMPARE(reg.ReadInteger(QStringLiteral("PRG"), QStringLiteral("X"), intDefault), expectedInt);
         QCOMPARE(reg.ReadBool(QStringLiteral("PRG"), QStringLiteral("X"), boolDefault), expectedBool);
     }
@@ -73,14 +73,14 @@ private Q_SLOTS:
         QFETCH(int, expected);
         TestEnvironment env;
         storeRaw(QStringLiteral("COM"), QStringLiteral("ADR"), stored);
-        TReg reg(QStringLiteral("SOFTWARE\\ZAVO\\QZ\\SETUP"));
+        SettingsStore reg(QStringLiteral("SOFTWARE\\ZAVO\\QZ\\SETUP"));
         QCOMPARE(reg.ReadIntegerInRange(QStringLiteral("COM"), QStringLiteral("ADR"), maximum, minimum, 0), expected);
     }
 
     void writeEncodingAndKeyStructure()
     {
         TestEnvironment env;
-        TReg reg(QStringLiteral("SOFTWARE\\ZAVO\\QZ\\SETUP"));
+        SettingsStore reg(QStringLiteral("SOFTWARE\\ZAVO\\QZ\\SETUP"));
         reg.WriteBool(QStringLiteral("PRG"), QStringLiteral("L1"), true);
         reg.WriteBool(QStringLiteral("PRG"), QStringLiteral("L9"), false);
         reg.WriteInteger(QStringLiteral("PRG"), QStringLiteral("NSC"), -12);
@@ -114,7 +114,7 @@ private Q_SLOTS:
         QFETCH(bool, stored);
         QFETCH(int, expected);
         TestEnvironment env;
-        TReg reg(QStringLiteral("SOFTWARE\\ZAVO\\QZ\\SETUP"));
+        SettingsStore reg(QStringLiteral("SOFTWARE\\ZAVO\\QZ\\SETUP"));
         reg.WriteIntegerText(QStringLiteral("PRG"), QStringLiteral("NSC"), 254, 1, text);
         QCOMPARE(reg.ReadString(QStringLiteral("PRG"), QStringLiteral("NSC"), QStringLiteral("absent")),
                  stored ? QString::number(expected) : QStringLiteral("absent"));
@@ -123,7 +123,7 @@ private Q_SLOTS:
     void readingNeverCreates()
     {
         TestEnvironment env;
-        TReg reg(QStringLiteral("SOFTWARE\\ZAVO\\QZ\\COM\\SETTINGS"));
+        SettingsStore reg(QStringLiteral("SOFTWARE\\ZAVO\\QZ\\COM\\SETTINGS"));
         QCOMPARE(reg.ReadString(QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("d")), QStringLiteral("d"));
         reg.Section = QStringLiteral("X");
         QVERIFY(!reg.OpenPathKey());
@@ -137,12 +137,12 @@ private Q_SLOTS:
     void pathWithTrailingBackslash()
     {
         TestEnvironment env;
-        TReg a(QStringLiteral("SOFTWARE\\ZAVO\\QZ\\SETUP\\"));
-        TReg b(QStringLiteral("SOFTWARE\\ZAVO\\QZ\\SETUP"));
+        SettingsStore a(QStringLiteral("SOFTWARE\\ZAVO\\QZ\\SETUP\\"));
+        SettingsStore b(QStringLiteral("SOFTWARE\\ZAVO\\QZ\\SETUP"));
         a.WriteString(QStringLiteral("FHIS"), QStringLiteral("H1"), QStringLiteral("/tmp/a.QZT"));
         QCOMPARE(b.ReadString(QStringLiteral("FHIS"), QStringLiteral("H1"), {}), QStringLiteral("/tmp/a.QZT"));
     }
 };
 
-QTEST_GUILESS_MAIN(TestTReg)
-#include "tst_treg.moc"
+QTEST_GUILESS_MAIN(TestSettingsStore)
+#include "tst_settingsstore.moc"

@@ -1,8 +1,8 @@
-#include "comm/KelShared.h"
+#include "comm/ModbusChecksums.h"
 
 #include <QTest>
 
-class TestKelShared : public QObject
+class TestModbusChecksums : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -39,5 +39,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestKelShared)
-#include "tst_kelshared.moc"
+QTEST_GUILESS_MAIN(TestModbusChecksums)
+#include "tst_modbuschecksums.moc"

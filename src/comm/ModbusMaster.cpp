@@ -1,4 +1,4 @@
-#include "KelModbus.h"
+#include "ModbusMaster.h"
 
 #include "SerialTransport.h"
 #include "TcpTransport.h"
@@ -8,18 +8,18 @@
 
 #include <cstring>
 
-Q_LOGGING_CATEGORY(lcKelModbus, "qz.comm.modbus")
+Q_LOGGING_CATEGORY(lcModbusMaster, "qz.comm.modbus")
 
 namespace {
-TKelModbus::TransportFactory &transportFactory()
+ModbusMaster::TransportFactory &transportFactory()
 {
-    static TKelModbus::TransportFactory factory;
+    static ModbusMaster::TransportFactory factory;
     return factory;
 }
 
-std::unique_ptr<TKelModbus> &masterSlot()
+std::unique_ptr<ModbusMaster> &masterSlot()
 {
-    static std::unique_ptr<TKelModbus> master;
+    static std::unique_ptr<ModbusMaster> master;
     return master;
 }
 
@@ -54,14 +54,14 @@ bool isAborted(const bool *flag)
 bool driveAnswered(int code)
 {
     switch (code) {
-    case KelError::None:
-    case KelError::IllegalFunction:
-    case KelError::IllegalDataAddress:
-    case KelError::IllegalDataValue:
-    case KelError::DeviceFailure:
-    case KelError::MemoryParity:
-    case KelError::NegativeAck:
-    case KelError::DeviceBusy:
+    case ModbusError::None:
+    case ModbusError::IllegalFunction:
+    case ModbusError::IllegalDataAddress:
+    case ModbusError::IllegalDataValue:
+    case ModbusError::DeviceFailure:
+    case ModbusError::MemoryParity:
+    case ModbusError::NegativeAck:
+    case ModbusError::DeviceBusy:
         return true;
     default:
         return false;
@@ -69,43 +69,43 @@ bool driveAnswered(int code)
 }
 } // namespace
 
-void InitSettings(TKelModbus_Settings &settings)
+void InitSettings(ModbusMasterSettings &settings)
 {
-    settings = TKelModbus_Settings{};
+    settings = ModbusMasterSettings{};
 }
 
-void SetBaudRateFromText(TKelModbus_Settings &settings, const QString &text)
+void SetBaudRateFromText(ModbusMasterSettings &settings, const QString &text)
 {
     setFromNumber(settings.BaudRate, text, toU32);
 }
 
-void SetTransmitDelayFromText(TKelModbus_Settings &settings, const QString &text)
+void SetTransmitDelayFromText(ModbusMasterSettings &settings, const QString &text)
 {
     setFromNumber(settings.TransmitDelay, text, toU16);
 }
 
-void SetPortFromText(TKelModbus_Settings &settings, const QString &text)
+void SetPortFromText(ModbusMasterSettings &settings, const QString &text)
 {
     setFromNumber(settings.Port, text, toU16);
 }
 
-void SetResponseTimeoutFromText(TKelModbus_Settings &settings, const QString &text)
+void SetResponseTimeoutFromText(ModbusMasterSettings &settings, const QString &text)
 {
     setFromNumber(settings.ResponseTimeout, text, toU16);
 }
 
-void SetParityFromText(TKelModbus_Settings &settings, const QString &text)
+void SetParityFromText(ModbusMasterSettings &settings, const QString &text)
 {
     // Order matters: the first name the text contains wins.
     static const struct
     {
         const char *name;
-        KelParity parity;
-    } names[] = {{"even", KelParity::Even},
-                 {"mark", KelParity::Mark},
-                 {"no", KelParity::None},
-                 {"odd", KelParity::Odd},
-                 {"space", KelParity::Space}};
+        ModbusParity parity;
+    } names[] = {{"even", ModbusParity::Even},
+                 {"mark", ModbusParity::Mark},
+                 {"no", ModbusParity::None},
+                 {"odd", ModbusParity::Odd},
+                 {"space", ModbusParity::Space}};
     for (const auto &n : names) {
         if (text.contains(QLatin1String(n.name), Qt::CaseInsensitive)) {
             settings.Parity = n.parity;
@@ -114,18 +114,18 @@ void SetParityFromText(TKelModbus_Settings &settings, const QString &text)
     }
 }
 
-void SetStopBitsFromText(TKelModbus_Settings &settings, const QString &text)
+void SetStopBitsFromText(ModbusMasterSettings &settings, const QString &text)
 {
     // "1.5" before "1", or one and a half would read as one.
     if (text.contains(QLatin1String("1.5")))
-        settings.StopBits = KelStopBits::OneAndHalf;
+        settings.StopBits = ModbusStopBits::OneAndHalf;
     else if (text.contains(QLatin1Char('1')))
-        settings.StopBits = KelStopBits::One;
+        settings.StopBits = ModbusStopBits::One;
     else if (text.contains(QLatin1Char('2')))
-        settings.StopBits = KelStopBits::Two;
+        settings.StopBits = ModbusStopBits::Two;
 }
 
-QString KelErrorText(int code)
+QString ModbusErrorText(int code)
 {
     static const char *const texts[] = {
         "",
@@ -155,29 +155,29 @@ QString KelErrorText(int code)
         "Incorrect transaction identifier in response.",
         "Link busy with another request.",
     };
-    static_assert(std::size(texts) == KelError::Last + 1);
-    if (code < 0 || code > KelError::Last)
+    static_assert(std::size(texts) == ModbusError::Last + 1);
+    if (code < 0 || code > ModbusError::Last)
         return QString();
     return QString::fromLatin1(texts[code]);
 }
 
-TKelModbus::TKelModbus()
+ModbusMaster::ModbusMaster()
 {
     m_frame.reserve(kMaxResponseFrame);
     m_data.reserve(256);
 }
 
-TKelModbus::~TKelModbus()
+ModbusMaster::~ModbusMaster()
 {
     Close();
 }
 
-void TKelModbus::setTransportFactory(TransportFactory factory)
+void ModbusMaster::setTransportFactory(TransportFactory factory)
 {
     transportFactory() = std::move(factory);
 }
 
-std::unique_ptr<Transport> TKelModbus::createDefaultTransport(const TKelModbus_Settings &settings)
+std::unique_ptr<Transport> ModbusMaster::createDefaultTransport(const ModbusMasterSettings &settings)
 {
     if (IsSerialMedium(settings.Medium))
         return std::make_unique<SerialTransport>(settings);
@@ -186,7 +186,7 @@ std::unique_ptr<Transport> TKelModbus::createDefaultTransport(const TKelModbus_S
     return std::make_unique<NullTransport>();
 }
 
-bool TKelModbus::Open(const TKelModbus_Settings &settings)
+bool ModbusMaster::Open(const ModbusMasterSettings &settings)
 {
     Close();
     Settings = settings;
@@ -202,7 +202,7 @@ bool TKelModbus::Open(const TKelModbus_Settings &settings)
     return Connected;
 }
 
-bool TKelModbus::Close()
+bool ModbusMaster::Close()
 {
     bool ok = true;
     if (m_transport) {
@@ -213,40 +213,40 @@ bool TKelModbus::Close()
     return ok;
 }
 
-void TKelModbus::trace(bool enabled, const QString &line) const
+void ModbusMaster::trace(bool enabled, const QString &line) const
 {
     if (enabled)
-        qCInfo(lcKelModbus).noquote() << line;
+        qCInfo(lcModbusMaster).noquote() << line;
 }
 
-KelAnswer TKelModbus::consult(int code, KelOptions options, bool &ignored)
+ModbusAnswer ModbusMaster::consult(int code, ModbusOptions options, bool &ignored)
 {
-    if (options.testFlag(KelOption::IgnoreSilently)) {
+    if (options.testFlag(ModbusOption::IgnoreSilently)) {
         ignored = true;
-        return KelAnswer::Ignore;
+        return ModbusAnswer::Ignore;
     }
     if (!OnError)
-        return KelAnswer::Abort;
-    const KelAnswer answer = OnError(code, KelErrorText(code), options.testFlag(KelOption::MayIgnore));
-    if (answer == KelAnswer::Ignore)
+        return ModbusAnswer::Abort;
+    const ModbusAnswer answer = OnError(code, ModbusErrorText(code), options.testFlag(ModbusOption::MayIgnore));
+    if (answer == ModbusAnswer::Ignore)
         ignored = true;
-    else if (answer != KelAnswer::Retry)
-        return KelAnswer::Abort;
+    else if (answer != ModbusAnswer::Retry)
+        return ModbusAnswer::Abort;
     return answer;
 }
 
-int TKelModbus::attempt(const ResponseExpectation &expect, const bool *abortFlag, bool &abortedBeforeSend,
-                        QByteArray &responseData)
+int ModbusMaster::attempt(const ResponseExpectation &expect, const bool *abortFlag, bool &abortedBeforeSend,
+                          QByteArray &responseData)
 {
     // The response wait pumps events anyway; a zero delay needs no extra round.
     if (Settings.TransmitDelay > 0)
         PauseMs(Settings.TransmitDelay, abortFlag);
     if (isAborted(abortFlag)) {
         abortedBeforeSend = true;
-        return KelError::None;
+        return ModbusError::None;
     }
     if (!m_transport)
-        return KelError::SendFailed;
+        return ModbusError::SendFailed;
 
     // A late answer to an earlier attempt must not pass for this one's. After
     // a failed attempt it may still sit in the system's queue, unseen until
@@ -259,7 +259,7 @@ int TKelModbus::attempt(const ResponseExpectation &expect, const bool *abortFlag
     if (!m_transport->write(m_frame.constData(), m_frame.size())) {
         if (m_transport->isStream())
             m_transport->reconnect(abortFlag);
-        return KelError::SendFailed;
+        return ModbusError::SendFailed;
     }
     if (OnSend)
         OnSend(m_frame);
@@ -317,16 +317,16 @@ int TKelModbus::attempt(const ResponseExpectation &expect, const bool *abortFlag
         size -= drop;
     }
     if (size <= 0)
-        return KelError::NoResponse;
+        return ModbusError::NoResponse;
     if (OnReceive)
         OnReceive(QByteArray(response, size));
     const int code = CheckResponse(expect, response, size, responseData);
-    m_lastAttemptFailed = code != KelError::None;
+    m_lastAttemptFailed = code != ModbusError::None;
     return code;
 }
 
-int TKelModbus::transact(quint8 address, quint8 functionCode, TKelModbus_RequestOptions *options, int byteCount,
-                         const char *request, qsizetype requestSize, int expectedDataLength, QByteArray &responseData)
+int ModbusMaster::transact(quint8 address, quint8 functionCode, ModbusRequestOptions *options, int byteCount,
+                           const char *request, qsizetype requestSize, int expectedDataLength, QByteArray &responseData)
 {
     responseData.resize(0);
     // A request started from the events pumped while another one waits (a
@@ -335,20 +335,20 @@ int TKelModbus::transact(quint8 address, quint8 functionCode, TKelModbus_Request
     if (m_inTransaction) {
         if (options) {
             options->Ignored = false;
-            options->Error = KelError::LinkBusy;
+            options->Error = ModbusError::LinkBusy;
         }
-        trace(Settings.TraceEnabled, QStringLiteral("+++ Error: ") + KelErrorText(KelError::LinkBusy));
-        return KelError::LinkBusy;
+        trace(Settings.TraceEnabled, QStringLiteral("+++ Error: ") + ModbusErrorText(ModbusError::LinkBusy));
+        return ModbusError::LinkBusy;
     }
     m_inTransaction = true;
     const auto leave = qScopeGuard([this] { m_inTransaction = false; });
-    KelOptions flags = Settings.Options;
+    ModbusOptions flags = Settings.Options;
     const bool *abortFlag = &AbortRequested;
     bool traceOn = Settings.TraceEnabled;
     int limit = Settings.Retries;
     if (options) {
         options->Ignored = false;
-        options->Error = KelError::None;
+        options->Error = ModbusError::None;
         flags |= options->Options;
         if (options->AbortFlag)
             abortFlag = options->AbortFlag;
@@ -366,25 +366,25 @@ int TKelModbus::transact(quint8 address, quint8 functionCode, TKelModbus_Request
     expect.transactionId = TransactionId;
     expect.expectedDataLength = expectedDataLength;
     expect.byteCount = byteCount;
-    expect.crcHighByteFirst = flags.testFlag(KelOption::CrcHighByteFirst);
+    expect.crcHighByteFirst = flags.testFlag(ModbusOption::CrcHighByteFirst);
     int buildCode = BuildRequestFrame(expect.medium, address, functionCode, request, requestSize, TransactionId,
                                       expect.crcHighByteFirst, m_frame);
-    if (buildCode == KelError::None && (expectedDataLength < 0 || expectedDataLength > kMaxRequestData + 1))
-        buildCode = KelError::CannotFormatRequest;
+    if (buildCode == ModbusError::None && (expectedDataLength < 0 || expectedDataLength > kMaxRequestData + 1))
+        buildCode = ModbusError::CannotFormatRequest;
 
     const qint64 notAfter = options ? options->NotAfterMs : 0;
     auto expired = [notAfter] { return notAfter > 0 && waitEnvironment().nowMs() >= notAfter; };
 
     bool ignored = false;
-    int code = KelError::None;
+    int code = ModbusError::None;
     int counter = 0;
     for (;;) {
         bool abortedBeforeSend = false;
         bool attempted = false;
-        if (buildCode != KelError::None) {
+        if (buildCode != ModbusError::None) {
             code = buildCode;
         } else if (expired()) {
-            code = KelError::NoResponse;
+            code = ModbusError::NoResponse;
         } else {
             code = attempt(expect, abortFlag, abortedBeforeSend, responseData);
             attempted = true;
@@ -399,24 +399,25 @@ int TKelModbus::transact(quint8 address, quint8 functionCode, TKelModbus_Request
             else if (!isAborted(abortFlag))
                 Health->attemptFailed(address);
         }
-        if (expired() && code != KelError::None) {
+        if (expired() && code != ModbusError::None) {
             if (m_transport)
                 m_transport->dropUnsent();
             break;
         }
-        if (code == KelError::None || isAborted(abortFlag))
+        if (code == ModbusError::None || isAborted(abortFlag))
             break;
-        if (KelError::isWrongAnswer(code)) {
-            if (consult(code, flags, ignored) != KelAnswer::Retry)
+        if (ModbusError::isWrongAnswer(code)) {
+            if (consult(code, flags, ignored) != ModbusAnswer::Retry)
                 break;
             counter = 0;
         }
         ++counter;
-        trace(
-            traceOn,
-            QStringLiteral("*** Retry attempt %1 of %2 for error: %3").arg(counter).arg(limit).arg(KelErrorText(code)));
+        trace(traceOn, QStringLiteral("*** Retry attempt %1 of %2 for error: %3")
+                           .arg(counter)
+                           .arg(limit)
+                           .arg(ModbusErrorText(code)));
         if (counter >= limit) {
-            if (consult(code, flags, ignored) != KelAnswer::Retry)
+            if (consult(code, flags, ignored) != ModbusAnswer::Retry)
                 break;
             counter = 0;
         }
@@ -425,12 +426,12 @@ int TKelModbus::transact(quint8 address, quint8 functionCode, TKelModbus_Request
             break;
     }
 
-    if (Settings.Medium == KelMedium::Tcp)
+    if (Settings.Medium == LinkMedium::Tcp)
         ++TransactionId;
-    if (code != KelError::None) {
+    if (code != ModbusError::None) {
         responseData.resize(0);
-        trace(traceOn,
-              (ignored ? QStringLiteral("+++ Error (Ignored): ") : QStringLiteral("+++ Error: ")) + KelErrorText(code));
+        trace(traceOn, (ignored ? QStringLiteral("+++ Error (Ignored): ") : QStringLiteral("+++ Error: "))
+                           + ModbusErrorText(code));
     }
     if (options) {
         options->Ignored = ignored;
@@ -439,15 +440,15 @@ int TKelModbus::transact(quint8 address, quint8 functionCode, TKelModbus_Request
     return code;
 }
 
-int TKelModbus::Transact(quint8 address, quint8 functionCode, TKelModbus_RequestOptions *options,
-                         const QByteArray &requestData, int expectedDataLength, QByteArray &responseData)
+int ModbusMaster::Transact(quint8 address, quint8 functionCode, ModbusRequestOptions *options,
+                           const QByteArray &requestData, int expectedDataLength, QByteArray &responseData)
 {
     return transact(address, functionCode, options, -1, requestData.constData(), requestData.size(), expectedDataLength,
                     responseData);
 }
 
-bool TKelModbus::ReadHoldingRegisters(quint8 address, quint16 startRegister, TKelModbus_RequestOptions *options,
-                                      std::span<quint16> values)
+bool ModbusMaster::ReadHoldingRegisters(quint8 address, quint16 startRegister, ModbusRequestOptions *options,
+                                        std::span<quint16> values)
 {
     const qsizetype count = qsizetype(values.size());
     if (count < 1 || count > 125)
@@ -457,7 +458,7 @@ bool TKelModbus::ReadHoldingRegisters(quint8 address, quint16 startRegister, TKe
     const int expected = 1 + 2 * int(count);
     // A wrong byte count fails the check like any other wrong answer, so the
     // user is told why instead of the read failing without a word.
-    if (transact(address, 3, options, int(2 * count), request, 4, expected, m_data) != KelError::None)
+    if (transact(address, 3, options, int(2 * count), request, 4, expected, m_data) != ModbusError::None)
         return false;
     if (m_data.size() != expected)
         return false;
@@ -467,7 +468,7 @@ bool TKelModbus::ReadHoldingRegisters(quint8 address, quint16 startRegister, TKe
     return true;
 }
 
-bool TKelModbus::ReadHoldingRegister(quint8 address, quint16 reg, TKelModbus_RequestOptions *options, quint16 &value)
+bool ModbusMaster::ReadHoldingRegister(quint8 address, quint16 reg, ModbusRequestOptions *options, quint16 &value)
 {
     quint16 v = 0;
     const bool ok = ReadHoldingRegisters(address, reg, options, std::span<quint16>(&v, 1));
@@ -475,25 +476,25 @@ bool TKelModbus::ReadHoldingRegister(quint8 address, quint16 reg, TKelModbus_Req
     return ok;
 }
 
-bool TKelModbus::WriteSingleRegister(quint8 address, quint16 reg, TKelModbus_RequestOptions *options, quint16 value)
+bool ModbusMaster::WriteSingleRegister(quint8 address, quint16 reg, ModbusRequestOptions *options, quint16 value)
 {
     const char request[4] = {char(reg >> 8), char(reg & 0xFF), char(value >> 8), char(value & 0xFF)};
-    if (transact(address, 6, options, -1, request, 4, 4, m_data) != KelError::None)
+    if (transact(address, 6, options, -1, request, 4, 4, m_data) != ModbusError::None)
         return false;
     return m_data.size() == 4 && std::memcmp(m_data.constData(), request, 4) == 0;
 }
 
-TKelModbus &kelModbus()
+ModbusMaster &kelModbus()
 {
     auto &slot = masterSlot();
     if (!slot) {
-        slot = std::make_unique<TKelModbus>();
+        slot = std::make_unique<ModbusMaster>();
         slot->Health = &linkHealth();
     }
     return *slot;
 }
 
-void resetKelModbus()
+void resetModbusMaster()
 {
     masterSlot().reset();
 }

@@ -1,8 +1,8 @@
 #include "FakeWaitEnvironment.h"
-#include "comm/KelModbus.h"
-#include "comm/KelShared.h"
 #include "comm/LinkHealth.h"
 #include "comm/MemoryTransport.h"
+#include "comm/ModbusChecksums.h"
+#include "comm/ModbusMaster.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -42,7 +42,7 @@ struct Rig
 {
     FakeWaitEnvironment env;
     std::shared_ptr<MemoryLink> link = std::make_shared<MemoryLink>();
-    TKelModbus_Settings settings;
+    ModbusMasterSettings settings;
     // Answers to the frames, in order; an empty answer means silence.
     struct Answer
     {
@@ -51,19 +51,19 @@ struct Rig
     };
     QList<Answer> answers;
     QList<Consultation> consultations;
-    QList<KelAnswer> handlerAnswers;
+    QList<ModbusAnswer> handlerAnswers;
 
-    Rig(quint8 medium = KelMedium::Rtu)
+    Rig(quint8 medium = LinkMedium::Rtu)
     {
-        resetKelModbus();
+        resetModbusMaster();
         settings.Medium = medium;
         settings.TransmitDelay = 10;
         settings.RetryDelay = 100;
         settings.ResponseTimeout = 100;
         link->isStream = IsTcpMedium(medium);
         auto l = link;
-        TKelModbus::setTransportFactory(
-            [l](const TKelModbus_Settings &) { return std::make_unique<MemoryTransport>(l); });
+        ModbusMaster::setTransportFactory(
+            [l](const ModbusMasterSettings &) { return std::make_unique<MemoryTransport>(l); });
         link->onWrite = [this](const QByteArray &) {
             if (answers.isEmpty())
                 return;
@@ -79,13 +79,13 @@ struct Rig
         };
         kelModbus().OnError = [this](int code, const QString &text, bool mayIgnore) {
             consultations.append({code, text, mayIgnore, env.nowMs()});
-            return handlerAnswers.isEmpty() ? KelAnswer::Abort : handlerAnswers.takeFirst();
+            return handlerAnswers.isEmpty() ? ModbusAnswer::Abort : handlerAnswers.takeFirst();
         };
     }
     ~Rig()
     {
-        resetKelModbus();
-        TKelModbus::setTransportFactory(nullptr);
+        resetModbusMaster();
+        ModbusMaster::setTransportFactory(nullptr);
     }
     bool open() { return kelModbus().Open(settings); }
     void answer(const QByteArray &bytes, qint64 delayMs = 0) { answers.append({bytes, delayMs}); }
@@ -97,7 +97,7 @@ struct Rig
 };
 } // namespace
 
-class TestKelModbus : public QObject
+class TestModbusMaster : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -109,11 +109,11 @@ private Q_SLOTS:
 
     void defaults()
     {
-        TKelModbus_Settings s;
+        ModbusMasterSettings s;
         s.TraceEnabled = true;
         s.TransmitDelay = 1;
         s.Medium = 4;
-        s.Options = KelOption::MayIgnore;
+        s.Options = ModbusOption::MayIgnore;
         s.Host = QStringLiteral("10.0.0.1");
         s.PortName = QStringLiteral("/dev/ttyUSB0");
         InitSettings(s);
@@ -122,7 +122,7 @@ private Q_SLOTS:
         QCOMPARE(s.RetryDelay, quint16(100));
         QCOMPARE(s.Retries, quint8(5));
         QCOMPARE(s.Medium, quint8(1));
-        QCOMPARE(s.Options, KelOptions());
+        QCOMPARE(s.Options, ModbusOptions());
         QCOMPARE(s.BaudRate, quint32(9600));
         QCOMPARE(s.EchoSuppression, false);
         QCOMPARE(int(s.LineMode), 0);
@@ -154,8 +154,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(int, parity);
-        TKelModbus_Settings s;
-        s.Parity = KelParity(9);
+        ModbusMasterSettings s;
+        s.Parity = ModbusParity(9);
         SetParityFromText(s, text);
         QCOMPARE(int(s.Parity), parity);
     }
@@ -174,8 +174,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(int, stopBits);
-        TKelModbus_Settings s;
-        s.StopBits = KelStopBits(7);
+        ModbusMasterSettings s;
+        s.StopBits = ModbusStopBits(7);
         SetStopBitsFromText(s, text);
         QCOMPARE(int(s.StopBits), stopBits);
     }
@@ -195,7 +195,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(bool, taken);
-        TKelModbus_Settings s;
+        ModbusMasterSettings s;
         SetBaudRateFromText(s, text);
         SetTransmitDelayFromText(s, text);
         SetPortFromText(s, text);
@@ -209,7 +209,7 @@ private Q_SLOTS:
 
     void numberTooLargeForField()
     {
-        TKelModbus_Settings s;
+        ModbusMasterSettings s;
         SetPortFromText(s, QStringLiteral("70000"));
         QCOMPARE(s.Port, quint16(502));
         SetBaudRateFromText(s, QStringLiteral("70000"));
@@ -248,13 +248,13 @@ private Q_SLOTS:
         for (int i = 0; i <= 24; ++i)
             QTest::newRow(qPrintable(QString::number(i))) << i << QString::fromLatin1(texts[i]);
         QTest::newRow("nested request") << 25 << QStringLiteral("Link busy with another request.");
-        QTest::newRow("out of range") << KelError::Last + 1 << QString();
+        QTest::newRow("out of range") << ModbusError::Last + 1 << QString();
     }
     void errorTexts()
     {
         QFETCH(int, code);
         QFETCH(QString, text);
-        QCOMPARE(KelErrorText(code), text);
+        QCOMPARE(ModbusErrorText(code), text);
     }
 
     void readOneRegister()
@@ -322,8 +322,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("medium");
         QTest::addColumn<QByteArray>("wrong");
         QTest::addColumn<QByteArray>("good");
-        QTest::newRow("rtu") << int(KelMedium::Rtu) << withCrc(hex("0103041234")) << kReadOneAnswer;
-        QTest::newRow("tcp") << int(KelMedium::Tcp) << hex("0000000000050103041234") << hex("0000000000050103021234");
+        QTest::newRow("rtu") << int(LinkMedium::Rtu) << withCrc(hex("0103041234")) << kReadOneAnswer;
+        QTest::newRow("tcp") << int(LinkMedium::Tcp) << hex("0000000000050103041234") << hex("0000000000050103021234");
     }
     void byteCountMismatchIsNamed()
     {
@@ -334,12 +334,12 @@ private Q_SLOTS:
         QVERIFY(rig.open());
         rig.answer(wrong);
         rig.answer(good);
-        rig.handlerAnswers = {KelAnswer::Retry};
+        rig.handlerAnswers = {ModbusAnswer::Retry};
         quint16 value = 0;
         QVERIFY(kelModbus().ReadHoldingRegister(1, 0, nullptr, value));
         QCOMPARE(value, quint16(0x1234));
         QCOMPARE(rig.consultations.size(), 1);
-        QCOMPARE(rig.consultations.first().code, int(KelError::WrongLength));
+        QCOMPARE(rig.consultations.first().code, int(ModbusError::WrongLength));
         QCOMPARE(rig.consultations.first().text, QStringLiteral("Incorrect length in response."));
     }
 
@@ -347,22 +347,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("answerValue");
         QTest::addColumn<int>("frames");
-        QTest::newRow("abort") << int(KelAnswer::Abort) << 1;
-        QTest::newRow("ignore") << int(KelAnswer::Ignore) << 1;
-        QTest::newRow("retry then abort") << int(KelAnswer::Retry) << 2;
+        QTest::newRow("abort") << int(ModbusAnswer::Abort) << 1;
+        QTest::newRow("ignore") << int(ModbusAnswer::Ignore) << 1;
+        QTest::newRow("retry then abort") << int(ModbusAnswer::Retry) << 2;
     }
     void exceptionConsultsAtOnce()
     {
         QFETCH(int, answerValue);
-        const KelAnswer answer = KelAnswer(answerValue);
+        const ModbusAnswer answer = ModbusAnswer(answerValue);
         QFETCH(int, frames);
         Rig rig;
         QVERIFY(rig.open());
         rig.answer(hex("018302c0f1"));
         rig.answer(hex("018302c0f1"));
-        rig.handlerAnswers = {answer, KelAnswer::Abort};
-        TKelModbus_RequestOptions options;
-        options.Options = KelOption::MayIgnore;
+        rig.handlerAnswers = {answer, ModbusAnswer::Abort};
+        ModbusRequestOptions options;
+        options.Options = ModbusOption::MayIgnore;
         quint16 value = 1;
         QVERIFY(!kelModbus().ReadHoldingRegister(1, 999, &options, value));
         QCOMPARE(rig.link->written.size(), frames);
@@ -372,7 +372,7 @@ private Q_SLOTS:
         QVERIFY(rig.consultations.first().mayIgnore);
         // Asked right after the answer: no retry delay, no time-out.
         QCOMPARE(rig.consultations.first().atMs, qint64(10));
-        QCOMPARE(options.Ignored, answer == KelAnswer::Ignore);
+        QCOMPARE(options.Ignored, answer == ModbusAnswer::Ignore);
     }
 
     void wrongAnswerThenRetrySucceeds()
@@ -383,7 +383,7 @@ private Q_SLOTS:
         const QtMessageHandler previous = qInstallMessageHandler(captureTrace);
         rig.answer(hex("0203021234f133")); // slave 2 answers
         rig.answer(kReadOneAnswer);
-        rig.handlerAnswers = {KelAnswer::Retry};
+        rig.handlerAnswers = {ModbusAnswer::Retry};
         quint16 value = 0;
         const bool ok = kelModbus().ReadHoldingRegister(1, 0, nullptr, value);
         qInstallMessageHandler(previous);
@@ -402,7 +402,7 @@ private Q_SLOTS:
     {
         Rig rig;
         QVERIFY(rig.open());
-        rig.handlerAnswers = {KelAnswer::Retry, KelAnswer::Abort};
+        rig.handlerAnswers = {ModbusAnswer::Retry, ModbusAnswer::Abort};
         quint16 value = 5;
         QVERIFY(!kelModbus().ReadHoldingRegister(1, 0, nullptr, value));
         QCOMPARE(value, quint16(0));
@@ -437,7 +437,7 @@ private Q_SLOTS:
         Rig rig;
         rig.settings.Retries = quint8(settingsRetries);
         QVERIFY(rig.open());
-        TKelModbus_RequestOptions options;
+        ModbusRequestOptions options;
         options.Retries = quint8(requestRetries);
         quint16 value;
         QVERIFY(!kelModbus().ReadHoldingRegister(1, 0, &options, value));
@@ -474,12 +474,12 @@ private Q_SLOTS:
         Rig rig;
         rig.settings.Retries = 2;
         if (inSettings)
-            rig.settings.Options = KelOption::IgnoreSilently;
+            rig.settings.Options = ModbusOption::IgnoreSilently;
         QVERIFY(rig.open());
         rig.answer(hex("018302c0f1"));
-        TKelModbus_RequestOptions options;
+        ModbusRequestOptions options;
         if (!inSettings)
-            options.Options = KelOption::IgnoreSilently;
+            options.Options = ModbusOption::IgnoreSilently;
         quint16 value = 3;
         QVERIFY(!kelModbus().ReadHoldingRegister(1, 0, &options, value));
         QVERIFY(options.Ignored);
@@ -501,7 +501,7 @@ private Q_SLOTS:
         kelModbus().OnError = nullptr;
         QVERIFY(rig.open());
         rig.answer(hex("018302c0f1"));
-        TKelModbus_RequestOptions options;
+        ModbusRequestOptions options;
         quint16 value;
         QVERIFY(!kelModbus().ReadHoldingRegister(1, 0, &options, value));
         QVERIFY(!options.Ignored);
@@ -527,7 +527,7 @@ private Q_SLOTS:
         answer.append(char(sent));
         answer.append(hex("021234"));
         rig.answer(withCrc(answer));
-        TKelModbus_RequestOptions options;
+        ModbusRequestOptions options;
         options.FunctionCode = quint8(override);
         quint16 value = 0;
         QVERIFY(kelModbus().ReadHoldingRegister(1, 0, &options, value));
@@ -542,7 +542,7 @@ private Q_SLOTS:
         QVERIFY(rig.open());
         bool abort = false;
         rig.env.schedule(20, [&abort] { abort = true; });
-        TKelModbus_RequestOptions options;
+        ModbusRequestOptions options;
         options.AbortFlag = &abort;
         quint16 value = 9;
         QVERIFY(!kelModbus().ReadHoldingRegister(1, 0, &options, value));
@@ -574,7 +574,7 @@ private Q_SLOTS:
         QVERIFY(rig.open());
         bool abort = false;
         rig.env.schedule(abortAt, [&abort] { abort = true; });
-        TKelModbus_RequestOptions options;
+        ModbusRequestOptions options;
         options.AbortFlag = &abort;
         quint16 value;
         QVERIFY(!kelModbus().ReadHoldingRegister(1, 0, &options, value));
@@ -640,9 +640,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("medium");
         QTest::addColumn<QByteArray>("answer");
-        QTest::newRow("rtu") << int(KelMedium::Rtu) << hex("018302c0f1");
-        QTest::newRow("ascii") << int(KelMedium::Ascii) << QByteArray(":0183027A\r\n");
-        QTest::newRow("tcp") << int(KelMedium::Tcp) << hex("000000000003018302");
+        QTest::newRow("rtu") << int(LinkMedium::Rtu) << hex("018302c0f1");
+        QTest::newRow("ascii") << int(LinkMedium::Ascii) << QByteArray(":0183027A\r\n");
+        QTest::newRow("tcp") << int(LinkMedium::Tcp) << hex("000000000003018302");
     }
     void exceptionEndsWaitEarly()
     {
@@ -689,12 +689,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("medium");
         QTest::addColumn<bool>("echo");
-        QTest::newRow("ascii") << int(KelMedium::Ascii) << false;
-        QTest::newRow("rtu") << int(KelMedium::Rtu) << false;
-        QTest::newRow("rtu echo") << int(KelMedium::Rtu) << true;
-        QTest::newRow("tcp") << int(KelMedium::Tcp) << false;
-        QTest::newRow("none") << int(KelMedium::None) << false;
-        QTest::newRow("rtu over tcp") << int(KelMedium::RtuOverTcp) << false;
+        QTest::newRow("ascii") << int(LinkMedium::Ascii) << false;
+        QTest::newRow("rtu") << int(LinkMedium::Rtu) << false;
+        QTest::newRow("rtu echo") << int(LinkMedium::Rtu) << true;
+        QTest::newRow("tcp") << int(LinkMedium::Tcp) << false;
+        QTest::newRow("none") << int(LinkMedium::None) << false;
+        QTest::newRow("rtu over tcp") << int(LinkMedium::RtuOverTcp) << false;
     }
     void randomAnswersNeverCrash()
     {
@@ -703,7 +703,7 @@ private Q_SLOTS:
         Rig rig{quint8(medium)};
         rig.settings.Retries = 1;
         rig.settings.EchoSuppression = echo;
-        rig.settings.Options = KelOption::IgnoreSilently;
+        rig.settings.Options = ModbusOption::IgnoreSilently;
         QVERIFY(rig.open());
         QRandomGenerator rng(99 + quint32(medium));
         rig.link->onWrite = [&](const QByteArray &frame) {
@@ -732,7 +732,7 @@ private Q_SLOTS:
             const int expected = rng.bounded(2) ? 4 : 1 + 2 * rng.bounded(1, 126);
             const int code =
                 kelModbus().Transact(1, quint8(rng.bounded(1, 128)), nullptr, hex("00000001"), expected, data);
-            QVERIFY(code >= 0 && code <= KelError::Last);
+            QVERIFY(code >= 0 && code <= ModbusError::Last);
             QCOMPARE(data.size(), code == 0 ? expected : 0);
         }
     }
@@ -751,7 +751,7 @@ private Q_SLOTS:
 
     void asciiMedium()
     {
-        Rig rig(KelMedium::Ascii);
+        Rig rig(LinkMedium::Ascii);
         QVERIFY(rig.open());
         rig.answer(":0103021234B4\r\n");
         quint16 value = 0;
@@ -766,7 +766,7 @@ private Q_SLOTS:
     void crcHighByteFirst()
     {
         Rig rig;
-        rig.settings.Options = KelOption::CrcHighByteFirst;
+        rig.settings.Options = ModbusOption::CrcHighByteFirst;
         QVERIFY(rig.open());
         rig.answer(hex("010302123433b5"));
         quint16 value = 0;
@@ -783,9 +783,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("medium");
         QTest::addColumn<bool>("suppress");
         QTest::addColumn<bool>("ok");
-        QTest::newRow("rtu suppressed") << int(KelMedium::Rtu) << true << true;
-        QTest::newRow("rtu echo not expected") << int(KelMedium::Rtu) << false << false;
-        QTest::newRow("rtu over tcp has no echo") << int(KelMedium::RtuOverTcp) << true << true;
+        QTest::newRow("rtu suppressed") << int(LinkMedium::Rtu) << true << true;
+        QTest::newRow("rtu echo not expected") << int(LinkMedium::Rtu) << false << false;
+        QTest::newRow("rtu over tcp has no echo") << int(LinkMedium::RtuOverTcp) << true << true;
     }
     void echoSuppression()
     {
@@ -798,7 +798,7 @@ private Q_SLOTS:
         QVERIFY(rig.open());
         QByteArray received;
         kelModbus().OnReceive = [&received](const QByteArray &b) { received = b; };
-        const bool echoes = medium != KelMedium::RtuOverTcp;
+        const bool echoes = medium != LinkMedium::RtuOverTcp;
         rig.link->onWrite = [&](const QByteArray &frame) {
             rig.link->feed((echoes ? frame : QByteArray()) + kReadOneAnswer);
         };
@@ -838,7 +838,7 @@ private Q_SLOTS:
 
     void tcpTransactionIds()
     {
-        Rig rig(KelMedium::Tcp);
+        Rig rig(LinkMedium::Tcp);
         rig.settings.Retries = 2;
         QVERIFY(rig.open());
         rig.link->onWrite = [&](const QByteArray &frame) {
@@ -874,7 +874,7 @@ private Q_SLOTS:
 
     void tcpOtherMediaKeepId()
     {
-        Rig rig(KelMedium::RtuOverTcp);
+        Rig rig(LinkMedium::RtuOverTcp);
         QVERIFY(rig.open());
         rig.answer(kReadOneAnswer);
         quint16 value;
@@ -884,7 +884,7 @@ private Q_SLOTS:
 
     void tcpExceptionLengthThree()
     {
-        Rig rig(KelMedium::Tcp);
+        Rig rig(LinkMedium::Tcp);
         QVERIFY(rig.open());
         rig.answer(hex("000000000003018302"));
         quint16 value;
@@ -895,7 +895,7 @@ private Q_SLOTS:
 
     void tcpKeepsNewestBytes()
     {
-        Rig rig(KelMedium::Tcp);
+        Rig rig(LinkMedium::Tcp);
         QVERIFY(rig.open());
         // Junk and then the answer in one burst: only the tail counts.
         rig.answer(hex("deadbeef") + hex("0000000000050103021234"));
@@ -913,7 +913,7 @@ private Q_SLOTS:
     void sendFailure()
     {
         QFETCH(bool, stream);
-        Rig rig(stream ? KelMedium::Tcp : KelMedium::Rtu);
+        Rig rig(stream ? LinkMedium::Tcp : LinkMedium::Rtu);
         QVERIFY(rig.open());
         rig.link->failWrites = true;
         quint16 value;
@@ -928,7 +928,7 @@ private Q_SLOTS:
         Rig rig;
         quint16 value;
         QVERIFY(!kelModbus().Connected);
-        rig.handlerAnswers = {KelAnswer::Retry, KelAnswer::Abort};
+        rig.handlerAnswers = {ModbusAnswer::Retry, ModbusAnswer::Abort};
         QVERIFY(!kelModbus().ReadHoldingRegister(1, 0, nullptr, value));
         QCOMPARE(rig.consultations.size(), 2);
         QCOMPARE(rig.consultations.first().code, 13);
@@ -978,28 +978,28 @@ private Q_SLOTS:
     {
         QFETCH(int, medium);
         QFETCH(bool, opens);
-        resetKelModbus();
-        TKelModbus::setTransportFactory(nullptr);
-        TKelModbus_Settings s;
+        resetModbusMaster();
+        ModbusMaster::setTransportFactory(nullptr);
+        ModbusMasterSettings s;
         s.Medium = quint8(medium);
         s.PortName = QStringLiteral("/nonexistent/tty");
         QCOMPARE(kelModbus().Open(s), opens);
         QCOMPARE(kelModbus().transport() != nullptr, opens);
-        resetKelModbus();
+        resetModbusMaster();
     }
 
     void noTransportCannotSend()
     {
         FakeWaitEnvironment env;
-        resetKelModbus();
-        TKelModbus::setTransportFactory(nullptr);
-        TKelModbus_Settings s;
-        s.Medium = KelMedium::None;
-        s.Options = KelOption::IgnoreSilently;
+        resetModbusMaster();
+        ModbusMaster::setTransportFactory(nullptr);
+        ModbusMasterSettings s;
+        s.Medium = LinkMedium::None;
+        s.Options = ModbusOption::IgnoreSilently;
         QVERIFY(kelModbus().Open(s));
         QByteArray data;
         QCOMPARE(kelModbus().Transact(1, 3, nullptr, hex("00000001"), 3, data), 13);
-        resetKelModbus();
+        resetModbusMaster();
     }
 
     void traceLines_data()
@@ -1028,8 +1028,8 @@ private Q_SLOTS:
         rig.settings.TraceEnabled = settingsTrace;
         rig.settings.Retries = 2;
         QVERIFY(rig.open());
-        rig.handlerAnswers = {ignore ? KelAnswer::Ignore : KelAnswer::Abort};
-        TKelModbus_RequestOptions options;
+        rig.handlerAnswers = {ignore ? ModbusAnswer::Ignore : ModbusAnswer::Abort};
+        ModbusRequestOptions options;
         options.Trace = requestTrace;
         const QtMessageHandler previous = qInstallMessageHandler(captureTrace);
         quint16 value;
@@ -1061,7 +1061,7 @@ private Q_SLOTS:
         rig.env.schedule(start + 111, [&] { failingAfterFirstTimeout = linkHealth().failing(1); });
         kelModbus().OnError = [&](int, const QString &, bool) {
             silentAtPrompt = linkHealth().msSinceFailing(1);
-            return KelAnswer::Abort;
+            return ModbusAnswer::Abort;
         };
         QVERIFY(!kelModbus().ReadHoldingRegister(1, 0, nullptr, value));
         QCOMPARE(rig.link->written.size(), 6);
@@ -1100,8 +1100,8 @@ private Q_SLOTS:
         rig.settings.Retries = 1;
         QVERIFY(rig.open());
         rig.answers.append({answer, 0});
-        TKelModbus_RequestOptions options;
-        options.Options = KelOption::IgnoreSilently;
+        ModbusRequestOptions options;
+        options.Options = ModbusOption::IgnoreSilently;
         quint16 value = 0;
         kelModbus().ReadHoldingRegister(1, 0, &options, value);
         QCOMPARE(rig.link->written.size(), 1);
@@ -1115,7 +1115,7 @@ private Q_SLOTS:
         QVERIFY(rig.open());
         bool abort = false;
         rig.env.schedule(40, [&abort] { abort = true; }); // inside the first response wait
-        TKelModbus_RequestOptions options;
+        ModbusRequestOptions options;
         options.AbortFlag = &abort;
         quint16 value = 0;
         QVERIFY(!kelModbus().ReadHoldingRegister(1, 0, &options, value));
@@ -1129,8 +1129,8 @@ private Q_SLOTS:
         Rig rig;
         rig.settings.Retries = 1;
         QVERIFY(rig.open());
-        TKelModbus_RequestOptions quiet;
-        quiet.Options = KelOption::IgnoreSilently;
+        ModbusRequestOptions quiet;
+        quiet.Options = ModbusOption::IgnoreSilently;
         quint16 value = 0;
         rig.answer(kReadOneAnswer);
         QVERIFY(kelModbus().ReadHoldingRegister(1, 0, &quiet, value));
@@ -1153,13 +1153,13 @@ private Q_SLOTS:
 
     void accessorResets()
     {
-        TKelModbus *first = &kelModbus();
+        ModbusMaster *first = &kelModbus();
         first->TransactionId = 5;
-        resetKelModbus();
+        resetModbusMaster();
         QCOMPARE(kelModbus().TransactionId, quint16(0));
         QVERIFY(!kelModbus().OnError);
     }
 };
 
-QTEST_GUILESS_MAIN(TestKelModbus)
-#include "tst_kelmodbus.moc"
+QTEST_GUILESS_MAIN(TestModbusMaster)
+#include "tst_modbusmaster.moc"

@@ -1,4 +1,4 @@
-#include "KelShared.h"
+#include "ModbusChecksums.h"
 
 #include <array>
 

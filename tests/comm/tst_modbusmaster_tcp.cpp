@@ -4,7 +4,7 @@
 
 #include "MiniSlave.h"
 #include "base/Wait.h"
-#include "comm/KelModbus.h"
+#include "comm/ModbusMaster.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -12,22 +12,22 @@
 #include <QThread>
 #include <QTimer>
 
-class TestKelModbusTcp : public QObject
+class TestModbusMasterTcp : public QObject
 {
     Q_OBJECT
 private:
     std::unique_ptr<MiniSlave> m_slave;
     QList<int> m_codes;
-    QList<KelAnswer> m_answers;
+    QList<ModbusAnswer> m_answers;
 
     bool open(int medium, quint16 responseTimeout = 2000, quint16 transmitDelay = 0)
     {
-        m_slave = std::make_unique<MiniSlave>(medium == KelMedium::RtuOverTcp);
+        m_slave = std::make_unique<MiniSlave>(medium == LinkMedium::RtuOverTcp);
         for (int i = 0; i < m_slave->registers.size(); ++i)
             m_slave->registers[i] = quint16(0x4000 + i);
         if (!m_slave->listen())
             return false;
-        TKelModbus_Settings s;
+        ModbusMasterSettings s;
         s.Medium = quint8(medium);
         s.Port = m_slave->port();
         s.TransmitDelay = transmitDelay;
@@ -35,7 +35,7 @@ private:
         s.ResponseTimeout = responseTimeout;
         kelModbus().OnError = [this](int code, const QString &, bool) {
             m_codes.append(code);
-            return m_answers.isEmpty() ? KelAnswer::Abort : m_answers.takeFirst();
+            return m_answers.isEmpty() ? ModbusAnswer::Abort : m_answers.takeFirst();
         };
         return kelModbus().Open(s);
     }
@@ -43,21 +43,21 @@ private:
 private Q_SLOTS:
     void init()
     {
-        resetKelModbus();
+        resetModbusMaster();
         m_codes.clear();
         m_answers.clear();
     }
     void cleanup()
     {
-        resetKelModbus();
+        resetModbusMaster();
         m_slave.reset();
     }
 
     void readAndWrite_data()
     {
         QTest::addColumn<int>("medium");
-        QTest::newRow("modbus tcp") << int(KelMedium::Tcp);
-        QTest::newRow("rtu over tcp") << int(KelMedium::RtuOverTcp);
+        QTest::newRow("modbus tcp") << int(LinkMedium::Tcp);
+        QTest::newRow("rtu over tcp") << int(LinkMedium::RtuOverTcp);
     }
     void readAndWrite()
     {
@@ -96,7 +96,7 @@ private Q_SLOTS:
     {
         // With a 5 s time-out every read must still end as its answer lands;
         // a 5 ms poll would need at least a second for 200 reads.
-        QVERIFY(open(KelMedium::Tcp, 5000));
+        QVERIFY(open(LinkMedium::Tcp, 5000));
         QElapsedTimer clock;
         clock.start();
         quint16 value = 0;
@@ -109,13 +109,13 @@ private Q_SLOTS:
 
     void reconnectsAfterPeerClosed()
     {
-        QVERIFY(open(KelMedium::Tcp, 2000, 20));
+        QVERIFY(open(LinkMedium::Tcp, 2000, 20));
         m_slave->closeAfterRequests = 1;
         quint16 value = 0;
         QVERIFY(kelModbus().ReadHoldingRegister(1, 1, nullptr, value));
         // The slave hung up: the send fails, the link is reconnected and
         // the user's "retry" goes through.
-        m_answers = {KelAnswer::Retry};
+        m_answers = {ModbusAnswer::Retry};
         QVERIFY(kelModbus().ReadHoldingRegister(1, 2, nullptr, value));
         QCOMPARE(value, quint16(0x4002));
         QCOMPARE(m_codes, QList<int>{13});
@@ -139,13 +139,13 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(
             slave, [slave, &listening] { listening = slave->listen(); }, Qt::BlockingQueuedConnection);
         QVERIFY(listening);
-        TKelModbus_Settings s;
-        s.Medium = KelMedium::RtuOverTcp;
+        ModbusMasterSettings s;
+        s.Medium = LinkMedium::RtuOverTcp;
         s.Port = slave->port();
         s.TransmitDelay = 0;
         s.Retries = 1;
         s.ResponseTimeout = 100;
-        s.Options = KelOption::IgnoreSilently;
+        s.Options = ModbusOption::IgnoreSilently;
         QVERIFY(kelModbus().Open(s));
         quint16 value = 0;
         QVERIFY(!kelModbus().ReadHoldingRegister(1, 1, nullptr, value));
@@ -168,10 +168,10 @@ private Q_SLOTS:
 
     void abortFromAnEventEndsTheWait()
     {
-        QVERIFY(open(KelMedium::Tcp, 5000));
+        QVERIFY(open(LinkMedium::Tcp, 5000));
         bool abort = false;
         QTimer::singleShot(100, [&abort] { abort = true; });
-        TKelModbus_RequestOptions options;
+        ModbusRequestOptions options;
         options.AbortFlag = &abort;
         quint16 value = 1;
         QElapsedTimer clock;
@@ -187,10 +187,10 @@ private Q_SLOTS:
     // next request goes out on a fresh connection at its first attempt.
     void expiredRequestSendsNoMoreAndResetsTheConnection()
     {
-        QVERIFY(open(KelMedium::Tcp, 100));
+        QVERIFY(open(LinkMedium::Tcp, 100));
         m_slave->lateAnswers = 1000; // every answer comes late
         m_slave->lateMs = 400;
-        TKelModbus_RequestOptions o;
+        ModbusRequestOptions o;
         o.NotAfterMs = waitEnvironment().nowMs() + 250;
         QElapsedTimer t;
         t.start();
@@ -212,5 +212,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestKelModbusTcp)
-#include "tst_kelmodbus_tcp.moc"
+QTEST_GUILESS_MAIN(TestModbusMasterTcp)
+#include "tst_modbusmaster_tcp.moc"

@@ -16,38 +16,38 @@
 #include <memory>
 #include <span>
 
-Q_DECLARE_LOGGING_CATEGORY(lcKelModbus)
+Q_DECLARE_LOGGING_CATEGORY(lcModbusMaster)
 
-enum class KelOption : quint8 {
+enum class ModbusOption : quint8 {
     MayIgnore = 0x01,
     IgnoreSilently = 0x02,
     CrcHighByteFirst = 0x04,
 };
-Q_DECLARE_FLAGS(KelOptions, KelOption)
-Q_DECLARE_OPERATORS_FOR_FLAGS(KelOptions)
+Q_DECLARE_FLAGS(ModbusOptions, ModbusOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(ModbusOptions)
 
-enum class KelParity : quint8 { None = 0, Even = 1, Mark = 2, Odd = 3, Space = 4 };
-enum class KelStopBits : quint8 { One = 0, OneAndHalf = 1, Two = 2 };
+enum class ModbusParity : quint8 { None = 0, Even = 1, Mark = 2, Odd = 3, Space = 4 };
+enum class ModbusStopBits : quint8 { One = 0, OneAndHalf = 1, Two = 2 };
 // RS485 raises RTS while transmitting.
-enum class KelLineMode : quint8 { Plain = 0, Rs485 = 2 };
+enum class ModbusLineMode : quint8 { Plain = 0, Rs485 = 2 };
 
 // Answers of the error handler.
-enum class KelAnswer : int { Abort = 0, Ignore = 1, Retry = 2 };
+enum class ModbusAnswer : int { Abort = 0, Ignore = 1, Retry = 2 };
 
-struct TKelModbus_Settings
+struct ModbusMasterSettings
 {
     bool TraceEnabled = false;
     quint16 TransmitDelay = 50; // ms before every transmission
     quint16 RetryDelay = 100;   // ms after every failed attempt
     quint8 Retries = 5;         // attempts before the error handler is asked
-    quint8 Medium = KelMedium::Rtu;
-    KelOptions Options;
+    quint8 Medium = LinkMedium::Rtu;
+    ModbusOptions Options;
     quint32 BaudRate = 9600;
     bool EchoSuppression = false;
-    KelLineMode LineMode = KelLineMode::Plain;
-    KelParity Parity = KelParity::None;
+    ModbusLineMode LineMode = ModbusLineMode::Plain;
+    ModbusParity Parity = ModbusParity::None;
     quint8 PortNumber = 1; // 1 = first port
-    KelStopBits StopBits = KelStopBits::One;
+    ModbusStopBits StopBits = ModbusStopBits::One;
     QString Host = QStringLiteral("127.0.0.1");
     quint16 Port = 502;
     quint16 ConnectTimeout = 5000; // ms
@@ -57,53 +57,53 @@ struct TKelModbus_Settings
     QString PortName;
 };
 
-void InitSettings(TKelModbus_Settings &settings);
+void InitSettings(ModbusMasterSettings &settings);
 
 // Fill a settings record from the texts of the setup controls; a text that is
 // not a number (or names nothing) leaves the field as it was.
-void SetBaudRateFromText(TKelModbus_Settings &settings, const QString &text);
-void SetTransmitDelayFromText(TKelModbus_Settings &settings, const QString &text);
-void SetPortFromText(TKelModbus_Settings &settings, const QString &text);
-void SetResponseTimeoutFromText(TKelModbus_Settings &settings, const QString &text);
-void SetParityFromText(TKelModbus_Settings &settings, const QString &text);
-void SetStopBitsFromText(TKelModbus_Settings &settings, const QString &text);
+void SetBaudRateFromText(ModbusMasterSettings &settings, const QString &text);
+void SetTransmitDelayFromText(ModbusMasterSettings &settings, const QString &text);
+void SetPortFromText(ModbusMasterSettings &settings, const QString &text);
+void SetResponseTimeoutFromText(ModbusMasterSettings &settings, const QString &text);
+void SetParityFromText(ModbusMasterSettings &settings, const QString &text);
+void SetStopBitsFromText(ModbusMasterSettings &settings, const QString &text);
 
 // Per-request overrides; a default-constructed record overrides nothing.
-struct TKelModbus_RequestOptions
+struct ModbusRequestOptions
 {
     bool Trace = false;
     bool *AbortFlag = nullptr; // caller-owned; true ends every wait of the request
     bool Ignored = false;      // out: the failure was ignored
-    int Error = 0;             // out: the KelError of the failure, 0 on success
+    int Error = 0;             // out: the ModbusError of the failure, 0 on success
     quint8 FunctionCode = 0;   // 1..127 replaces the request's function code
     quint8 Retries = 0;        // above 0 replaces Settings.Retries
-    KelOptions Options;        // added to Settings.Options
+    ModbusOptions Options;     // added to Settings.Options
     // On the wait clock; above 0 no attempt is sent from then on, and a
     // stream link drops what it could not deliver, so a command the user
     // gave up on cannot reach the drive late.
     qint64 NotAfterMs = 0;
 };
 
-QString KelErrorText(int code);
+QString ModbusErrorText(int code);
 
-class TKelModbus
+class ModbusMaster
 {
 public:
-    using ErrorHandler = std::function<KelAnswer(int code, const QString &text, bool mayIgnore)>;
+    using ErrorHandler = std::function<ModbusAnswer(int code, const QString &text, bool mayIgnore)>;
     using Observer = std::function<void(const QByteArray &bytes)>;
-    using TransportFactory = std::function<std::unique_ptr<Transport>(const TKelModbus_Settings &)>;
+    using TransportFactory = std::function<std::unique_ptr<Transport>(const ModbusMasterSettings &)>;
 
-    TKelModbus();
-    ~TKelModbus();
-    TKelModbus(const TKelModbus &) = delete;
-    TKelModbus &operator=(const TKelModbus &) = delete;
+    ModbusMaster();
+    ~ModbusMaster();
+    ModbusMaster(const ModbusMaster &) = delete;
+    ModbusMaster &operator=(const ModbusMaster &) = delete;
 
     bool Connected = false;
     // The master's own abort flag: while set, every wait of a request without
     // an abort flag of its own ends at once (a stop of the whole program or
     // command). Whoever sets it clears it before the next request.
     bool AbortRequested = false;
-    TKelModbus_Settings Settings;
+    ModbusMasterSettings Settings;
     ErrorHandler OnError;
     Observer OnReceive; // each response after echo removal
     Observer OnSend;    // each frame sent
@@ -111,7 +111,7 @@ public:
     LinkHealth *Health = nullptr;
     quint16 TransactionId = 0;
 
-    bool Open(const TKelModbus_Settings &settings);
+    bool Open(const ModbusMasterSettings &settings);
     // Why the last Open failed, in the user's words; empty after a success.
     QString OpenError;
     bool Close();
@@ -119,15 +119,15 @@ public:
     // The single request primitive. Returns an error code; on 0 the response
     // data hold exactly expectedDataLength bytes, or none when the request was
     // aborted before anything was sent.
-    int Transact(quint8 address, quint8 functionCode, TKelModbus_RequestOptions *options, const QByteArray &requestData,
+    int Transact(quint8 address, quint8 functionCode, ModbusRequestOptions *options, const QByteArray &requestData,
                  int expectedDataLength, QByteArray &responseData);
 
     // Function 3; the number of registers is values.size(), 1..125.
-    bool ReadHoldingRegisters(quint8 address, quint16 startRegister, TKelModbus_RequestOptions *options,
+    bool ReadHoldingRegisters(quint8 address, quint16 startRegister, ModbusRequestOptions *options,
                               std::span<quint16> values);
-    bool ReadHoldingRegister(quint8 address, quint16 reg, TKelModbus_RequestOptions *options, quint16 &value);
+    bool ReadHoldingRegister(quint8 address, quint16 reg, ModbusRequestOptions *options, quint16 &value);
     // Function 6; true only when the echo equals the request.
-    bool WriteSingleRegister(quint8 address, quint16 reg, TKelModbus_RequestOptions *options, quint16 value);
+    bool WriteSingleRegister(quint8 address, quint16 reg, ModbusRequestOptions *options, quint16 value);
 
     Transport *transport() const { return m_transport.get(); }
     // A request is waiting for its answer; another one now would be refused.
@@ -136,14 +136,14 @@ public:
     // Chooses the transport for a medium at Open. Tests and in-process peers
     // install their own; nullptr restores serial / TCP / none.
     static void setTransportFactory(TransportFactory factory);
-    static std::unique_ptr<Transport> createDefaultTransport(const TKelModbus_Settings &settings);
+    static std::unique_ptr<Transport> createDefaultTransport(const ModbusMasterSettings &settings);
 
 private:
-    int transact(quint8 address, quint8 functionCode, TKelModbus_RequestOptions *options, int byteCount,
-                 const char *request, qsizetype requestSize, int expectedDataLength, QByteArray &responseData);
+    int transact(quint8 address, quint8 functionCode, ModbusRequestOptions *options, int byteCount, const char *request,
+                 qsizetype requestSize, int expectedDataLength, QByteArray &responseData);
     int attempt(const ResponseExpectation &expect, const bool *abortFlag, bool &abortedBeforeSend,
                 QByteArray &responseData);
-    KelAnswer consult(int code, KelOptions options, bool &ignored);
+    ModbusAnswer consult(int code, ModbusOptions options, bool &ignored);
     void trace(bool enabled, const QString &line) const;
 
     std::unique_ptr<Transport> m_transport;
@@ -155,6 +155,6 @@ private:
 };
 
 // The program-wide master.
-TKelModbus &kelModbus();
+ModbusMaster &kelModbus();
 // Closes it and starts afresh (tests).
-void resetKelModbus();
+void resetModbusMaster();
