@@ -31,7 +31,7 @@ QJsonValue JsonNumber(const QString &text)
 
 QString DefinitionNumber(float value, float step)
 {
-    const int decimals = DecimalsForStep(double(step), -1);
+    const int decimals = OverviewDecimals(double(step), -1);
     if (decimals >= 0)
         return FixedDecimalsText(double(value), decimals);
     return QLocale::c().toString(double(value), 'g', 7);

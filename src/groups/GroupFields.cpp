@@ -11,39 +11,6 @@
 #include <algorithm>
 #include <cmath>
 
-int LoadingDecimals(float s)
-{
-    if (s <= 1)
-        return 0;
-    if (s <= 10)
-        return 1;
-    if (s < 1000)
-        return 2;
-    if (s == 1000)
-        return 3;
-    return 4;
-}
-
-int LeavingDecimals(float s)
-{
-    if (s == 10000)
-        return 4;
-    if (s == 1000)
-        return 3;
-    if (s == 100)
-        return 2;
-    if (s == 10)
-        return 1;
-    if (s > 100 && s < 1000)
-        return 2;
-    return 0;
-}
-
-QString ShownValue(float value, int decimals)
-{
-    return QLocale::c().toString(double(value), 'f', decimals).left(10);
-}
-
 float ReadNumber(const QString &text)
 {
     static const QRegularExpression number(QStringLiteral(R"(^\s*[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?)"));

@@ -3,17 +3,13 @@
 // value is shown with, the clamp onto the values the drive can hold, and how
 // a drop-down list is filled. Shared by the group windows and the quick setup.
 
+#include "params/ValueText.h"
+
 #include <QString>
 #include <QStringList>
 
 struct ParameterRecord;
 
-// Decimals of a shown value when it is loaded from program memory, and when
-// an edit is left; both give 0..4 for the steps 1, 10, 100, 1000, 10000.
-int LoadingDecimals(float rangeStep);
-int LeavingDecimals(float rangeStep);
-// Fixed-point with that many decimals, cut to at most 10 characters.
-QString ShownValue(float value, int decimals);
 // The number an edit's text starts with; 0 when it starts with none.
 float ReadNumber(const QString &text);
 

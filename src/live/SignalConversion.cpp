@@ -28,30 +28,6 @@ bool MonitorSignalInUse(const ParameterRecord &signal)
     return signal.rangeStep > 0;
 }
 
-int MonitorDecimals(double step, int above)
-{
-    if (step <= 1)
-        return 0;
-    if (step <= 10)
-        return 1;
-    if (step <= 100)
-        return 2;
-    if (step <= 1000)
-        return 3;
-    if (step <= 10000)
-        return 4;
-    return above;
-}
-
-QString MonitorValueText(double value, int decimals)
-{
-    QString text = QLocale::c().toString(value, 'f', decimals);
-    // "-0.00" is zero to anyone reading it.
-    if (text.startsWith(QLatin1Char('-')) && QLocale::c().toDouble(text) == 0.0)
-        text.remove(0, 1);
-    return text.left(10);
-}
-
 MonitorReading ConvertMonitorValue(const ParameterRecord &signal, quint16 raw, const MonitorBases &bases,
                                    double outputCurrentMax)
 {
@@ -74,7 +50,7 @@ MonitorReading ConvertMonitorValue(const ParameterRecord &signal, quint16 raw, c
         r.maximum = bases.frequencyBase;
         break;
     case 7:
-        r.decimals = MonitorDecimals(step, 2);
+        r.decimals = SignalDecimals(step, 2);
         if (negative)
             r.value = signedRaw / step;
         else if (outputCurrentMax > 0)
@@ -95,12 +71,12 @@ MonitorReading ConvertMonitorValue(const ParameterRecord &signal, quint16 raw, c
         break;
     default: // 0, 3, 6, 8 and the plain kinds of the command line
         r.value = signedRaw / step;
-        r.decimals = MonitorDecimals(step, 4);
+        r.decimals = SignalDecimals(step, 4);
         if (signal.editType == 6)
             r.maximum = bases.voltageBase;
         break;
     }
-    r.text = known ? MonitorValueText(r.value, r.decimals) : QString::fromLatin1(kUnknownValueText);
+    r.text = known ? SignalValueText(r.value, r.decimals) : QString::fromLatin1(kUnknownValueText);
     return r;
 }
 

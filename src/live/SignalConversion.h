@@ -3,6 +3,8 @@
 // live windows show, and how user scaling changes that range. Shared by the
 // monitor, trend recorder, status window, keypad and qzctl.
 
+#include "params/ValueText.h"
+
 #include <QString>
 
 struct ParameterRecord;
@@ -36,14 +38,6 @@ bool MonitorSignalInUse(const ParameterRecord &signal);
 // A step of 0 is a table error and ends the program.
 MonitorReading ConvertMonitorValue(const ParameterRecord &signal, quint16 raw, const MonitorBases &bases,
                                    double outputCurrentMax);
-
-// Decimals by the range step: up to 1 none, up to 10 one ... up to 10000
-// four, above that `above`.
-int MonitorDecimals(double step, int above);
-
-// A number with fixed decimals, "." as decimal point, never "-0", at most 10
-// characters.
-QString MonitorValueText(double value, int decimals);
 
 // The ranges the meters of a channel run over.
 struct MeterScale

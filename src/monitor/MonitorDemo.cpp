@@ -32,7 +32,7 @@ DemoTick MonitorDemo::tick()
     r.decimals = c.decimals;
     r.minimum = 0;
     r.maximum = c.maximum;
-    r.text = MonitorValueText(r.value, r.decimals);
+    r.text = SignalValueText(r.value, r.decimals);
     t.pid.feedback = 65 + 8 * m_uniform();
     t.pid.input = 69 + 5 * m_uniform();
     t.pid.output = 67 + 5 * m_uniform();

@@ -61,7 +61,7 @@ QString PidValueText(double value, bool known)
 {
     if (!known)
         return QString::fromLatin1(kUnknownValueText);
-    return MonitorValueText(value, 2) + QStringLiteral(" %");
+    return SignalValueText(value, 2) + QStringLiteral(" %");
 }
 
 MonitorEngine::MonitorEngine(ParameterDatabase &db, LinkArbiter &arbiter) : m_db(db), m_arbiter(arbiter)

@@ -45,11 +45,6 @@ bool TrendSignalAvailable(const ParameterRecord &signal)
     return signal.rangeStep >= 0;
 }
 
-int TrendDecimals(double step)
-{
-    return MonitorDecimals(step, 0);
-}
-
 double TrendPercent(double value, double spanMax, double spanMin)
 {
     if (spanMax == -spanMin)
@@ -64,7 +59,7 @@ TrendValue ConvertTrendValue(ParameterDatabase &db, int row, quint16 raw, const 
     if (s.rangeStep == 0 && (stepDivides(type) || type == 4))
         ReportFatalError(QStringLiteral("Parameter table entry error!, NO. ") + QString::number(s.listNumber));
     TrendValue v;
-    v.decimals = TrendDecimals(s.rangeStep);
+    v.decimals = SignalDecimals(s.rangeStep, 0);
     v.spanMax = s.maximum;
     v.spanMin = s.minimum;
     const double step = s.rangeStep;
@@ -134,6 +129,6 @@ QString TrendReadoutText(int channel, const TrendValue &value, const QString &un
     if (value.digital)
         number = value.value > 0 ? QStringLiteral("Closed") : QStringLiteral("Open");
     else
-        number = MonitorValueText(value.value, value.decimals);
+        number = SignalValueText(value.value, value.decimals);
     return QStringLiteral("%1: %2 %3").arg(channel).arg(number, unit);
 }

@@ -48,10 +48,6 @@ TrendValue ConvertTrendValue(ParameterDatabase &db, int row, quint16 raw, const 
 // its maximum, any other the share of its width; an empty span gives 0.
 double TrendPercent(double value, double spanMax, double spanMin);
 
-// Decimals by the range step: 4 up to 10000, 3 up to 1000, 2 up to 100,
-// 1 up to 10, else 0.
-int TrendDecimals(double step);
-
 // "1: 30.00 Hz", or "Closed"/"Open" for a digital signal.
 QString TrendReadoutText(int channel, const TrendValue &value, const QString &unit);
 

@@ -243,7 +243,7 @@ void TrendEngine::plot(int channel, const TrendValue &v)
     }
     const QString unit = c.scaleActive ? c.scaleUnit : s.unit;
     p.readout = TrendReadoutText(channel + 1, v, unit);
-    p.scaleText = MonitorValueText(max, v.decimals) + QLatin1Char(' ') + unit;
+    p.scaleText = SignalValueText(max, v.decimals) + QLatin1Char(' ') + unit;
     c.lastValue = v.value;
     if (v.plotted && view.point)
         view.point(p);

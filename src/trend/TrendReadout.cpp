@@ -1,5 +1,7 @@
 #include "TrendReadout.h"
 
+#include "params/ValueText.h"
+
 #include <QLocale>
 #include <cmath>
 
@@ -41,12 +43,6 @@ double TrendCursorValue(double x, bool realValues, const TrendSpan &span, bool c
     if (s.max == -s.min)
         return s.max == 0 ? 0.0 : s.max * x / 100.0;
     return s.max == s.min ? 0.0 : (s.max - s.min) / 100.0 * x;
-}
-
-int TrendCursorDecimals(double rangeStep)
-{
-    const double d = std::round(rangeStep / 10.0);
-    return d < 10 && d >= 0 ? int(d) : 2;
 }
 
 QString TrendCursorText(int channel, double value, int editType, double rangeStep, const QString &unit)

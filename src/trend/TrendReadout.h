@@ -30,9 +30,6 @@ TrendSpan TrendReadoutSpan(int editType, double definitionMax, double definition
 double TrendCursorValue(double x, bool realValues, const TrendSpan &span, bool customActive,
                         const TrendSpan &customSpan);
 
-// round(step / 10) decimals when below 10, else 2.
-int TrendCursorDecimals(double rangeStep);
-
 // "2: 41.50 Hz"; "Closed" (value above 0) or "Open" for edit types above 19.
 QString TrendCursorText(int channel, double value, int editType, double rangeStep, const QString &unit);
 // "3: -" for a channel whose box is clear.

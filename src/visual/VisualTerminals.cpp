@@ -189,7 +189,7 @@ QString SettingLine(const ParameterDatabase &db, int controlMode, ParameterRef r
         return text.isNull() ? QString() : r->title + QStringLiteral(": ") + text;
     }
     return r->title + QStringLiteral(": ")
-           + FixedDecimalsText(double(r->values[slot]), DecimalsForStep(double(r->rangeStep), 2)) + QLatin1Char(' ')
+           + FixedDecimalsText(double(r->values[slot]), OverviewDecimals(double(r->rangeStep), 2)) + QLatin1Char(' ')
            + r->unit;
 }
 
@@ -207,7 +207,7 @@ QString ProgrammedForText(const ParameterDatabase &db, int controlMode, Paramete
     }
     // Unlike the hint, steps outside the table show whole numbers here.
     return code + QStringLiteral("= ")
-           + FixedDecimalsText(double(r->values[slot]), DecimalsForStep(double(r->rangeStep), 0)) + QLatin1Char(' ')
+           + FixedDecimalsText(double(r->values[slot]), OverviewDecimals(double(r->rangeStep), 0)) + QLatin1Char(' ')
            + r->unit + QLatin1Char('\n');
 }
 

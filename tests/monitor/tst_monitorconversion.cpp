@@ -112,8 +112,8 @@ private Q_SLOTS:
     {
         const MonitorReading r = ConvertMonitorValue(signal(0, 20000, 0, 10), 65534, {}, 0);
         QCOMPARE(r.text, QStringLiteral("3.2767"));
-        QCOMPARE(MonitorValueText(123456789.125, 4).size(), 10);
-        QCOMPARE(MonitorValueText(-0.0004, 2), QStringLiteral("0.00"));
+        QCOMPARE(SignalValueText(123456789.125, 4).size(), 10);
+        QCOMPARE(SignalValueText(-0.0004, 2), QStringLiteral("0.00"));
     }
 
     void notUsedHasNoText()

@@ -416,7 +416,7 @@ QWidget *MonitorWindow::buildPidPanel()
     connect(m_pidChart, &StripChart::cursorMoved, this, [this](double x) {
         for (int i = 0; i < 3; ++i) {
             if (const auto s = m_pidChart->sampleAt(i, x))
-                m_pidLabels[std::size_t(i)]->setText(MonitorValueText(s->y, 2).left(5) + QStringLiteral(" %"));
+                m_pidLabels[std::size_t(i)]->setText(SignalValueText(s->y, 2).left(5) + QStringLiteral(" %"));
         }
     });
 
