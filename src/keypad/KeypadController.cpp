@@ -126,7 +126,7 @@ void KeypadController::watchLink()
     setCommunicationLost(true);
     // Nothing but a STOP may wait for the link to come back.
     dropCommands(QString::fromLatin1(kKeypadNoLink), true);
-    if (m_state.stopPending)
+    if (m_state.commands.pending(KeypadCommand::Stop))
         showMessage(QString::fromLatin1(kStopPendingText));
 }
 
@@ -328,11 +328,11 @@ void KeypadController::Timer1Timer()
 }
 
 namespace {
-QString commandName(int command)
+QString commandName(KeypadCommand command)
 {
-    static const char *const names[] = {
-        "RUN", "RESET", "FWD/REV", "REFERENCE", "Serial control ON", "Serial control OFF"};
-    return QString::fromLatin1(names[command]);
+    static const char *const names[kKeypadCommands] = {
+        "STOP", "RUN", "RESET", "FWD/REV", "REFERENCE", "Serial control ON", "Serial control OFF"};
+    return QString::fromLatin1(names[std::size_t(command)]);
 }
 } // namespace
 
@@ -342,28 +342,25 @@ void KeypadController::notSent(const QString &name, const QString &reason, int a
     showMessage(QStringLiteral("%1 not sent: %2").arg(name, reason));
 }
 
-bool KeypadController::pend(Command command, bool &flag)
+KeypadQueueStep KeypadController::stepQueue(const KeypadQueueEvent &event)
 {
-    if (m_state.communicationLost) {
+    KeypadQueueStep step = StepKeypadQueue(m_state.commands, event);
+    m_state.commands = step.queue;
+    return step;
+}
+
+bool KeypadController::pend(KeypadCommand command)
+{
+    KeypadQueueEvent press;
+    press.kind = KeypadQueueEvent::Kind::Press;
+    press.command = command;
+    press.nowMs = waitEnvironment().nowMs();
+    press.linkDown = m_state.communicationLost;
+    if (stepQueue(press).refused) {
         notSent(commandName(command), QString::fromLatin1(kKeypadNoLink), appState().NodeAddress);
         return false;
     }
-    flag = true;
-    m_commandAt[std::size_t(command)] = waitEnvironment().nowMs();
     showMessage({});
-    return true;
-}
-
-qint64 KeypadController::notAfter(Command command) const
-{
-    return m_commandAt[std::size_t(command)] + kCommandDeadlineMs;
-}
-
-bool KeypadController::expired(Command command, int address)
-{
-    if (waitEnvironment().nowMs() <= notAfter(command))
-        return false;
-    notSent(commandName(command), QString::fromLatin1(kKeypadNoLink), address);
     return true;
 }
 
@@ -392,40 +389,37 @@ void KeypadController::cancelHandBack()
 {
     if (!m_handingBack)
         return;
-    m_state.serialOffPending = false;
+    m_state.commands.remove(KeypadCommand::SerialOff);
     setHandingBack(false);
     log(QStringLiteral("Keypad: return to REMOTE control cancelled"), appState().NodeAddress);
-    if (m_state.stopPending)
+    if (m_state.commands.pending(KeypadCommand::Stop))
         showMessage(QString::fromLatin1(kStopPendingText));
+}
+
+void KeypadController::reportDropped(const QList<KeypadCommand> &dropped, const QString &reason, int address)
+{
+    for (KeypadCommand c : dropped) {
+        if (c == KeypadCommand::Stop)
+            continue;
+        notSent(commandName(c), reason, address);
+        if (c == KeypadCommand::Reference)
+            showDriveReference();
+    }
 }
 
 void KeypadController::dropCommands(const QString &reason, bool keepStop)
 {
     const int address = appState().NodeAddress;
-    auto drop = [&](bool &flag, Command command) {
-        if (!flag)
-            return;
-        flag = false;
-        notSent(commandName(command), reason, address);
-    };
-    drop(m_state.runPending, RunCommand);
-    drop(m_state.resetPending, ResetCommand);
-    drop(m_state.directionPending, DirectionCommand);
-    if (m_state.referencePending) {
-        drop(m_state.referencePending, ReferenceCommand);
-        showDriveReference();
-    }
-    drop(m_state.serialOnPending, SerialOnCommand);
-    // The return to REMOTE control after the close question outlives an
-    // outage, like the STOP before it.
-    if (!(keepStop && m_handingBack))
-        drop(m_state.serialOffPending, SerialOffCommand);
+    KeypadQueueEvent drop;
+    drop.kind = KeypadQueueEvent::Kind::Drop;
+    drop.handingBack = m_handingBack;
+    drop.keepStop = keepStop;
+    const KeypadQueueStep step = stepQueue(drop);
+    reportDropped(step.dropped, reason, address);
     if (!keepStop && m_handingBack)
         setHandingBack(false);
-    if (!keepStop && m_state.stopPending) {
-        m_state.stopPending = false;
+    if (step.dropped.contains(KeypadCommand::Stop))
         log(QStringLiteral("Keypad: STOP command not sent (%1)").arg(reason), m_stopAddress);
-    }
 }
 
 void KeypadController::finishUpdate()
@@ -458,7 +452,7 @@ bool KeypadController::Update_status()
         // Whatever waited must not start the motor once the link returns;
         // only a STOP keeps waiting.
         dropCommands(QString::fromLatin1(kKeypadNoLink), true);
-        if (m_state.stopPending)
+        if (m_state.commands.pending(KeypadCommand::Stop))
             showMessage(QString::fromLatin1(kStopPendingText));
         finishUpdate();
         return true;
@@ -493,7 +487,7 @@ bool KeypadController::serveStop(quint16 status)
     if (view.runStopKeyEnabled)
         view.runStopKeyEnabled(true);
     if (ok) {
-        m_state.stopPending = false;
+        m_state.commands.remove(KeypadCommand::Stop);
         m_state.blinkRun = true;
         log(QStringLiteral("Keypad STOP command"), address);
         showMessage({});
@@ -503,7 +497,7 @@ bool KeypadController::serveStop(quint16 status)
     log(QStringLiteral("Keypad STOP command failed"), address);
     if (sameDrive && !(status & DriveStatus::Running)) {
         // Nothing left to stop.
-        m_state.stopPending = false;
+        m_state.commands.remove(KeypadCommand::Stop);
         log(QStringLiteral("Keypad: drive reports stopped"), address);
         showMessage(QStringLiteral("STOP command failed; the drive reports stopped"));
         return true;
@@ -514,152 +508,167 @@ bool KeypadController::serveStop(quint16 status)
 
 bool KeypadController::serveCommand(int address, quint16 status)
 {
-    KeypadState &s = m_state;
-    if (s.stopPending)
+    KeypadQueueEvent update;
+    update.kind = KeypadQueueEvent::Kind::Update;
+    update.nowMs = waitEnvironment().nowMs();
+    update.handingBack = m_handingBack;
+    const KeypadQueueStep step = stepQueue(update);
+    if (!step.dropped.isEmpty()) {
+        // Past its deadline: dropped with its message.
+        const KeypadCommand c = step.dropped.first();
+        notSent(commandName(c), QString::fromLatin1(kKeypadNoLink), address);
+        if (c == KeypadCommand::Reference)
+            showDriveReference();
+        return c != KeypadCommand::SerialOn && c != KeypadCommand::SerialOff;
+    }
+    if (!step.serve)
+        return true;
+    switch (*step.serve) {
+    case KeypadCommand::Stop:
         return serveStop(status);
+    case KeypadCommand::Run:
+        return serveRun(address, step.notAfterMs);
+    case KeypadCommand::Reset:
+        return serveReset(address, step.notAfterMs);
+    case KeypadCommand::Direction:
+        return serveDirection(address, step.notAfterMs);
+    case KeypadCommand::Reference:
+        return serveReference(address, step.notAfterMs);
+    case KeypadCommand::SerialOn:
+        return serveSerialOn(address, step.notAfterMs);
+    case KeypadCommand::SerialOff:
+        return m_handingBack ? serveHandBack(address, status) : serveSerialOff(address, step.notAfterMs);
+    }
+    return true;
+}
 
-    if (s.runPending) {
-        s.runPending = false;
-        if (expired(RunCommand, address))
-            return true;
-        if (view.runStopKeyEnabled)
-            view.runStopKeyEnabled(false);
-        bool readFailed = false;
-        const bool ok = writeCommandWord(address, DriveCommand::Run, 0, readFailed, notAfter(RunCommand));
-        if (view.runStopKeyEnabled)
-            view.runStopKeyEnabled(true);
-        if (ok) {
-            s.blinkRun = false;
-            log(QStringLiteral("Keypad RUN command"), address);
-            showMessage({});
-        } else if (readFailed) {
-            notSent(commandName(RunCommand), QString::fromLatin1(kKeypadNoLink), address);
-        } else {
-            log(QStringLiteral("Keypad RUN command failed"), address);
-            showMessage(QStringLiteral("RUN command failed"));
-        }
+bool KeypadController::serveRun(int address, qint64 notAfterMs)
+{
+    if (view.runStopKeyEnabled)
+        view.runStopKeyEnabled(false);
+    bool readFailed = false;
+    const bool ok = writeCommandWord(address, DriveCommand::Run, 0, readFailed, notAfterMs);
+    if (view.runStopKeyEnabled)
+        view.runStopKeyEnabled(true);
+    if (ok) {
+        m_state.blinkRun = false;
+        log(QStringLiteral("Keypad RUN command"), address);
+        showMessage({});
+    } else if (readFailed) {
+        notSent(commandName(KeypadCommand::Run), QString::fromLatin1(kKeypadNoLink), address);
+    } else {
+        log(QStringLiteral("Keypad RUN command failed"), address);
+        showMessage(QStringLiteral("RUN command failed"));
+    }
+    return true;
+}
+
+bool KeypadController::serveReset(int address, qint64 notAfterMs)
+{
+    if (view.resetKeyEnabled)
+        view.resetKeyEnabled(false);
+    const bool ok = WriteDriveRegisterQuiet(address, DriveRegister::CommandWord, DriveCommand::ResetFault, notAfterMs);
+    if (view.resetKeyEnabled)
+        view.resetKeyEnabled(true);
+    if (ok) {
+        m_state.blinkRun = true;
+        log(QStringLiteral("Keypad RESET command"), address);
+        showMessage({});
+    } else {
+        log(QStringLiteral("Keypad RESET command failed"), address);
+        showMessage(QStringLiteral("RESET command failed"));
+    }
+    return true;
+}
+
+bool KeypadController::serveDirection(int address, qint64 notAfterMs)
+{
+    bool readFailed = false;
+    const bool ok = m_pendingReverse ? writeCommandWord(address, DriveCommand::Reverse, 0, readFailed, notAfterMs)
+                                     : writeCommandWord(address, 0, DriveCommand::Reverse, readFailed, notAfterMs);
+    const QString name = m_pendingReverse ? QStringLiteral("REV") : QStringLiteral("FWD");
+    if (ok) {
+        log(QStringLiteral("Keypad %1 command").arg(name), address);
+        showMessage({});
+    } else if (readFailed) {
+        notSent(name, QString::fromLatin1(kKeypadNoLink), address);
+    } else {
+        log(QStringLiteral("Keypad %1 command failed").arg(name), address);
+        showMessage(name + QStringLiteral(" command failed"));
+    }
+    return true;
+}
+
+bool KeypadController::serveReference(int address, qint64 notAfterMs)
+{
+    const int step = KeypadReferenceStep(m_db.serialReference, appState().FlashIndex);
+    const EncodedReference e = EncodeReference(m_pendingReference, m_state.frequencyBase, step);
+    const QString text = ReferenceText(e.value);
+    if (WriteDriveRegisterQuiet(address, DriveRegister::FrequencyReference, e.word, notAfterMs)) {
+        m_driveReference = e.value;
+        showDriveReference();
+        log(QStringLiteral("Keypad: Set reference to ") + text + QStringLiteral(" Hz"), address);
+        showMessage({});
+    } else {
+        // The box goes back to what the drive has.
+        showDriveReference();
+        log(QStringLiteral("Keypad: Set reference to ") + text + QStringLiteral(" Hz failed"), address);
+        showMessage(QStringLiteral("Reference change failed"));
+    }
+    if (view.referenceAvailable)
+        view.referenceAvailable(m_state.frequencyBase > 0);
+    return true;
+}
+
+bool KeypadController::serveSerialOn(int address, qint64 notAfterMs)
+{
+    if (!CheckDriveStopped())
+        return false;
+    quint16 word = 0;
+    const bool ok =
+        ReadDriveRegisterQuiet(address, DriveRegister::RunCommandSource, word, notAfterMs)
+        && ReadDriveRegisterQuiet(address, DriveRegister::FrequencyCommandSource, word, notAfterMs)
+        && WriteDriveRegisterQuiet(address, DriveRegister::RunCommandSource, DriveSource::RunSerial, notAfterMs)
+        && WriteDriveRegisterQuiet(address, DriveRegister::FrequencyCommandSource, DriveSource::FrequencySerial,
+                                   notAfterMs);
+    if (!ok)
+        return false;
+    log(QStringLiteral("Keypad: Serial control turned ON"), address);
+    return true;
+}
+
+bool KeypadController::serveHandBack(int address, quint16 status)
+{
+    // After the close question: wait for the drive to stop, then go back to
+    // REMOTE; nothing to answer meanwhile.
+    if (status & DriveStatus::Running) {
+        showMessage(QString::fromLatin1(kHandingBackText));
         return true;
     }
+    if (!WriteDriveRegisterQuiet(address, DriveRegister::RunCommandSource, 0)
+        || !WriteDriveRegisterQuiet(address, DriveRegister::FrequencyCommandSource, 0))
+        return false; // still pending: tried again at the next update
+    m_state.commands.remove(KeypadCommand::SerialOff);
+    log(QStringLiteral("Keypad: Serial control turned OFF"), address);
+    const bool closeNow = m_closeWhenHandedBack;
+    setHandingBack(false);
+    if (closeNow && view.closeWindow)
+        QTimer::singleShot(0, this, [this] {
+            if (view.closeWindow)
+                view.closeWindow();
+        });
+    return true;
+}
 
-    if (s.resetPending) {
-        s.resetPending = false;
-        if (expired(ResetCommand, address))
-            return true;
-        if (view.resetKeyEnabled)
-            view.resetKeyEnabled(false);
-        const bool ok = WriteDriveRegisterQuiet(address, DriveRegister::CommandWord, DriveCommand::ResetFault,
-                                                notAfter(ResetCommand));
-        if (view.resetKeyEnabled)
-            view.resetKeyEnabled(true);
-        if (ok) {
-            s.blinkRun = true;
-            log(QStringLiteral("Keypad RESET command"), address);
-            showMessage({});
-        } else {
-            log(QStringLiteral("Keypad RESET command failed"), address);
-            showMessage(QStringLiteral("RESET command failed"));
-        }
-        return true;
-    }
-
-    if (s.directionPending) {
-        s.directionPending = false;
-        if (expired(DirectionCommand, address))
-            return true;
-        bool readFailed = false;
-        const qint64 deadline = notAfter(DirectionCommand);
-        const bool ok = m_pendingReverse ? writeCommandWord(address, DriveCommand::Reverse, 0, readFailed, deadline)
-                                         : writeCommandWord(address, 0, DriveCommand::Reverse, readFailed, deadline);
-        const QString name = m_pendingReverse ? QStringLiteral("REV") : QStringLiteral("FWD");
-        if (ok) {
-            log(QStringLiteral("Keypad %1 command").arg(name), address);
-            showMessage({});
-        } else if (readFailed) {
-            notSent(name, QString::fromLatin1(kKeypadNoLink), address);
-        } else {
-            log(QStringLiteral("Keypad %1 command failed").arg(name), address);
-            showMessage(name + QStringLiteral(" command failed"));
-        }
-        return true;
-    }
-
-    if (s.referencePending) {
-        s.referencePending = false;
-        if (expired(ReferenceCommand, address)) {
-            showDriveReference();
-            return true;
-        }
-        const int step = KeypadReferenceStep(m_db.serialReference, appState().FlashIndex);
-        const EncodedReference e = EncodeReference(m_pendingReference, s.frequencyBase, step);
-        const QString text = ReferenceText(e.value);
-        if (WriteDriveRegisterQuiet(address, DriveRegister::FrequencyReference, e.word, notAfter(ReferenceCommand))) {
-            m_driveReference = e.value;
-            showDriveReference();
-            log(QStringLiteral("Keypad: Set reference to ") + text + QStringLiteral(" Hz"), address);
-            showMessage({});
-        } else {
-            // The box goes back to what the drive has.
-            showDriveReference();
-            log(QStringLiteral("Keypad: Set reference to ") + text + QStringLiteral(" Hz failed"), address);
-            showMessage(QStringLiteral("Reference change failed"));
-        }
-        if (view.referenceAvailable)
-            view.referenceAvailable(s.frequencyBase > 0);
-        return true;
-    }
-
-    if (s.serialOnPending) {
-        s.serialOnPending = false;
-        if (expired(SerialOnCommand, address) || !CheckDriveStopped())
-            return false;
-        const qint64 deadline = notAfter(SerialOnCommand);
-        quint16 word = 0;
-        const bool ok =
-            ReadDriveRegisterQuiet(address, DriveRegister::RunCommandSource, word, deadline)
-            && ReadDriveRegisterQuiet(address, DriveRegister::FrequencyCommandSource, word, deadline)
-            && WriteDriveRegisterQuiet(address, DriveRegister::RunCommandSource, DriveSource::RunSerial, deadline)
-            && WriteDriveRegisterQuiet(address, DriveRegister::FrequencyCommandSource, DriveSource::FrequencySerial,
-                                       deadline);
-        if (!ok)
-            return false;
-        log(QStringLiteral("Keypad: Serial control turned ON"), address);
-        return true;
-    }
-
-    if (s.serialOffPending && m_handingBack) {
-        // After the close question: wait for the drive to stop, then go
-        // back to REMOTE; nothing to answer meanwhile.
-        if (status & DriveStatus::Running) {
-            showMessage(QString::fromLatin1(kHandingBackText));
-            return true;
-        }
-        if (!WriteDriveRegisterQuiet(address, DriveRegister::RunCommandSource, 0)
-            || !WriteDriveRegisterQuiet(address, DriveRegister::FrequencyCommandSource, 0))
-            return false; // still pending: tried again at the next update
-        s.serialOffPending = false;
-        log(QStringLiteral("Keypad: Serial control turned OFF"), address);
-        const bool closeNow = m_closeWhenHandedBack;
-        setHandingBack(false);
-        if (closeNow && view.closeWindow)
-            QTimer::singleShot(0, this, [this] {
-                if (view.closeWindow)
-                    view.closeWindow();
-            });
-        return true;
-    }
-
-    if (s.serialOffPending) {
-        s.serialOffPending = false;
-        if (expired(SerialOffCommand, address) || !CheckDriveStopped())
-            return false;
-        const qint64 deadline = notAfter(SerialOffCommand);
-        const bool ok = WriteDriveRegisterQuiet(address, DriveRegister::RunCommandSource, 0, deadline)
-                        && WriteDriveRegisterQuiet(address, DriveRegister::FrequencyCommandSource, 0, deadline);
-        if (!ok)
-            return false;
-        log(QStringLiteral("Keypad: Serial control turned OFF"), address);
-        return true;
-    }
+bool KeypadController::serveSerialOff(int address, qint64 notAfterMs)
+{
+    if (!CheckDriveStopped())
+        return false;
+    const bool ok = WriteDriveRegisterQuiet(address, DriveRegister::RunCommandSource, 0, notAfterMs)
+                    && WriteDriveRegisterQuiet(address, DriveRegister::FrequencyCommandSource, 0, notAfterMs);
+    if (!ok)
+        return false;
+    log(QStringLiteral("Keypad: Serial control turned OFF"), address);
     return true;
 }
 
@@ -681,7 +690,8 @@ void KeypadController::refreshDisplays(int address, quint16 status)
 
     // The entry and knob show what the drive has, unless a change of the
     // user's is on its way to it.
-    if (!s.referencePending && ReadDriveRegisterQuiet(address, DriveRegister::FrequencyReference, word)) {
+    if (!s.commands.pending(KeypadCommand::Reference)
+        && ReadDriveRegisterQuiet(address, DriveRegister::FrequencyReference, word)) {
         m_driveReference = DecodeReference(word, KeypadReferenceStep(m_db.serialReference, appState().FlashIndex));
         showDriveReference();
     }
@@ -802,13 +812,14 @@ void KeypadController::runStopKey()
     if (s.running) {
         if (!confirmed(Option::L17, kKeypadConfirmStop))
             return;
-        s.stopPending = true;
+        KeypadQueueEvent press;
+        press.kind = KeypadQueueEvent::Kind::Press;
+        press.nowMs = waitEnvironment().nowMs();
+        press.linkDown = s.communicationLost;
+        const KeypadQueueStep step = stepQueue(press);
         m_stopAddress = appState().NodeAddress;
-        // A STOP outranks a RUN pressed before it; the RUN must not follow it.
-        if (s.runPending) {
-            s.runPending = false;
+        if (step.dropped.contains(KeypadCommand::Run))
             log(QStringLiteral("Keypad: RUN command not sent (STOP pressed)"), appState().NodeAddress);
-        }
         if (s.communicationLost) {
             log(QStringLiteral("Keypad: STOP command pending (no link to the drive)"), m_stopAddress);
             showMessage(QString::fromLatin1(kStopPendingText));
@@ -816,7 +827,7 @@ void KeypadController::runStopKey()
     } else {
         if (!confirmed(Option::L16, kKeypadConfirmRun))
             return;
-        pend(RunCommand, s.runPending);
+        pend(KeypadCommand::Run);
     }
 }
 
@@ -841,7 +852,7 @@ void KeypadController::resetKey()
         return;
     }
     if (confirmed(Option::L18, kKeypadConfirmReset))
-        pend(ResetCommand, s.resetPending);
+        pend(KeypadCommand::Reset);
 }
 
 void KeypadController::monitorUpKey()
@@ -866,20 +877,20 @@ void KeypadController::directionKey()
     }
     if (!confirmed(Option::L23, kKeypadConfirmDirection))
         return;
-    if (pend(DirectionCommand, s.directionPending))
+    if (pend(KeypadCommand::Direction))
         m_pendingReverse = !s.reverse;
 }
 
 void KeypadController::serialOn()
 {
     if (m_state.open)
-        pend(SerialOnCommand, m_state.serialOnPending);
+        pend(KeypadCommand::SerialOn);
 }
 
 void KeypadController::serialOff()
 {
     if (m_state.open && !m_handingBack)
-        pend(SerialOffCommand, m_state.serialOffPending);
+        pend(KeypadCommand::SerialOff);
 }
 
 void KeypadController::knobPressed()
@@ -923,11 +934,11 @@ void KeypadController::requestReference(double value, bool moveKnob)
     const double wanted = std::min(value, s.frequencyBase);
     // Committing what the drive already has (leaving the entry, a knob
     // turned back) sends nothing.
-    if (m_driveReference && !s.referencePending && sameReference(wanted, *m_driveReference)) {
+    if (m_driveReference && !s.commands.pending(KeypadCommand::Reference) && sameReference(wanted, *m_driveReference)) {
         showDriveReference();
         return;
     }
-    if (!confirmed(Option::L19, kKeypadConfirmReference) || !pend(ReferenceCommand, s.referencePending)) {
+    if (!confirmed(Option::L19, kKeypadConfirmReference) || !pend(KeypadCommand::Reference)) {
         showDriveReference();
         return;
     }
@@ -974,23 +985,25 @@ bool KeypadController::closeQuery(bool byPoller)
         online && ((option(Option::L21) && (s.commSequence || s.commReference)) || (s.commSequence && s.running));
     if (ask) {
         switch (prompter().ask(PromptKind::Confirmation, KeypadLocalQuestion(), PromptButtons(Yes) | No | Abort)) {
-        case Yes:
-            s.stopPending = true;
+        case Yes: {
             m_stopAddress = appState().NodeAddress;
-            dropCommands(QStringLiteral("keypad closing"), true);
-            s.serialOffPending = true;
-            m_commandAt[SerialOffCommand] = waitEnvironment().nowMs();
+            KeypadQueueEvent handBack;
+            handBack.kind = KeypadQueueEvent::Kind::HandBack;
+            handBack.nowMs = waitEnvironment().nowMs();
+            handBack.handingBack = m_handingBack;
+            reportDropped(stepQueue(handBack).dropped, QStringLiteral("keypad closing"), appState().NodeAddress);
             setHandingBack(true);
             m_closeWhenHandedBack = byPoller;
             m_arbiter.keypadOpened();
             return false;
+        }
         case No:
             break;
         default:
             return false;
         }
     }
-    if (online && s.stopPending
+    if (online && s.commands.pending(KeypadCommand::Stop)
         && prompter().ask(PromptKind::Warning, QString::fromLatin1(kKeypadStopNotSent), PromptButtons(Yes) | No) != Yes)
         return false;
     return true;

@@ -13,6 +13,7 @@
 // it is written or the drive reports stopped, and a failed write is logged
 // and shown.
 
+#include "keypad/KeypadCommandQueue.h"
 #include "keypad/KeypadSignals.h"
 
 #include <QList>
@@ -37,13 +38,7 @@ struct KeypadState
     bool offline = false; // the mock-up: no traffic at all
     bool closing = false;
     bool updating = false;
-    bool stopPending = false;
-    bool runPending = false;
-    bool resetPending = false;
-    bool directionPending = false;
-    bool referencePending = false;
-    bool serialOnPending = false;
-    bool serialOffPending = false;
+    KeypadCommandQueue commands; // pressed, not yet written
     bool knobTouched = false;
     bool running = false;
     bool reverse = false;
@@ -117,7 +112,7 @@ public:
     static constexpr int kBlinkIntervalMs = 500;
     // A command other than STOP that cannot reach the drive this soon after
     // the press is not sent at all.
-    static constexpr int kCommandDeadlineMs = 1000;
+    static constexpr int kCommandDeadlineMs = int(kKeypadCommandDeadlineMs);
 
     // Showing the window: online, or the offline mock-up.
     void activate(bool offline);
@@ -169,20 +164,11 @@ public:
     void whenIdle(std::function<void()> action);
 
 private:
-    enum Command {
-        RunCommand,
-        ResetCommand,
-        DirectionCommand,
-        ReferenceCommand,
-        SerialOnCommand,
-        SerialOffCommand,
-        kCommands
-    };
     // Marks a command pending, or refuses it at once when the link is down.
-    bool pend(Command command, bool &flag);
-    // The command's deadline passed: dropped with its message.
-    bool expired(Command command, int address);
-    qint64 notAfter(Command command) const;
+    bool pend(KeypadCommand command);
+    KeypadQueueStep stepQueue(const KeypadQueueEvent &event);
+    // Messages and log lines for commands taken out unsent (a STOP has its own).
+    void reportDropped(const QList<KeypadCommand> &dropped, const QString &reason, int address);
     void notSent(const QString &name, const QString &reason, int address);
     void showDriveReference();
     void setHandingBack(bool on);
@@ -194,6 +180,13 @@ private:
     // the display refresh.
     bool serveCommand(int address, quint16 status);
     bool serveStop(quint16 status);
+    bool serveRun(int address, qint64 notAfterMs);
+    bool serveReset(int address, qint64 notAfterMs);
+    bool serveDirection(int address, qint64 notAfterMs);
+    bool serveReference(int address, qint64 notAfterMs);
+    bool serveSerialOn(int address, qint64 notAfterMs);
+    bool serveHandBack(int address, quint16 status);
+    bool serveSerialOff(int address, qint64 notAfterMs);
     bool writeCommandWord(int address, quint16 setBits, quint16 clearBits, bool &readFailed, qint64 notAfterMs = 0);
     void requestReference(double value, bool moveKnob);
     void refreshDisplays(int address, quint16 status);
@@ -217,8 +210,7 @@ private:
     double m_pendingReference = 0;
     double m_knobValue = 0;
     bool m_pendingReverse = false;
-    int m_stopAddress = 0;                       // the drive a pending STOP is for
-    std::array<qint64, kCommands> m_commandAt{}; // when each pending command was given
+    int m_stopAddress = 0; // the drive a pending STOP is for
     std::optional<double> m_driveReference;
     bool m_handingBack = false;
     bool m_closeWhenHandedBack = false;

@@ -187,7 +187,8 @@ private Q_SLOTS:
         QVERIFY(k.update());
         QVERIFY(writes(sim.network.requestLog()).isEmpty());
         QCOMPARE(sim.network.registerValue(1, 4), 2);
-        QVERIFY(!k.c.state().serialOnPending && !k.c.state().serialOffPending); // dropped, not kept
+        QVERIFY(!k.c.state().commands.pending(KeypadCommand::SerialOn)
+                && !k.c.state().commands.pending(KeypadCommand::SerialOff)); // dropped, not kept
         sim.network.clearRequestLog();
         QVERIFY(k.update());
         QVERIFY(writes(sim.network.requestLog()).isEmpty());
@@ -211,7 +212,7 @@ private Q_SLOTS:
         QVERIFY(logTexts().contains("Keypad: Set reference to 35.00 Hz, address: 1"));
 
         k.c.runStopKey();
-        QVERIFY(k.c.state().runPending);
+        QVERIFY(k.c.state().commands.pending(KeypadCommand::Run));
         sim.network.clearRequestLog();
         QVERIFY(k.update());
         QCOMPARE(traffic(sim.network.requestLog()).mid(0, 3), QStringList({"1:R239", "1:R230", "1:W230=1"}));
@@ -239,7 +240,7 @@ private Q_SLOTS:
         // STOP keeps the direction and clears the run bit; the RUN lamp
         // blinks while the drive still decelerates.
         k.c.runStopKey();
-        QVERIFY(k.c.state().stopPending);
+        QVERIFY(k.c.state().commands.pending(KeypadCommand::Stop));
         sim.network.clearRequestLog();
         QVERIFY(k.update());
         QCOMPARE(writes(sim.network.requestLog()), QStringList({"1:W230=2"}));
@@ -359,7 +360,7 @@ private Q_SLOTS:
         setOption(Option::L19, true); // a confirmation would show if anything were to go
         k.c.referenceEntered(entry);
         QCOMPARE(k.reference, QStringLiteral("25.00")); // the last good value stands
-        QVERIFY(!k.c.state().referencePending);
+        QVERIFY(!k.c.state().commands.pending(KeypadCommand::Reference));
         sim.network.clearRequestLog();
         QVERIFY(k.update());
         QVERIFY(writes(sim.network.requestLog()).isEmpty());
@@ -446,7 +447,7 @@ private Q_SLOTS:
             QCOMPARE(k.faultTexts, QStringList({shortCode, description, QString()}));
 
         k.c.resetKey();
-        QVERIFY(k.c.state().resetPending);
+        QVERIFY(k.c.state().commands.pending(KeypadCommand::Reset));
         sim.network.clearRequestLog();
         QVERIFY(k.update());
         QCOMPARE(writes(sim.network.requestLog()), QStringList({"1:W230=8"}));
@@ -472,7 +473,7 @@ private Q_SLOTS:
         sim.network.clearRequestLog();
         QVERIFY(k.update());
         QCOMPARE(writes(sim.network.requestLog()), QStringList({"1:W230=1"})); // RUN first
-        QVERIFY(k.c.state().referencePending);
+        QVERIFY(k.c.state().commands.pending(KeypadCommand::Reference));
         sim.network.clearRequestLog();
         QVERIFY(k.update());
         QCOMPARE(writes(sim.network.requestLog()), QStringList({"1:W231=2000"}));
@@ -492,8 +493,8 @@ private Q_SLOTS:
         // The Exit question's Yes while a RUN waits: the RUN must not follow the STOP.
         prompts.expect(KeypadLocalQuestion(), Yes, PromptKind::Confirmation);
         QVERIFY(!k.c.closeQuery());
-        QVERIFY(k.c.state().stopPending);
-        QVERIFY(k.c.state().serialOffPending);
+        QVERIFY(k.c.state().commands.pending(KeypadCommand::Stop));
+        QVERIFY(k.c.state().commands.pending(KeypadCommand::SerialOff));
         sim.network.clearRequestLog();
         QVERIFY(k.update());
         QCOMPARE(writes(sim.network.requestLog()), QStringList({"1:W230=0"}));
@@ -634,14 +635,14 @@ private Q_SLOTS:
         QVERIFY(serialOn(k));
         QVERIFY(runAt(k, sim, QStringLiteral("30")));
         k.c.runStopKey();
-        QVERIFY(k.c.state().stopPending);
+        QVERIFY(k.c.state().commands.pending(KeypadCommand::Stop));
 
         sim::FaultSettings silent;
         silent.dropEvery = 1;
         QVERIFY(sim.network.setDriveFaults(1, silent));
         QVERIFY(k.update());
         QVERIFY(k.commLost);
-        QVERIFY(k.c.state().stopPending); // kept across the lost link
+        QVERIFY(k.c.state().commands.pending(KeypadCommand::Stop)); // kept across the lost link
         QVERIFY(!k.message.isEmpty());
 
         // The status and command word answer, the write's answer is lost.
@@ -651,7 +652,7 @@ private Q_SLOTS:
         sim.network.clearRequestLog();
         QVERIFY(k.update());
         QCOMPARE(traffic(sim.network.requestLog()).mid(0, 3), QStringList({"1:R239", "1:R230", "1:W230=0"}));
-        QVERIFY(k.c.state().stopPending);
+        QVERIFY(k.c.state().commands.pending(KeypadCommand::Stop));
         QVERIFY(logTexts().contains("Keypad STOP command failed, address: 1"));
         QCOMPARE(k.message, QStringLiteral("STOP command failed, retrying"));
 
@@ -659,7 +660,7 @@ private Q_SLOTS:
         sim.network.clearRequestLog();
         QVERIFY(k.update());
         QCOMPARE(writes(sim.network.requestLog()), QStringList({"1:W230=0"}));
-        QVERIFY(!k.c.state().stopPending);
+        QVERIFY(!k.c.state().commands.pending(KeypadCommand::Stop));
         QVERIFY(k.message.isEmpty());
         QVERIFY(logTexts().contains("Keypad STOP command, address: 1"));
         VERIFY_PROMPTS_DONE(prompts);
@@ -758,7 +759,7 @@ private Q_SLOTS:
             prompts.expect(KeypadLocalQuestion(), PromptButton(answer), PromptKind::Confirmation,
                            PromptButtons(Yes) | No | Abort);
         QCOMPARE(k.c.closeQuery(), closes);
-        QCOMPARE(k.c.state().stopPending, answer == int(Yes));
+        QCOMPARE(k.c.state().commands.pending(KeypadCommand::Stop), answer == int(Yes));
         VERIFY_PROMPTS_DONE(prompts);
     }
 
@@ -953,7 +954,7 @@ private Q_SLOTS:
         QVERIFY(k.commLost);
         // RUN while "Warning Communication Lost" shows: refused there and then.
         k.c.runStopKey();
-        QVERIFY(!k.c.state().runPending);
+        QVERIFY(!k.c.state().commands.pending(KeypadCommand::Run));
         QCOMPARE(k.message, QStringLiteral("RUN not sent: no link to the drive"));
         QVERIFY(logTexts().contains("Keypad: RUN command not sent (no link to the drive), address: 1"));
         QVERIFY(sim.network.setDriveFaults(1, {}));

@@ -613,8 +613,9 @@ private Q_SLOTS:
                                 &form, [k] { return k->controller().state().communicationLost; },
                                 [&, k, press, finish] {
                                     press();
-                                    refusedAtOnce = !k->controller().state().runPending
-                                                    && !k->controller().state().referencePending;
+                                    refusedAtOnce =
+                                        !k->controller().state().commands.pending(KeypadCommand::Run)
+                                        && !k->controller().state().commands.pending(KeypadCommand::Reference);
                                     finish();
                                 });
                         } else {

@@ -3,6 +3,9 @@
 
 #include "MonitorWindow.h"
 
+#include "MeterChannelWidget.h"
+#include "PidPanel.h"
+
 #include "base/AppState.h"
 #include "base/Prompter.h"
 #include "live/SignalConversion.h"
@@ -49,27 +52,27 @@ ReportDocument MonitorWindow::reportDocument() const
     MonitorReportContent content;
     for (int k = 0; k < kMonitorChannels; ++k) {
         const std::size_t i = std::size_t(k);
-        const Channel &c = m_channels[i];
-        content.signalTexts[i] = c.signal->currentText();
-        content.valueTexts[i] = c.value->text();
-        content.unitTexts[i] = c.unit->text();
-        content.nodeTexts[i] = c.node->currentText();
+        const MeterChannelWidget *c = m_channels[i];
+        content.signalTexts[i] = c->signalList()->currentText();
+        content.valueTexts[i] = c->valueText();
+        content.unitTexts[i] = c->unitText();
+        content.nodeTexts[i] = c->nodeList()->currentText();
     }
     const QList<int> &rows = m_engine.signalList();
-    const int fourth = m_channels[3].signal->currentIndex();
+    const int fourth = m_channels[3]->signalList()->currentIndex();
     content.fourthChannelInUse = fourth >= 0 && fourth < rows.size()
                                  && MonitorSignalInUse(parameterDatabase().SignalTable[std::size_t(rows.at(fourth))]);
     for (int i = 0; i < 3; ++i)
-        content.pidSignals[std::size_t(i)] = m_pidLabels[std::size_t(i)]->text();
-    content.pGain = m_knobs[std::size_t(PidTerm::P)].label->text();
-    content.iTime = m_knobs[std::size_t(PidTerm::I)].label->text();
+        content.pidSignals[std::size_t(i)] = m_pid->signalText(i);
+    content.pGain = m_pid->knobText(PidTerm::P);
+    content.iTime = m_pid->knobText(PidTerm::I);
     const AppState &st = appState();
     content.network = st.ConnectionKind != Connection::Single;
     content.online = st.Online;
     content.demonstrating = demonstrating();
     // Drawn from the chart itself whenever the page is painted; the panel
     // outlives the preview, which is modal on it.
-    const QPointer<StripChart> chart(m_pidChart);
+    const QPointer<StripChart> chart(m_pid->chart());
     content.pidChart = [chart](QPainter &p, const QRectF &area) {
         if (chart)
             chart->renderTo(p, area);
@@ -103,6 +106,6 @@ void MonitorWindow::PrintPIDClick()
         if (dialog.exec() != QDialog::Accepted)
             return;
     }
-    if (!printChart(*m_pidChart, *m_printer))
+    if (!printChart(*m_pid->chart(), *m_printer))
         ShowMessage(PromptKind::Warning, QStringLiteral("The PID graph could not be printed."));
 }

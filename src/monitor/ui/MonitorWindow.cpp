@@ -1,7 +1,8 @@
 #include "MonitorWindow.h"
 
+#include "MeterChannelWidget.h"
 #include "MeterSelectionWindow.h"
-#include "MonitorColours.h"
+#include "PidPanel.h"
 #include "ScaleWindow.h"
 #include "base/AppState.h"
 #include "base/EventLog.h"
@@ -21,25 +22,14 @@
 #include "params/ModelContext.h"
 #include "params/ParameterDatabase.h"
 #include "transfer/ProjectInfo.h"
-#include "widgets/AngularGauge.h"
-#include "widgets/ColourSwatch.h"
-#include "widgets/InstrumentScale.h"
-#include "widgets/Knob.h"
-#include "widgets/LedBar.h"
-#include "widgets/LinearGauge.h"
-#include "widgets/SevenSegment.h"
-#include "widgets/SlidingScale.h"
 #include "widgets/StripChart.h"
 #include "widgets/ToggleSwitch.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QDateTime>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
@@ -47,7 +37,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -58,9 +47,6 @@ double nowMs()
 {
     return double(QDateTime::currentMSecsSinceEpoch());
 }
-
-const std::array<QColor, 3> kPidDefaultColours = {QColor(0xdc, 0x26, 0x26), QColor(0x25, 0x63, 0xeb),
-                                                  QColor(0x16, 0xa3, 0x4a)};
 } // namespace
 
 MonitorWindow::MonitorWindow(Hooks hooks, QWidget *parent)
@@ -112,7 +98,12 @@ MonitorWindow::MonitorWindow(Hooks hooks, QWidget *parent)
     auto *meters = new QHBoxLayout;
     meters->setSpacing(6);
     for (int k = 0; k < kMonitorChannels; ++k) {
-        QWidget *box = buildChannel(k);
+        auto *box = new MeterChannelWidget(k, this);
+        m_channels[std::size_t(k)] = box;
+        connect(box, &MeterChannelWidget::meterPressed, this, [this, k] { MonitorSetup(k + 1); });
+        connect(box, &MeterChannelWidget::resetClicked, this, [this, k] { RESETClick(k + 1); });
+        connect(box, &MeterChannelWidget::scaleClicked, this, [this, k] { ScaleClick(k + 1); });
+        connect(box, &MeterChannelWidget::signalChanged, this, [this] { setUnits(); });
         if (k < 3)
             meters->addWidget(box);
         else
@@ -138,7 +129,12 @@ MonitorWindow::MonitorWindow(Hooks hooks, QWidget *parent)
     layout->setContentsMargins(6, 0, 6, 6);
     layout->setSpacing(4);
     layout->addLayout(meters, 5);
-    layout->addWidget(buildPidPanel(), 4);
+    m_pid = new PidPanel(m_engine, this);
+    connect(m_pid, &PidPanel::timeBaseActivated, this, &MonitorWindow::TIMEBASEChange);
+    connect(m_pid, &PidPanel::clearClicked, this, &MonitorWindow::ClearGraphClick);
+    connect(m_pid, &PidPanel::copyClicked, this, &MonitorWindow::CopyGraphClick);
+    connect(m_pid, &PidPanel::chartPressed, this, &MonitorWindow::PIDCHARTClick);
+    layout->addWidget(m_pid, 4);
     layout->addLayout(statusRow);
     m_bars->setCentralWidget(content);
     auto *outer = new QVBoxLayout(this);
@@ -168,22 +164,13 @@ MonitorWindow::MonitorWindow(Hooks hooks, QWidget *parent)
     connect(m_linkTimer, &QTimer::timeout, this, &MonitorWindow::refreshLink);
 
     MonitorView &view = m_engine.view;
-    view.showValue = [this](int k, const MonitorReading &r) {
-        Channel &c = m_channels[std::size_t(k)];
-        c.latest = r;
-        c.dirty = true;
-        c.stale = false; // a good read: this value is live
-        if (c.settings.meterType == int(MeterType::Trend) && !r.text.isEmpty())
-            c.chart->append(0, nowMs(), r.value); // the chart paints on its own frame timer
-    };
-    view.pidPoint = [this](const PidPoint &p) { addPidPoint(p); };
-    view.knobFromDrive = [this](PidTerm t, int position) { m_knobs[std::size_t(t)].knob->setValue(position); };
+    view.showValue = [this](int k, const MonitorReading &r) { m_channels[std::size_t(k)]->receive(r); };
+    view.pidPoint = [this](const PidPoint &p) { m_pid->addPoint(p); };
+    view.knobFromDrive = [this](PidTerm t, int position) { m_pid->setKnob(t, position); };
     view.pidAvailable = [this](bool on) {
-        m_pidSwitch->setEnabled(on);
-        if (on) {
-            for (QWidget *w : m_knobs[std::size_t(PidTerm::D)].controls)
-                w->setEnabled(true);
-        }
+        m_pid->pidSwitch()->setEnabled(on);
+        if (on)
+            m_pid->enableDerivative();
     };
     view.stopped = [this] { onStopped(); };
 }
@@ -224,238 +211,6 @@ void MonitorWindow::buildCommands()
     add("CopyGraph", QStringLiteral("Copy graph to clipboard"), "", &MonitorWindow::CopyGraphClick);
 }
 
-QWidget *MonitorWindow::buildChannel(int k)
-{
-    Channel &c = m_channels[std::size_t(k)];
-    const QString n = QString::number(k + 1);
-    c.box = new QGroupBox(QStringLiteral("Monitor %1").arg(n), this);
-    c.box->setObjectName(QStringLiteral("Monitor") + n);
-    c.stack = new QStackedWidget(c.box);
-    c.angular = new AngularGauge(c.stack);
-    c.angular->setObjectName(QStringLiteral("L") + n);
-    c.angular->setMaxPointerVisible(true);
-    c.linear = new LinearGauge(Qt::Horizontal, c.stack);
-    c.linear->setObjectName(QStringLiteral("LN") + n);
-    c.linear->setMaxPointerVisible(true);
-    c.sliding = new SlidingScale(c.stack);
-    c.sliding->setObjectName(QStringLiteral("LS") + n);
-    c.ledPanel = new QWidget(c.stack);
-    c.ledPanel->setObjectName(QStringLiteral("DIG%1P").arg(n));
-    c.segments = new SevenSegment(6, c.ledPanel);
-    c.ledBar = new LedBar(Qt::Horizontal, c.ledPanel);
-    auto *led = new QVBoxLayout(c.ledPanel);
-    led->addWidget(c.segments, 3);
-    led->addWidget(c.ledBar, 1);
-    c.chart = new StripChart(c.stack);
-    c.chart->setObjectName(QStringLiteral("CHART0") + n);
-    c.chart->setXAxis(ChartXAxis::Time);
-    c.chart->setLegendVisible(false);
-    c.chart->setXTickCount(3);
-    c.chart->setYTickCount(3);
-    for (QWidget *w : {static_cast<QWidget *>(c.angular), static_cast<QWidget *>(c.linear),
-                       static_cast<QWidget *>(c.sliding), c.ledPanel, static_cast<QWidget *>(c.chart)})
-        c.stack->addWidget(w);
-    for (GaugeBase *g :
-         {static_cast<GaugeBase *>(c.angular), static_cast<GaugeBase *>(c.linear), static_cast<GaugeBase *>(c.sliding)})
-        connect(g, &GaugeBase::pressed, this, [this, k] { MonitorSetup(k + 1); });
-    connect(c.chart, &StripChart::pressed, this, [this, k] { MonitorSetup(k + 1); });
-    // The LED display has no click of its own; a press on it opens the meter choice too.
-    c.segments->installEventFilter(this);
-    c.ledBar->installEventFilter(this);
-
-    c.value = new QLabel(QStringLiteral("0"), c.box);
-    c.value->setObjectName(QStringLiteral("V") + n);
-    c.value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont big = c.value->font();
-    big.setPointSizeF(big.pointSizeF() * 1.6);
-    big.setBold(true);
-    c.value->setFont(big);
-    c.unit = new QLabel(c.box);
-    c.unit->setObjectName(QStringLiteral("Unit") + n);
-    c.reset = new QPushButton(QStringLiteral("Reset max pointer"), c.box);
-    c.reset->setObjectName(QStringLiteral("RESET") + n);
-    connect(c.reset, &QPushButton::clicked, this, [this, k] { RESETClick(k + 1); });
-    c.scale = new QPushButton(QStringLiteral("Scaling"), c.box);
-    c.scale->setObjectName(QStringLiteral("Scale0") + n);
-    connect(c.scale, &QPushButton::clicked, this, [this, k] { ScaleClick(k + 1); });
-    c.signal = new QComboBox(c.box);
-    c.signal->setObjectName(QStringLiteral("Signal") + n);
-    connect(c.signal, &QComboBox::currentIndexChanged, this, [this] { setUnits(); });
-    c.node = new QComboBox(c.box);
-    c.node->setObjectName(QStringLiteral("Node") + n);
-
-    auto *readout = new QHBoxLayout;
-    readout->addWidget(c.value, 1);
-    readout->addWidget(c.unit);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(c.reset);
-    buttons->addStretch();
-    buttons->addWidget(c.scale);
-    auto *box = new QVBoxLayout(c.box);
-    box->setContentsMargins(6, 6, 6, 6);
-    box->addWidget(c.stack, 1);
-    box->addLayout(readout);
-    box->addLayout(buttons);
-    box->addWidget(c.signal);
-    box->addWidget(c.node);
-    return c.box;
-}
-
-QWidget *MonitorWindow::buildPidPanel()
-{
-    auto *panel = new QGroupBox(QStringLiteral("PID"), this);
-    panel->setObjectName(QStringLiteral("PIDPanel"));
-    m_pidNode = new QComboBox(panel);
-    m_pidNode->setObjectName(QStringLiteral("NODE5"));
-    m_pidSwitch = new ToggleSwitch(panel);
-    m_pidSwitch->setObjectName(QStringLiteral("PIDSwitch"));
-    m_pidSwitch->setToolTip(QStringLiteral("Turn On/Off PID Tuner"));
-    m_pidSwitch->setCheckable(true);
-    connect(m_pidSwitch, &ToggleSwitch::toggled, this, [this](bool on) { m_engine.pidSwitchOn = on; });
-
-    auto *knobs = new QGridLayout;
-    struct KnobRow
-    {
-        const char *title;
-        const char *name;
-        int minimum, maximum, start, divisor, decimals;
-        const char *plus, *minus, *set;
-    };
-    const KnobRow rows[kPidTerms] = {
-        {"P-Gain", "PGain", 1, 100, 10, 10, 1, "GainP", "GainM", "PGB"},
-        {"I-Time (s)", "ITime", 0, 3600, 0, 10, 1, "IPlus", "IMinus", "ITB"},
-        {"D-Time (s)", "DTime", 0, 1000, 0, 100, 2, "DPlus", "DMinus", "DTB"},
-    };
-    for (int t = 0; t < kPidTerms; ++t) {
-        const KnobRow &r = rows[t];
-        PidKnob &p = m_knobs[std::size_t(t)];
-        p.divisor = r.divisor;
-        p.decimals = r.decimals;
-        p.knob = new Knob(panel);
-        p.knob->setObjectName(QString::fromLatin1(r.name));
-        p.knob->setRange(r.minimum, r.maximum);
-        p.knob->setValue(r.start);
-        p.knob->setMinimumSize(64, 64);
-        p.label = new QLabel(panel);
-        p.label->setAlignment(Qt::AlignCenter);
-        auto update = [p] {
-            p.label->setText(QLocale::c().toString(double(p.knob->value()) / p.divisor, 'f', p.decimals));
-        };
-        update();
-        connect(p.knob, &Knob::valueChanged, this, update);
-        auto *plus = new QPushButton(QStringLiteral("+"), panel);
-        plus->setObjectName(QString::fromLatin1(r.plus));
-        auto *minus = new QPushButton(QStringLiteral("-"), panel);
-        minus->setObjectName(QString::fromLatin1(r.minus));
-        auto *set = new QPushButton(QStringLiteral("Set"), panel);
-        set->setObjectName(QString::fromLatin1(r.set));
-        for (QPushButton *b : {plus, minus})
-            b->setFixedWidth(28);
-        Knob *knob = p.knob;
-        connect(plus, &QPushButton::clicked, this, [knob] { knob->setValue(knob->value() + 1); });
-        connect(minus, &QPushButton::clicked, this, [knob] { knob->setValue(knob->value() - 1); });
-        connect(set, &QPushButton::clicked, this,
-                [this, t] { m_engine.markPidWrite(PidTerm(t), m_knobs[std::size_t(t)].knob->value()); });
-        p.controls = {p.knob, plus, minus, set};
-        auto *title = new QLabel(QString::fromLatin1(r.title), panel);
-        title->setAlignment(Qt::AlignCenter);
-        knobs->addWidget(title, 0, t * 3, 1, 3);
-        knobs->addWidget(p.knob, 1, t * 3, 1, 3, Qt::AlignCenter);
-        knobs->addWidget(p.label, 2, t * 3, 1, 3);
-        knobs->addWidget(minus, 3, t * 3);
-        knobs->addWidget(set, 3, t * 3 + 1);
-        knobs->addWidget(plus, 3, t * 3 + 2);
-    }
-
-    auto *signals = new QGridLayout;
-    const QStringList names{QStringLiteral("Feedback:"), QStringLiteral("Input:"), QStringLiteral("Output:")};
-    for (int i = 0; i < 3; ++i) {
-        m_swatches[std::size_t(i)] = new ColourSwatch(kPidDefaultColours[std::size_t(i)], panel);
-        m_swatches[std::size_t(i)]->setObjectName(QStringLiteral("Sig%1Color").arg(i + 1));
-        m_swatches[std::size_t(i)]->setFixedSize(18, 18);
-        connect(m_swatches[std::size_t(i)], &ColourSwatch::pressed, this, [this, i] {
-            if (m_engine.running())
-                return;
-            const QColor c = QColorDialog::getColor(m_pidChart->traceColor(i), this);
-            if (c.isValid()) {
-                m_pidChart->setTraceColor(i, c);
-                m_swatches[std::size_t(i)]->setColor(c);
-            }
-        });
-        m_pidLabels[std::size_t(i)] = new QLabel(QStringLiteral("0.00 %"), panel);
-        m_pidLabels[std::size_t(i)]->setObjectName(QStringLiteral("PIDSIG%1").arg(i + 1));
-        signals->addWidget(m_swatches[std::size_t(i)], i, 0);
-        signals->addWidget(new QLabel(names.at(i), panel), i, 1);
-        signals->addWidget(m_pidLabels[std::size_t(i)], i, 2);
-    }
-    m_timeBase = new QComboBox(panel);
-    m_timeBase->setObjectName(QStringLiteral("TIMEBASE"));
-    m_timeBase->addItems(TimeSpanTexts());
-    connect(m_timeBase, &QComboBox::activated, this, &MonitorWindow::TIMEBASEChange);
-    m_clearGraph = new QPushButton(QStringLiteral("Clear PID graph"), panel);
-    m_clearGraph->setObjectName(QStringLiteral("ClearGraphB"));
-    connect(m_clearGraph, &QPushButton::clicked, this, &MonitorWindow::ClearGraphClick);
-    auto *copy = new QPushButton(QStringLiteral("Copy graph to clipboard"), panel);
-    copy->setObjectName(QStringLiteral("CopyGraphB"));
-    connect(copy, &QPushButton::clicked, this, &MonitorWindow::CopyGraphClick);
-
-    m_pidChart = new StripChart(panel);
-    m_pidChart->setObjectName(QStringLiteral("PIDCHART"));
-    m_pidChart->setTitle(QStringLiteral("PID Signal Trender"));
-    m_pidChart->setXAxis(ChartXAxis::Time);
-    m_pidChart->setXTitle(QStringLiteral("Time"));
-    m_pidChart->setYTitle(QStringLiteral("%"));
-    m_pidChart->setYRange(0, 120);
-    m_pidChart->setLegendVisible(false);
-    for (int i = 0; i < 3; ++i) {
-        m_pidChart->setTraceColor(i, kPidDefaultColours[std::size_t(i)]);
-        m_pidChart->setTraceName(i, names.at(i).chopped(1));
-    }
-    m_pidChart->setToolTip(QStringLiteral("Click here to activate cursor"));
-    connect(m_pidChart, &StripChart::pressed, this, &MonitorWindow::PIDCHARTClick);
-    connect(m_pidChart, &StripChart::cursorMoved, this, [this](double x) {
-        for (int i = 0; i < 3; ++i) {
-            if (const auto s = m_pidChart->sampleAt(i, x))
-                m_pidLabels[std::size_t(i)]->setText(SignalValueText(s->y, 2).left(5) + QStringLiteral(" %"));
-        }
-    });
-
-    auto *left = new QVBoxLayout;
-    auto *top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("PID Control"), panel));
-    top->addWidget(m_pidSwitch);
-    top->addWidget(m_pidNode, 1);
-    left->addLayout(top);
-    left->addLayout(knobs);
-    left->addLayout(signals);
-    auto *span = new QHBoxLayout;
-    span->addWidget(new QLabel(QStringLiteral("Time Span:"), panel));
-    span->addWidget(m_timeBase, 1);
-    left->addLayout(span);
-    auto *graph = new QHBoxLayout;
-    graph->addWidget(m_clearGraph);
-    graph->addWidget(copy);
-    left->addLayout(graph);
-    auto *layout = new QHBoxLayout(panel);
-    layout->addLayout(left);
-    layout->addWidget(m_pidChart, 1);
-    return panel;
-}
-
-bool MonitorWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::MouseButtonPress) {
-        for (int k = 0; k < kMonitorChannels; ++k) {
-            const Channel &c = m_channels[std::size_t(k)];
-            if (watched == c.segments || watched == c.ledBar) {
-                MonitorSetup(k + 1);
-                return true;
-            }
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
 bool MonitorWindow::demonstrating() const
 {
     return m_demoTimer->isActive();
@@ -466,8 +221,8 @@ void MonitorWindow::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     const AppState &st = appState();
     spanPidChart();
-    m_pidSwitch->setChecked(false);
-    m_pidSwitch->setEnabled(false);
+    m_pid->pidSwitch()->setChecked(false);
+    m_pid->pidSwitch()->setEnabled(false);
     AppendEventLog(QStringLiteral("Monitor Panel: ACTIVATED"));
     setCaption(false);
     m_engine.clearPidWrites();
@@ -487,24 +242,24 @@ void MonitorWindow::showEvent(QShowEvent *event)
     const MonitorSettings settings = ReadMonitorSettings();
     const auto maxima = ReadScaleMaxima();
     for (int k = 0; k < kMonitorChannels; ++k) {
-        m_channels[std::size_t(k)].settings = settings.channels[std::size_t(k)];
-        m_channels[std::size_t(k)].scaleMax = maxima[std::size_t(k)];
-        applyChannelSettings(k);
+        MeterChannelWidget *c = m_channels[std::size_t(k)];
+        c->settings = settings.channels[std::size_t(k)];
+        c->scaleMax = maxima[std::size_t(k)];
+        c->applySettings();
     }
-    m_timeBase->setCurrentIndex(settings.pidTimeSpan);
+    m_pid->timeBase()->setCurrentIndex(settings.pidTimeSpan);
     spanPidChart();
 
     if (st.FlashNumber != m_signalListFirmware)
         rebuildSignalLists();
     setIdleControls(true);
-    for (Channel &c : m_channels)
-        c.unit->clear();
+    for (MeterChannelWidget *c : m_channels)
+        c->clearUnit();
     const bool offline = st.PanelOffline || !st.Online;
     command(QStringLiteral("print1"))->setEnabled(true);
     command(QStringLiteral("DemoMode"))->setEnabled(offline);
     if (offline) {
-        for (QWidget *w : m_knobs[std::size_t(PidTerm::D)].controls)
-            w->setEnabled(true);
+        m_pid->enableDerivative();
         for (const char *n : {"StartB", "Loadsetup1", "Savesetup1", "print1"})
             command(QString::fromLatin1(n))->setEnabled(false);
     }
@@ -524,12 +279,13 @@ void MonitorWindow::rebuildSignalLists()
     const QList<int> rows = BuildMonitorSignalList(parameterDatabase(), currentModelContext());
     m_engine.setSignalList(rows);
     m_signalsAvailable = !rows.isEmpty();
-    for (Channel &c : m_channels) {
-        const QSignalBlocker block(c.signal);
-        c.signal->clear();
+    for (MeterChannelWidget *c : m_channels) {
+        QComboBox *list = c->signalList();
+        const QSignalBlocker block(list);
+        list->clear();
         for (int row : rows)
-            c.signal->addItem(parameterDatabase().SignalTable[std::size_t(row)].title);
-        c.signal->setCurrentIndex(rows.isEmpty() ? -1 : 0);
+            list->addItem(parameterDatabase().SignalTable[std::size_t(row)].title);
+        list->setCurrentIndex(rows.isEmpty() ? -1 : 0);
     }
     if (!m_signalsAvailable) {
         QApplication::beep();
@@ -541,7 +297,8 @@ void MonitorWindow::rebuildSignalLists()
 
 QList<QComboBox *> MonitorWindow::nodeLists() const
 {
-    return {m_channels[0].node, m_channels[1].node, m_channels[2].node, m_channels[3].node, m_pidNode};
+    return {m_channels[0]->nodeList(), m_channels[1]->nodeList(), m_channels[2]->nodeList(), m_channels[3]->nodeList(),
+            m_pid->nodeList()};
 }
 
 void MonitorWindow::setNodeListsToNoNetwork()
@@ -564,51 +321,34 @@ void MonitorWindow::fillNodeLists()
     }
 }
 
-void MonitorWindow::applyChannelSettings(int k)
-{
-    Channel &c = m_channels[std::size_t(k)];
-    const int type = c.settings.meterType;
-    c.stack->setCurrentIndex(type);
-    c.reset->setVisible(type == int(MeterType::Angular) || type == int(MeterType::Linear));
-    const QColor led = LedSegmentColour(c.settings.ledColour);
-    c.segments->setColor(led);
-    c.ledBar->setColor(led);
-    c.chart->setTraceColor(0, TraceLineColour(c.settings.traceColour));
-}
-
 void MonitorWindow::spanChannelTrends()
 {
     const double now = nowMs();
-    for (Channel &c : m_channels) {
-        c.chart->setXRange(now, now + TimeSpanSeconds(c.settings.timeSpan) * 1000.0);
-        c.chart->setXTitle(TimeSpanTitle(c.settings.timeSpan));
-    }
+    for (MeterChannelWidget *c : m_channels)
+        c->spanTrend(now);
 }
 
 void MonitorWindow::spanPidChart()
 {
-    const double now = nowMs();
-    m_pidChart->setXRange(now, now + TimeSpanSeconds(m_timeBase->currentIndex()) * 1000.0);
+    m_pid->spanChart(nowMs());
 }
 
 void MonitorWindow::setUnits()
 {
     const QList<int> &rows = m_engine.signalList();
-    for (Channel &c : m_channels) {
-        const int position = c.signal->currentIndex();
+    for (MeterChannelWidget *c : m_channels) {
+        const int position = c->signalList()->currentIndex();
         const QString unit = position >= 0 && position < rows.size()
                                  ? parameterDatabase().SignalTable[std::size_t(rows.at(position))].unit
                                  : QString();
-        c.unit->setText(unit);
-        c.angular->setUnit(unit);
-        c.linear->setUnit(unit);
+        c->setUnit(unit);
     }
 }
 
 void MonitorWindow::setChannelSignalListsEnabled(bool enabled)
 {
-    for (Channel &c : m_channels)
-        c.signal->setEnabled(enabled && m_signalsAvailable);
+    for (MeterChannelWidget *c : m_channels)
+        c->signalList()->setEnabled(enabled && m_signalsAvailable);
 }
 
 void MonitorWindow::setIdleControls(bool idle)
@@ -621,38 +361,8 @@ void MonitorWindow::setIdleControls(bool idle)
     // The keypad side of the link arbiter is a hook until a keypad exists.
     command(QStringLiteral("DigitalOperator1"))->setEnabled(!idle && linkArbiter().keypadHook().show != nullptr);
     command(QStringLiteral("ClearGraph"))->setEnabled(idle);
-    m_clearGraph->setEnabled(idle);
+    m_pid->clearButton()->setEnabled(idle);
     setChannelSignalListsEnabled(idle);
-}
-
-void MonitorWindow::showMeterValue(int k, const MonitorReading &r)
-{
-    Channel &c = m_channels[std::size_t(k)];
-    const bool shown = !r.text.isEmpty();
-    c.blank = !shown;
-    applyChannelEnabled(k);
-    if (!shown)
-        return;
-    c.value->setText(r.text);
-    c.segments->setDecimals(r.decimals);
-    c.segments->setValue(r.value);
-    const MeterScale s = MonitorMeterScale(r, c.scaleActive, c.scaleMax);
-    const QList<ColourZone> zones = trafficLightZones(s.minimum, s.maximum);
-    const int ticks = roundTickCount(ScaleRange{s.minimum, s.maximum});
-    c.angular->setMajorTicks(ticks);
-    // The linear scale is narrow: fewer labels so they never run together.
-    c.linear->setMajorTicks(ticks > 6 ? 5 : ticks);
-    for (GaugeBase *g : {static_cast<GaugeBase *>(c.angular), static_cast<GaugeBase *>(c.linear)}) {
-        g->setRange(s.minimum, s.maximum);
-        g->setZones(zones);
-        g->setDecimals(r.decimals);
-        g->setValue(r.value);
-    }
-    c.sliding->setSpan(s.slidingSpan);
-    c.sliding->setDecimals(r.decimals);
-    c.sliding->setValue(r.value);
-    c.chart->setYRange(s.minimum, s.maximum);
-    c.ledBar->setPercent(LedBarPercent(r.value, s.maximum));
 }
 
 void MonitorWindow::applyFrame()
@@ -668,28 +378,9 @@ void MonitorWindow::applyFrame()
         }
     }
 
-    for (int k = 0; k < kMonitorChannels; ++k) {
-        Channel &c = m_channels[std::size_t(k)];
-        if (c.dirty) {
-            c.dirty = false;
-            showMeterValue(k, c.latest);
-        }
-    }
-    if (m_pidDirty) {
-        m_pidDirty = false;
-        m_pidLabels[0]->setText(PidValueText(m_lastPid.feedback));
-        m_pidLabels[1]->setText(PidValueText(m_lastPid.input));
-        m_pidLabels[2]->setText(PidValueText(m_lastPid.output, m_lastPid.outputKnown));
-    }
-}
-
-void MonitorWindow::applyChannelEnabled(int k)
-{
-    Channel &c = m_channels[std::size_t(k)];
-    // A stale mark outlives any redraw of the old value.
-    const bool live = !c.blank && !c.stale;
-    c.value->setEnabled(live);
-    c.stack->setEnabled(live);
+    for (MeterChannelWidget *c : m_channels)
+        c->applyFrame();
+    m_pid->applyFrame();
 }
 
 void MonitorWindow::setCaption(bool noLink)
@@ -703,19 +394,11 @@ void MonitorWindow::refreshLink()
     const bool polling = m_engine.running();
     const LiveLinkState state = polling ? ReadLiveLink(linkHealth(), m_engine.polledAddresses()) : LiveLinkState{};
     for (int k = 0; k < kMonitorChannels; ++k) {
-        Channel &c = m_channels[std::size_t(k)];
         const int address = m_engine.channelAddress(k);
-        c.stale = state.stale(address);
-        applyChannelEnabled(k);
-        const qint64 age = c.stale ? linkHealth().msSinceGoodAnswer(address) : -1;
-        auto *box = static_cast<QGroupBox *>(c.box);
-        box->setTitle(QStringLiteral("Monitor %1").arg(k + 1)
-                      + (age >= 0 ? QStringLiteral(" - ") + LastValueText(age) : QString()));
+        const bool stale = state.stale(address);
+        m_channels[std::size_t(k)]->setStale(stale, stale ? linkHealth().msSinceGoodAnswer(address) : -1);
     }
-    const bool pidStale = m_engine.pidOn() && m_engine.pidSwitchOn && state.stale(m_engine.pidAddress());
-    m_pidChart->setEnabled(!pidStale);
-    for (QLabel *l : m_pidLabels)
-        l->setEnabled(!pidStale);
+    m_pid->setStale(m_engine.pidOn() && m_engine.pidSwitchOn && state.stale(m_engine.pidAddress()));
     setCaption(state.noLink);
 
     const qint64 waited = m_stopPressedAt < 0 ? -1 : waitEnvironment().nowMs() - m_stopPressedAt;
@@ -728,31 +411,16 @@ void MonitorWindow::refreshLink()
     m_linkLine->setVisible(!line.isEmpty());
 }
 
-void MonitorWindow::addPidPoint(const PidPoint &p)
-{
-    const double x = nowMs();
-    m_pidChart->append(0, x, p.feedback);
-    m_pidChart->append(1, x, p.input);
-    m_pidChart->append(2, x, p.output);
-    m_lastPid = p;
-    m_pidDirty = true;
-}
-
 void MonitorWindow::zeroMeters()
 {
-    for (Channel &c : m_channels) {
-        c.dirty = false;
-        c.angular->setValue(c.angular->minimum());
-        c.linear->setValue(c.linear->minimum());
-    }
+    for (MeterChannelWidget *c : m_channels)
+        c->zero();
 }
 
 void MonitorWindow::resetMaxPointers()
 {
-    for (Channel &c : m_channels) {
-        c.angular->resetMaxPointer();
-        c.linear->resetMaxPointer();
-    }
+    for (MeterChannelWidget *c : m_channels)
+        c->resetMaxPointer();
 }
 
 void MonitorWindow::onStopped()
@@ -761,7 +429,7 @@ void MonitorWindow::onStopped()
     zeroMeters();
     m_stopPressedAt = -1;
     refreshLink();
-    m_pidChart->setToolTip(QStringLiteral("Click here to activate cursor"));
+    m_pid->chart()->setToolTip(QStringLiteral("Click here to activate cursor"));
 }
 
 void MonitorWindow::afterPolling(std::function<void()> action)
@@ -782,18 +450,18 @@ void MonitorWindow::StartBClick()
         stopDemo();
     spanChannelTrends();
     for (int k = 0; k < kMonitorChannels; ++k) {
-        const Channel &c = m_channels[std::size_t(k)];
+        const MeterChannelWidget *c = m_channels[std::size_t(k)];
         MonitorChannel &e = m_engine.channels[std::size_t(k)];
-        e.signal = c.signal->currentIndex();
-        e.nodeText = c.node->currentText();
+        e.signal = c->signalList()->currentIndex();
+        e.nodeText = c->nodeList()->currentText();
     }
-    m_engine.pidNodeText = m_pidNode->currentText();
-    m_engine.pidSwitchOn = m_pidSwitch->isChecked();
+    m_engine.pidNodeText = m_pid->nodeList()->currentText();
+    m_engine.pidSwitchOn = m_pid->pidSwitch()->isChecked();
     setUnits();
     setIdleControls(false);
-    m_pidChart->setMode(ChartMode::Plot);
+    m_pid->chart()->setMode(ChartMode::Plot);
     spanPidChart();
-    m_pidChart->setToolTip(QStringLiteral("PID Chart"));
+    m_pid->chart()->setToolTip(QStringLiteral("PID Chart"));
     // The loop runs inside this command, pumping events, until Stop.
     const MonitorEngine::StartResult result = m_engine.start();
     if (result == MonitorEngine::StartResult::Polling) {
@@ -827,7 +495,7 @@ void MonitorWindow::STOPBClick()
     if (m_engine.running()) {
         command(QStringLiteral("STOPB"))->setEnabled(false);
         m_stopPressedAt = waitEnvironment().nowMs();
-        m_pidChart->setToolTip(QStringLiteral("Click here to activate cursor"));
+        m_pid->chart()->setToolTip(QStringLiteral("Click here to activate cursor"));
         m_engine.requestStop();
         resetMaxPointers();
     }
@@ -848,10 +516,10 @@ void MonitorWindow::DemoModeClick()
     afterPolling([this] {
         for (MonitorChannel &e : m_engine.channels)
             e.bases = MonitorBases{60.0, 460.0};
-        for (Channel &c : m_channels)
-            c.unit->clear();
+        for (MeterChannelWidget *c : m_channels)
+            c->clearUnit();
         for (int k = 0; k < kMonitorChannels; ++k)
-            m_channels[std::size_t(k)].signal->setCurrentIndex(kDemoSignalPositions[std::size_t(k)]);
+            m_channels[std::size_t(k)]->signalList()->setCurrentIndex(kDemoSignalPositions[std::size_t(k)]);
         resetMaxPointers();
         spanPidChart();
         spanChannelTrends();
@@ -864,12 +532,9 @@ void MonitorWindow::DemoModeClick()
 void MonitorWindow::Timer1Timer()
 {
     const DemoTick t = m_demo.tick();
-    Channel &c = m_channels[std::size_t(t.channel)];
-    c.unit->setText(t.unit);
-    c.angular->setUnit(t.unit);
-    c.linear->setUnit(t.unit);
+    m_channels[std::size_t(t.channel)]->setUnit(t.unit);
     m_engine.view.showValue(t.channel, t.reading);
-    addPidPoint(t.pid);
+    m_pid->addPoint(t.pid);
 }
 
 void MonitorWindow::ExitButtonClick()
@@ -884,13 +549,13 @@ void MonitorWindow::reject()
         afterPolling([this] { reject(); });
         return;
     }
-    m_pidSwitch->setChecked(false);
+    m_pid->pidSwitch()->setChecked(false);
     m_demoTimer->stop();
     m_frameTimer->stop();
     m_linkTimer->stop();
     m_busy.set(false);
     linkArbiter().closeKeypad();
-    WritePidTimeSpan(m_timeBase->currentIndex());
+    WritePidTimeSpan(m_pid->timeBase()->currentIndex());
     saveBarLayout();
     QDialog::reject();
 }
@@ -907,9 +572,9 @@ void MonitorWindow::closeEvent(QCloseEvent *event)
 
 void MonitorWindow::storeAndApply(int k)
 {
-    WriteMonitorChannelSettings(k + 1, m_channels[std::size_t(k)].settings);
-    for (int i = 0; i < kMonitorChannels; ++i)
-        applyChannelSettings(i);
+    WriteMonitorChannelSettings(k + 1, m_channels[std::size_t(k)]->settings);
+    for (MeterChannelWidget *c : m_channels)
+        c->applySettings();
     spanChannelTrends();
 }
 
@@ -919,30 +584,28 @@ void MonitorWindow::MonitorSetup(int channel)
     if (k < 0 || k >= kMonitorChannels)
         return;
     MeterSelectionWindow dialog(this);
-    dialog.setChannel(channel, m_channels[std::size_t(k)].settings);
+    dialog.setChannel(channel, m_channels[std::size_t(k)]->settings);
     dialog.exec();
-    m_channels[std::size_t(k)].settings = dialog.choices();
+    m_channels[std::size_t(k)]->settings = dialog.choices();
     storeAndApply(k);
 }
 
 void MonitorWindow::ScaleClick(int channel)
 {
     const int k = channel - 1;
-    Channel &c = m_channels[std::size_t(k)];
+    MeterChannelWidget *c = m_channels[std::size_t(k)];
     ScaleWindow dialog(this);
-    dialog.setChannel(channel, c.scaleMax, c.scaleActive);
+    dialog.setChannel(channel, c->scaleMax, c->scaleActive);
     if (dialog.exec() == QDialog::Accepted) {
-        c.scaleMax = dialog.scaleMax();
-        c.scaleActive = dialog.scaleActive();
-        c.dirty = !c.latest.text.isEmpty();
+        c->scaleMax = dialog.scaleMax();
+        c->scaleActive = dialog.scaleActive();
+        c->redrawLatest();
     }
 }
 
 void MonitorWindow::RESETClick(int channel)
 {
-    Channel &c = m_channels[std::size_t(channel - 1)];
-    c.angular->resetMaxPointer();
-    c.linear->resetMaxPointer();
+    m_channels[std::size_t(channel - 1)]->resetMaxPointer();
 }
 
 void MonitorWindow::TIMEBASEChange(int)
@@ -952,19 +615,19 @@ void MonitorWindow::TIMEBASEChange(int)
 
 void MonitorWindow::ClearGraphClick()
 {
-    m_pidChart->clear();
+    m_pid->chart()->clear();
     spanPidChart();
 }
 
 void MonitorWindow::CopyGraphClick()
 {
-    m_pidChart->copyToClipboard();
+    m_pid->chart()->copyToClipboard();
 }
 
 void MonitorWindow::PIDCHARTClick()
 {
     if (!m_engine.running() && !demonstrating())
-        m_pidChart->setMode(ChartMode::Cursor);
+        m_pid->chart()->setMode(ChartMode::Cursor);
 }
 
 void MonitorWindow::DigitalOperator1Click()
@@ -986,13 +649,13 @@ void MonitorWindow::ScanNetwClick()
         const QList<QComboBox *> lists = nodeLists();
         for (QComboBox *box : lists)
             box->setEnabled(false);
-        m_pidSwitch->setEnabled(false);
+        m_pid->pidSwitch()->setEnabled(false);
         m_hooks.scanNetwork();
         if (appState().NetworkScanned)
             fillNodeLists();
         for (QComboBox *box : lists)
             box->setEnabled(true);
-        m_pidSwitch->setEnabled(m_engine.pidOn());
+        m_pid->pidSwitch()->setEnabled(m_engine.pidOn());
     });
 }
 
@@ -1009,12 +672,12 @@ void MonitorWindow::Savesetup1Click()
     afterPolling([this] {
         MonitorSetupContent content;
         for (int k = 0; k < kMonitorChannels; ++k) {
-            const Channel &c = m_channels[std::size_t(k)];
-            content.signalTexts[std::size_t(k)] = c.signal->currentText();
-            content.nodeTexts[std::size_t(k)] = c.node->currentText();
-            content.signalPositions[std::size_t(k)] = c.signal->currentIndex();
-            content.nodePositions[std::size_t(k)] = c.node->currentIndex();
-            content.meterTypes[std::size_t(k)] = c.settings.meterType;
+            const MeterChannelWidget *c = m_channels[std::size_t(k)];
+            content.signalTexts[std::size_t(k)] = c->signalList()->currentText();
+            content.nodeTexts[std::size_t(k)] = c->nodeList()->currentText();
+            content.signalPositions[std::size_t(k)] = c->signalList()->currentIndex();
+            content.nodePositions[std::size_t(k)] = c->nodeList()->currentIndex();
+            content.meterTypes[std::size_t(k)] = c->settings.meterType;
         }
         content.modelCode = appState().DriveTypeCode;
         content.flashNumber = appState().FlashNumber;
@@ -1034,12 +697,13 @@ void MonitorWindow::Loadsetup1Click()
 void MonitorWindow::applySetupRead(const MonitorSetupRead &read)
 {
     for (int k = 0; k < kMonitorChannels; ++k) {
-        Channel &c = m_channels[std::size_t(k)];
+        MeterChannelWidget *c = m_channels[std::size_t(k)];
+        QComboBox *list = c->signalList();
         const int position = read.signalPositions[std::size_t(k)];
-        c.signal->setCurrentIndex(position >= 0 && position < c.signal->count() ? position : 0);
+        list->setCurrentIndex(position >= 0 && position < list->count() ? position : 0);
         const int type = read.meterTypes[std::size_t(k)];
         if (read.meterTypesSeen && type >= 0 && type < kMeterTypeCount) {
-            c.settings.meterType = type;
+            c->settings.meterType = type;
             storeAndApply(k);
         }
     }

@@ -17,23 +17,14 @@
 #include <memory>
 #include <random>
 
-class AngularGauge;
-class ColourSwatch;
-class Knob;
-class LedBar;
-class LinearGauge;
+class MeterChannelWidget;
+class PidPanel;
 class QAction;
 class QComboBox;
 class QLabel;
 class QMainWindow;
 class QPrinter;
-class QPushButton;
-class QStackedWidget;
 class QTimer;
-class SevenSegment;
-class SlidingScale;
-class StripChart;
-class ToggleSwitch;
 
 class MonitorWindow : public QDialog
 {
@@ -86,61 +77,20 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    struct Channel
-    {
-        QWidget *box = nullptr;
-        QStackedWidget *stack = nullptr;
-        AngularGauge *angular = nullptr;
-        LinearGauge *linear = nullptr;
-        SlidingScale *sliding = nullptr;
-        QWidget *ledPanel = nullptr;
-        SevenSegment *segments = nullptr;
-        LedBar *ledBar = nullptr;
-        StripChart *chart = nullptr;
-        QLabel *value = nullptr;
-        QLabel *unit = nullptr;
-        QPushButton *reset = nullptr;
-        QPushButton *scale = nullptr;
-        QComboBox *signal = nullptr;
-        QComboBox *node = nullptr;
-        MonitorChannelSettings settings;
-        bool scaleActive = false;
-        double scaleMax = 100;
-        MonitorReading latest;
-        bool dirty = false;
-        bool blank = false; // the last reading had nothing to show
-        bool stale = false; // its drive went silent after the value was read
-    };
-    struct PidKnob
-    {
-        Knob *knob = nullptr;
-        QLabel *label = nullptr;
-        QList<QWidget *> controls;
-        int divisor = 10;
-        int decimals = 1;
-    };
-
-    QWidget *buildChannel(int k);
-    QWidget *buildPidPanel();
     void buildCommands();
     QList<QComboBox *> nodeLists() const; // the four channels' and the PID node's
     void fillNodeLists();
     void setNodeListsToNoNetwork();
     void rebuildSignalLists();
-    void applyChannelSettings(int k);
     void spanChannelTrends();
     void spanPidChart();
     void setUnits();
-    void showMeterValue(int k, const MonitorReading &reading);
     void applyFrame();
     // The link's state on the meters, caption and status line, at screen pace.
     void refreshLink();
-    void applyChannelEnabled(int k);
     void setCaption(bool noLink);
-    void addPidPoint(const PidPoint &point);
     void onStopped();
     void setIdleControls(bool idle);
     void setChannelSignalListsEnabled(bool enabled);
@@ -158,15 +108,8 @@ private:
     MonitorEngine m_engine;
     MonitorDemo m_demo;
     std::mt19937 m_random;
-    std::array<Channel, kMonitorChannels> m_channels;
-    std::array<PidKnob, kPidTerms> m_knobs;
-    std::array<ColourSwatch *, 3> m_swatches{};
-    std::array<QLabel *, 3> m_pidLabels{};
-    QComboBox *m_pidNode = nullptr;
-    ToggleSwitch *m_pidSwitch = nullptr;
-    QComboBox *m_timeBase = nullptr;
-    StripChart *m_pidChart = nullptr;
-    QPushButton *m_clearGraph = nullptr;
+    std::array<MeterChannelWidget *, kMonitorChannels> m_channels{};
+    PidPanel *m_pid = nullptr;
     QLabel *m_logLine = nullptr;
     QLabel *m_linkLine = nullptr;
     QTimer *m_demoTimer = nullptr;
@@ -180,6 +123,4 @@ private:
     bool m_stopAfterKeypad = false;
     int m_signalListFirmware = 1000;
     bool m_signalsAvailable = true;
-    PidPoint m_lastPid;
-    bool m_pidDirty = false;
 };
