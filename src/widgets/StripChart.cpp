@@ -1,4 +1,5 @@
 #include "StripChart.h"
+#include "StripChartPainter.h"
 
 #include "WmfWriter.h"
 
@@ -28,106 +29,6 @@ const QColor kDefaultColors[StripChart::MaxTraces] = {
     QColor(0xdc, 0x26, 0x26), QColor(0x0f, 0x17, 0x2a), QColor(0x16, 0xa3, 0x4a),
 };
 
-Qt::PenStyle penStyleOf(GridStyle style)
-{
-    switch (style) {
-    case GridStyle::Dash:
-        return Qt::DashLine;
-    case GridStyle::Dot:
-        return Qt::DotLine;
-    case GridStyle::DashDot:
-        return Qt::DashDotLine;
-    case GridStyle::DashDotDot:
-        return Qt::DashDotDotLine;
-    case GridStyle::None:
-        return Qt::NoPen;
-    case GridStyle::Solid:
-        break;
-    }
-    return Qt::SolidLine;
-}
-// Joins the points it is given into as few straight segments as keep every
-// point within `tolerance` of the line drawn.
-class SegmentJoiner
-{
-public:
-    SegmentJoiner(QList<QLineF> &out, double tolerance) : m_out(out), m_tolerance(tolerance) {}
-    void moveTo(const QPointF &p)
-    {
-        flush();
-        m_start = p;
-    }
-    void lineTo(const QPointF &c)
-    {
-        if (!m_open) {
-            m_end = c;
-            m_open = true;
-            return;
-        }
-        const QPointF ab = m_end - m_start;
-        const QPointF ac = c - m_start;
-        const double length = std::hypot(ac.x(), ac.y());
-        const double off = length > 0 ? std::abs(ab.x() * ac.y() - ab.y() * ac.x()) / length : 0;
-        const QPointF bc = c - m_end;
-        if (off <= m_tolerance && ab.x() * bc.x() + ab.y() * bc.y() >= 0) {
-            m_end = c; // still on the same straight line
-            return;
-        }
-        m_out.append(QLineF(m_start, m_end));
-        m_start = m_end;
-        m_end = c;
-    }
-    void flush()
-    {
-        if (m_open)
-            m_out.append(QLineF(m_start, m_end));
-        m_open = false;
-    }
-
-private:
-    QList<QLineF> &m_out;
-    double m_tolerance;
-    QPointF m_start;
-    QPointF m_end;
-    bool m_open = false;
-};
-
-// A decimated polyline as separate segments: each column's spread as one
-// vertical stroke, the way from column to column as lines joined where they
-// run straight. Stroking one long polyline that doubles back on itself in
-// every column costs the raster engine a hundred milliseconds a frame; short
-// separate segments cost a few. Joining the straight runs keeps slow slopes
-// from being drawn as hundreds of overlapping pieces, whose antialiased edges
-// would add up to a staircase.
-void toSegments(const QPolygonF &line, double tolerance, QList<QLineF> &segments)
-{
-    segments.clear();
-    segments.reserve(line.size());
-    SegmentJoiner path(segments, tolerance);
-    qsizetype i = 0;
-    while (i < line.size()) {
-        const double x = line[i].x();
-        double lo = line[i].y();
-        double hi = lo;
-        qsizetype j = i + 1;
-        for (; j < line.size() && line[j].x() == x; ++j) {
-            lo = qMin(lo, line[j].y());
-            hi = qMax(hi, line[j].y());
-        }
-        if (i == 0)
-            path.moveTo(line[i]);
-        else
-            path.lineTo(line[i]);
-        if (hi - lo > tolerance) {
-            segments.append(QLineF(x, lo, x, hi));
-            path.moveTo(line[j - 1]);
-        } else if (j - 1 > i) {
-            path.lineTo(line[j - 1]);
-        }
-        i = j;
-    }
-    path.flush();
-}
 } // namespace
 
 StripChart::StripChart(QWidget *parent) : QWidget(parent), m_timeFormat(QStringLiteral("hh:mm:ss"))
@@ -544,194 +445,7 @@ void StripChart::paintEvent(QPaintEvent *)
     m_frameTimer.stop(); // this frame shows everything appended so far
     ++m_framesPainted;
     QPainter p(this);
-    paintChart(p, size());
-}
-
-void StripChart::paintChart(QPainter &p, const QSizeF &size) const
-{
-    const Layout l = layoutFor(size);
-    const QRectF plot = l.plot;
-    const QColor ink = palette().color(QPalette::WindowText);
-    p.fillRect(QRectF(QPointF(), size), palette().color(QPalette::Window));
-    p.fillRect(plot, m_plotBackground);
-
-    // Decimate first: automatic scaling needs the data before the axes.
-    // Columns are device pixels, so a 2x screen or a printer page gets its
-    // full resolution.
-    const double density = qMax(1.0, std::abs(p.deviceTransform().m11()));
-    PlotColumns columns;
-    columns.xMin = m_view.xMin;
-    columns.xMax = m_view.xMax;
-    columns.left = plot.left();
-    columns.width = plot.width();
-    columns.columns = qMax(1, int(std::lround(plot.width() * density)));
-    std::array<QPolygonF, MaxTraces> lines;
-    double dataMin = qInf();
-    double dataMax = -qInf();
-    for (int i = 0; i < MaxTraces; ++i) {
-        if (!m_traces[i].visible)
-            continue;
-        lines[i].reserve(4 * columns.columns + 4);
-        decimateTrace(m_traces[i].data, columns, lines[i]);
-        for (const QPointF &pt : std::as_const(lines[i])) {
-            dataMin = qMin(dataMin, pt.y());
-            dataMax = qMax(dataMax, pt.y());
-        }
-    }
-    double yMin = m_view.yMin;
-    double yMax = m_view.yMax;
-    if (m_autoY && dataMin <= dataMax) {
-        const double margin = qMax(1e-9, (dataMax - dataMin) * 0.05);
-        if (m_autoMin)
-            yMin = dataMin - margin;
-        if (m_autoMax)
-            yMax = dataMax + margin;
-        // A fixed end the data has passed gives way, rather than turn the axis over.
-        if (!(yMax > yMin)) {
-            yMin = qMin(yMin, dataMin - margin);
-            yMax = qMax(yMax, dataMax + margin);
-        }
-    }
-    m_shownYMin = yMin;
-    m_shownYMax = yMax;
-    const double yScale = plot.height() / (yMax - yMin);
-    auto yPixel = [&](double y) {
-        // Far-off values are pinned a little outside the plot: the clip hides
-        // them, and the raster engine never sees absurd coordinates.
-        return qBound(plot.top() - plot.height(), plot.bottom() - (y - yMin) * yScale, plot.bottom() + plot.height());
-    };
-
-    QFont f = font();
-    f.setPixelSize(int(l.fontPx));
-    p.setFont(f);
-    const QFontMetricsF fm(f);
-
-    // Grid and tick labels.
-    const QList<double> xTicks = scaleTicks({m_view.xMin, m_view.xMax}, m_xTicks);
-    const QList<double> yTicks = scaleTicks({yMin, yMax}, m_yTicks);
-    if (m_grid != GridStyle::None) {
-        QPen grid(m_gridColor, 1, penStyleOf(m_grid));
-        p.setPen(grid);
-        for (int i = 1; i + 1 < xTicks.size(); ++i) {
-            const double x = plot.left() + plot.width() * i / (xTicks.size() - 1);
-            p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
-        }
-        for (int i = 1; i + 1 < yTicks.size(); ++i) {
-            const double y = plot.bottom() - plot.height() * i / (yTicks.size() - 1);
-            p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
-        }
-    }
-    p.setPen(ink);
-    const double tick = l.fontPx * 0.35;
-    for (int i = 0; i < yTicks.size(); ++i) {
-        const double y = plot.bottom() - plot.height() * i / (yTicks.size() - 1);
-        p.drawLine(QPointF(plot.left() - tick, y), QPointF(plot.left(), y));
-        p.drawText(QRectF(0, y - fm.height() / 2, plot.left() - tick - 2, fm.height()),
-                   Qt::AlignRight | Qt::AlignVCenter, scaleLabel(yTicks[i], m_yDecimals));
-    }
-    for (int i = 0; i < xTicks.size(); ++i) {
-        const double x = plot.left() + plot.width() * i / (xTicks.size() - 1);
-        p.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + tick));
-        const QString text = xLabel(xTicks[i]);
-        const double w = fm.horizontalAdvance(text) + 4;
-        p.drawText(QRectF(x - w / 2, plot.bottom() + tick, w, fm.height()), Qt::AlignCenter, text);
-    }
-
-    // Traces, clipped to the plot.
-    QList<QLineF> segments;
-    p.save();
-    p.setClipRect(plot);
-    p.setRenderHint(QPainter::Antialiasing);
-    for (int i = 0; i < MaxTraces; ++i) {
-        QPolygonF &line = lines[i];
-        if (line.isEmpty())
-            continue;
-        for (QPointF &pt : line)
-            pt.setY(yPixel(pt.y()));
-        // Square caps close the joints between the separate segments.
-        p.setPen(QPen(traceInk(i), m_traces[i].width, Qt::SolidLine, Qt::SquareCap));
-        if (line.size() == 1) {
-            p.drawPoint(line.first());
-            continue;
-        }
-        toSegments(line, 0.25 / density, segments);
-        p.drawLines(segments);
-    }
-
-    // The cursor with a dot on each trace's sample under it.
-    if (m_cursorShown && m_cursorX >= m_view.xMin && m_cursorX <= m_view.xMax) {
-        const double cx = plot.left() + (m_cursorX - m_view.xMin) / (m_view.xMax - m_view.xMin) * plot.width();
-        p.setPen(QPen(m_cursorColor, 1));
-        p.drawLine(QPointF(cx, plot.top()), QPointF(cx, plot.bottom()));
-        for (int i = 0; i < MaxTraces; ++i) {
-            const auto s = m_traces[i].visible ? sampleAt(i, m_cursorX) : std::nullopt;
-            if (!s || std::isnan(s->y))
-                continue;
-            const double sx = plot.left() + (s->x - m_view.xMin) / (m_view.xMax - m_view.xMin) * plot.width();
-            p.setBrush(m_traces[i].color);
-            p.setPen(QPen(m_plotBackground, 1));
-            p.drawEllipse(QPointF(sx, yPixel(s->y)), l.fontPx * 0.3, l.fontPx * 0.3);
-        }
-    }
-    if (m_drag == Drag::ZoomBox) {
-        QColor fill = palette().color(QPalette::Highlight);
-        fill.setAlpha(50);
-        p.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DashLine));
-        p.setBrush(fill);
-        p.drawRect(QRectF(m_dragStart, m_dragNow).normalized());
-    }
-    p.restore();
-
-    p.setPen(QPen(ink, 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(plot);
-
-    // Titles.
-    if (!m_title.isEmpty()) {
-        QFont bold = f;
-        bold.setBold(true);
-        bold.setPixelSize(int(l.fontPx * 1.15));
-        p.setFont(bold);
-        p.drawText(l.title, Qt::AlignCenter, m_title);
-        p.setFont(f);
-    }
-    if (!m_xTitle.isEmpty())
-        p.drawText(l.xTitle, Qt::AlignCenter, m_xTitle);
-    if (!m_yTitle.isEmpty()) {
-        p.save();
-        p.translate(l.yTitle.center());
-        p.rotate(-90);
-        p.drawText(QRectF(-l.yTitle.height() / 2, -l.yTitle.width() / 2, l.yTitle.height(), l.yTitle.width()),
-                   Qt::AlignCenter, m_yTitle);
-        p.restore();
-    }
-
-    // Legend: a sample of each shown trace's line and its name.
-    if (m_legend) {
-        QRectF box = l.legend;
-        int shown = 0;
-        for (const Trace &t : m_traces)
-            shown += t.visible ? 1 : 0;
-        const double rowH = fm.height() * 1.3;
-        box.setHeight(rowH * qMax(1, shown) + l.fontPx * 0.6);
-        p.setPen(QPen(ink, 1));
-        p.setBrush(m_plotBackground);
-        p.drawRect(box);
-        double y = box.top() + l.fontPx * 0.3;
-        for (int i = 0; i < MaxTraces; ++i) {
-            const Trace &t = m_traces[i];
-            if (!t.visible)
-                continue;
-            p.setPen(QPen(traceInk(i), qMax<qreal>(2, t.width), Qt::SolidLine, Qt::FlatCap));
-            const double mid = y + rowH / 2;
-            p.drawLine(QPointF(box.left() + 6, mid), QPointF(box.left() + 6 + l.fontPx * 1.8, mid));
-            p.setPen(m_plotBackground.lightness() > 128 ? QColor(0x0f, 0x17, 0x2a) : QColor(0xf8, 0xfa, 0xfc));
-            const QString name = t.name.isEmpty() ? QString::number(i + 1) : t.name;
-            const QRectF text(box.left() + 12 + l.fontPx * 1.8, y, box.width() - 16 - l.fontPx * 1.8, rowH);
-            p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(name, Qt::ElideRight, text.width()));
-            y += rowH;
-        }
-    }
+    StripChartPainter(*this, p, size()).paint();
 }
 
 // --- mouse ------------------------------------------------------------------
@@ -841,7 +555,7 @@ QImage StripChart::toImage(const QSize &size, qreal devicePixelRatio) const
     QImage image(logical * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(devicePixelRatio);
     QPainter p(&image);
-    paintChart(p, logical);
+    StripChartPainter(*this, p, logical).paint();
     p.end();
     return image;
 }
@@ -868,7 +582,7 @@ bool StripChart::writePicture(QIODevice *out, const QString &suffix, const QSize
     if (suffix == QLatin1String("wmf")) {
         WmfPaintDevice metafile(logical);
         QPainter p(&metafile);
-        paintChart(p, logical);
+        StripChartPainter(*this, p, logical).paint();
         p.end();
         const QByteArray data = metafile.data();
         return out->write(data) == data.size();
@@ -882,7 +596,7 @@ bool StripChart::writePicture(QIODevice *out, const QString &suffix, const QSize
         generator.setViewBox(QRect(QPoint(), logical));
         generator.setTitle(m_title);
         QPainter p(&generator);
-        paintChart(p, logical);
+        StripChartPainter(*this, p, logical).paint();
         p.end();
         // The generator states the size in millimetres, which readers turn
         // back into pixels at resolutions of their own; pixels are what was drawn.
@@ -920,6 +634,6 @@ void StripChart::renderTo(QPainter &painter, const QRectF &target) const
     painter.scale(scale, scale);
     const QSizeF logical = target.size() / scale;
     painter.setClipRect(QRectF(QPointF(), logical));
-    paintChart(painter, logical);
+    StripChartPainter(*this, painter, logical).paint();
     painter.restore();
 }

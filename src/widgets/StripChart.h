@@ -175,8 +175,8 @@ private:
         QRectF plot, title, legend, xTitle, yTitle;
         double fontPx = 11;
     };
+    friend class StripChartPainter;
     Layout layoutFor(const QSizeF &size) const;
-    void paintChart(QPainter &p, const QSizeF &size) const;
     bool writePicture(QIODevice *out, const QString &suffix, const QSize &logical) const;
     void scheduleRepaint();
     QColor traceInk(int trace) const;

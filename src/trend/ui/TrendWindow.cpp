@@ -1,7 +1,5 @@
 #include "TrendWindow.h"
 
-#include "SignalColourDialog.h"
-#include "TrendLoadingWindow.h"
 #include "TrendSampleDialog.h"
 #include "base/AppState.h"
 #include "base/EventLog.h"
@@ -66,31 +64,16 @@ QString twoDecimals(double v)
 } // namespace
 
 TrendWindow::TrendWindow(QWidget *parent, const QString &recordingPath)
-    : QDialog(parent), m_engine(parameterDatabase(), linkArbiter()), m_recorder(recordingPath)
+    : QDialog(parent), m_engine(parameterDatabase(), linkArbiter()), m_recorder(recordingPath),
+      m_channels(new TrendChannelTable(this)), m_rows(m_channels->rows()),
+      m_chartPanel(new TrendChartPanel(m_engine, *m_channels, m_playback, this)), m_chart(m_chartPanel->chart()),
+      m_player(new TrendPlaybackController(m_engine, m_recorder, *m_channels, *m_chartPanel, m_playback,
+                                           parameterFileHooks, this))
 {
     setObjectName(QStringLiteral("TOscilloscope"));
     setWindowTitle(QStringLiteral("Trend Recorder ZAVO QZ Link Software : "));
     resize(1000, 700);
     buildCommands();
-
-    m_chart = new StripChart(this);
-    m_chart->setObjectName(QStringLiteral("OSC1"));
-    m_chart->setXTitle(QStringLiteral("Time"));
-    m_chart->setYTitle(QStringLiteral("Amplitude (%)"));
-    m_chart->setYRange(0, 120);
-    m_chart->setXTickCount(6);
-    m_chart->setYTickCount(7);
-    m_chart->setYDecimals(2);
-    m_chart->setPlotBackground(Qt::white);
-    m_chart->setGridColor(QColor(0xc0, 0xc0, 0xc0));
-    m_chart->setLegendWidth(150);
-    m_chart->setCursorColor(Qt::black);
-    m_chart->setMinimumHeight(220);
-    for (int k = 0; k < kTrendChannels; ++k) {
-        m_chart->setTraceName(k, QStringLiteral("-"));
-        m_chart->setTraceWidth(k, 2);
-        m_chart->setTraceColor(k, TrendColour(kTrendDefaultColours[std::size_t(k)]));
-    }
 
     m_sampleRate = new QComboBox(this);
     m_sampleRate->setObjectName(QStringLiteral("Samplebox"));
@@ -99,12 +82,12 @@ TrendWindow::TrendWindow(QWidget *parent, const QString &recordingPath)
 
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("PageControl1"));
-    m_pages->addTab(buildSignalsPage(), QStringLiteral("Signals"));
-    m_pages->addTab(buildScalingPage(), QStringLiteral("Scaling"));
+    m_pages->addTab(m_channels->buildSignalsPage(), QStringLiteral("Signals"));
+    m_pages->addTab(m_channels->buildScalingPage(), QStringLiteral("Scaling"));
     m_pages->addTab(buildTriggerPage(), QStringLiteral("Triggering"));
-    m_pages->addTab(buildDisplayPage(), QStringLiteral("Display"));
-    m_pages->addTab(buildAxisPage(), QStringLiteral("Axis Scaling"));
-    m_pages->addTab(buildTracingPage(), QStringLiteral("Tracing"));
+    m_pages->addTab(m_chartPanel->buildDisplayPage(), QStringLiteral("Display"));
+    m_pages->addTab(m_chartPanel->buildAxisPage(), QStringLiteral("Axis Scaling"));
+    m_pages->addTab(m_chartPanel->buildTracingPage(), QStringLiteral("Tracing"));
     // Mouse moves over the pages hold the page return off.
     m_pages->setMouseTracking(true);
     m_pages->installEventFilter(this);
@@ -123,8 +106,8 @@ TrendWindow::TrendWindow(QWidget *parent, const QString &recordingPath)
     layout->setContentsMargins(6, 0, 6, 6);
     layout->setSpacing(4);
     layout->addWidget(m_chart, 1);
-    layout->addWidget(buildBottomPanel());
-    layout->addWidget(buildPlaybackPanel());
+    layout->addWidget(m_chartPanel->buildBottomPanel(m_player->buildCounter()));
+    layout->addWidget(m_player->buildPlaybackPanel());
     layout->addWidget(m_pages);
     m_bars->setCentralWidget(content);
     auto *outer = new QVBoxLayout(this);
@@ -157,8 +140,10 @@ TrendWindow::TrendWindow(QWidget *parent, const QString &recordingPath)
 
     connect(m_sampleRate, &QComboBox::currentIndexChanged, this, &TrendWindow::SampleboxChange);
     connect(m_pages, &QTabWidget::currentChanged, this, &TrendWindow::PageControl1Change);
-    connect(m_chart, &StripChart::pressed, this, &TrendWindow::OSC1MouseDown);
-    connect(m_chart, &StripChart::cursorMoved, this, &TrendWindow::OSC1CursorChange);
+    connect(m_chartPanel->realValues(), &QCheckBox::clicked, this, &TrendWindow::REALVALClick);
+    connect(m_channels, &TrendChannelTable::shownClicked, this, &TrendWindow::ChannelBoxClick);
+    connect(m_channels, &TrendChannelTable::signalActivated, this, &TrendWindow::SignalChange);
+    m_player->setHooks({[this](bool idle) { setIdleControls(idle); }, [this] { rebuildSignalLists(); }});
 
     TrendView &v = m_engine.view;
     v.newRow = [this](qint64 stamp) { m_rowStamp = stamp; };
@@ -166,16 +151,14 @@ TrendWindow::TrendWindow(QWidget *parent, const QString &recordingPath)
     v.point = [this](const TrendPoint &p) { addPoint(p); };
     v.triggerArmed = [this](bool armed) {
         if (!armed)
-            m_triggerLed->setOn(false);
+            m_chartPanel->triggerLed()->setOn(false);
     };
-    v.linesRecorded = [this](int lines) {
-        m_counter->setText(QStringLiteral("%1").arg(lines, 6, 10, QLatin1Char('0')));
-    };
+    v.linesRecorded = [this](int lines) { m_player->showCount(lines); };
     v.stopped = [this] { setIdleControls(true); };
     m_engine.recorder = &m_recorder;
     SampleboxChange(0);
-    m_timeBase->setCurrentIndex(kTrendTimeBaseDefault);
-    m_knob->setValue(kTrendKnobDefault);
+    m_chartPanel->timeBase()->setCurrentIndex(kTrendTimeBaseDefault);
+    m_chartPanel->knob()->setValue(kTrendKnobDefault);
     TIMEBASEChange();
 }
 
@@ -213,94 +196,6 @@ void TrendWindow::buildCommands()
     add("DemoMode", QStringLiteral("Demo mode"), "", &TrendWindow::DemoModeClick);
     add("CloseB", QStringLiteral("Exit"), "exit", &TrendWindow::CloseBClick);
     buildViewCommands();
-}
-
-QWidget *TrendWindow::buildSignalsPage()
-{
-    auto *page = new QWidget(this);
-    auto *grid = new QGridLayout(page);
-    grid->addWidget(new QLabel(QStringLiteral("Select Signal(s)"), page), 0, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Signal Values"), page), 0, 4);
-    grid->addWidget(new QLabel(QStringLiteral("Scaling"), page), 0, 5);
-    grid->addWidget(new QLabel(QStringLiteral("Network Nodes"), page), 0, 6);
-    for (int k = 0; k < kTrendChannels; ++k) {
-        Row &r = m_rows[std::size_t(k)];
-        const QString n = QString::number(k + 1);
-        r.swatch = new ColourSwatch(TrendColour(kTrendDefaultColours[std::size_t(k)]), page);
-        r.swatch->setObjectName(QStringLiteral("SIGCOLOR") + n);
-        r.swatch->setToolTip(QStringLiteral("Click here to change trace color"));
-        r.signal = new QComboBox(page);
-        r.signal->setObjectName(QStringLiteral("Signal") + n);
-        r.shown = new QCheckBox(page);
-        r.shown->setObjectName(QStringLiteral("S%1CC").arg(n));
-        r.shown->setChecked(true);
-        r.shown->setToolTip(QStringLiteral("Check box to enable signal ") + n);
-        r.readout = new QLabel(n + QStringLiteral(": "), page);
-        r.readout->setObjectName(QStringLiteral("S%1C").arg(n));
-        r.readout->setMinimumWidth(160);
-        r.scale = new QLabel(QStringLiteral("-"), page);
-        r.scale->setObjectName(QStringLiteral("SIG%1SCALE").arg(n));
-        r.node = new QComboBox(page);
-        r.node->setObjectName(QStringLiteral("NODE") + n);
-        r.node->setToolTip(QStringLiteral("Network signal node ") + n);
-        // One row a channel: the signal names and read-outs need the width.
-        r.signal->setMinimumContentsLength(22);
-        r.signal->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        r.node->setMinimumContentsLength(8);
-        r.node->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        r.scale->setMinimumWidth(100);
-        const int row = k + 1;
-        grid->addWidget(r.swatch, row, 0);
-        grid->addWidget(new QLabel(QStringLiteral("Signal %1:").arg(n), page), row, 1);
-        grid->addWidget(r.signal, row, 2);
-        grid->addWidget(r.shown, row, 3);
-        grid->addWidget(r.readout, row, 4);
-        grid->addWidget(r.scale, row, 5);
-        grid->addWidget(r.node, row, 6);
-        connect(r.shown, &QCheckBox::clicked, this, [this, k] { ChannelBoxClick(k); });
-        connect(r.signal, &QComboBox::activated, this, [this, k] { SignalChange(k); });
-        connect(r.swatch, &ColourSwatch::pressed, this, [this, k] { SIGCOLORClick(k); });
-    }
-    grid->setColumnStretch(4, 1);
-    grid->setVerticalSpacing(2);
-    return page;
-}
-
-QWidget *TrendWindow::buildScalingPage()
-{
-    auto *page = new QWidget(this);
-    auto *grid = new QGridLayout(page);
-    auto *number = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-0-9.]*")), page);
-    for (int k = 0; k < kTrendChannels; ++k) {
-        Row &r = m_rows[std::size_t(k)];
-        const QString n = QString::number(k + 1);
-        r.scaleActive = new QCheckBox(k == 0 ? QStringLiteral("Signal 1") : QStringLiteral("Signal %1:").arg(n), page);
-        r.scaleActive->setObjectName(QStringLiteral("CB") + n);
-        r.minimum = new QLineEdit(QStringLiteral("0.00"), page);
-        r.minimum->setObjectName(QStringLiteral("MINL") + n);
-        r.maximum = new QLineEdit(QStringLiteral("100.00"), page);
-        r.maximum->setObjectName(QStringLiteral("MAXL") + n);
-        r.unit = new QLineEdit(page);
-        r.unit->setObjectName(QStringLiteral("SIG%1UNIT").arg(n));
-        r.unit->setMaxLength(3);
-        r.unit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^;]*")), r.unit));
-        for (QLineEdit *e : {r.minimum, r.maximum}) {
-            e->setMaxLength(8);
-            e->setValidator(number);
-        }
-        const int row = k % 3;
-        const int col = (k / 3) * 7;
-        grid->addWidget(r.scaleActive, row, col);
-        grid->addWidget(new QLabel(QStringLiteral("Min:"), page), row, col + 1);
-        grid->addWidget(r.minimum, row, col + 2);
-        grid->addWidget(new QLabel(QStringLiteral("Max:"), page), row, col + 3);
-        grid->addWidget(r.maximum, row, col + 4);
-        grid->addWidget(new QLabel(QStringLiteral("Units:"), page), row, col + 5);
-        grid->addWidget(r.unit, row, col + 6);
-        connect(r.minimum, &QLineEdit::editingFinished, this, [this, k] { MINLExit(k); });
-        connect(r.maximum, &QLineEdit::editingFinished, this, [this, k] { MAXLExit(k); });
-    }
-    return page;
 }
 
 QWidget *TrendWindow::buildTriggerPage()
@@ -347,13 +242,7 @@ void TrendWindow::rebuildSignalLists()
     QStringList names;
     for (int row : m_engine.signalList())
         names << parameterDatabase().SignalTable[std::size_t(row)].title;
-    for (Row &r : m_rows) {
-        r.signal->clear();
-        r.signal->addItems(names);
-        r.signal->setCurrentIndex(names.isEmpty() ? -1 : 0);
-        r.readout->setText(QString());
-        r.scale->setText(QStringLiteral("-"));
-    }
+    m_channels->setSignalNames(names);
     m_signalsAvailable = !names.isEmpty();
     if (!m_signalsAvailable)
         ShowMessage(PromptKind::Warning, QString::fromLatin1(kTrendNoSignals));
@@ -371,14 +260,14 @@ void TrendWindow::showEvent(QShowEvent *event)
     m_pageReturn->stop();
     m_pages->setCurrentIndex(0);
     stopDemo();
-    leavePlayback();
+    m_player->leavePlayback();
     applySettings();
-    m_shownOnce = true;
+    m_chartPanel->setShownOnce(true);
     setWindowTitle(QString::fromLatin1(kTrendCaption));
     m_chart->clear();
     if (m_recorder.exists())
         m_recorder.dataRecorded = true;
-    m_counter->setText(QStringLiteral("%1").arg(m_recorder.lineCount, 6, 10, QLatin1Char('0')));
+    m_player->showCount(m_recorder.lineCount);
     if (currentModelContext().flashIndex != m_signalListFlash || m_engine.signalList().isEmpty())
         rebuildSignalLists();
     for (int k = 0; k < kTrendChannels; ++k) {
@@ -387,7 +276,7 @@ void TrendWindow::showEvent(QShowEvent *event)
         r.readout->setText(QStringLiteral("%1:").arg(k + 1));
         r.liveSpan.reset();
     }
-    m_timeDisplay->setText(QStringLiteral("-"));
+    m_chartPanel->timeDisplay()->setText(QStringLiteral("-"));
     fillNodeLists();
     prepareChart();
     m_recorder.recordingOn = false;
@@ -400,13 +289,7 @@ void TrendWindow::showEvent(QShowEvent *event)
 
 void TrendWindow::prepareChart()
 {
-    const double now = double(QDateTime::currentMSecsSinceEpoch());
-    m_chart->setMode(ChartMode::Plot);
-    m_chart->setXAxis(ChartXAxis::Time);
-    m_chart->setXRange(now, now + m_timeSpan * kTrendMsPerDay);
-    m_playback.liveMin = m_chart->xMinimum();
-    m_playback.liveMax = m_chart->xMaximum();
-    applyYRange();
+    m_chartPanel->prepareChart();
 }
 
 void TrendWindow::setIdleControls(bool idle)
@@ -428,13 +311,13 @@ void TrendWindow::setIdleControls(bool idle)
     for (Row &r : m_rows)
         r.signal->setEnabled(idle && !on && !playbackOnly && m_signalsAvailable);
     // The grid changes only between runs.
-    m_grid->setEnabled(idle);
+    m_chartPanel->grid()->setEnabled(idle);
     for (const char *n : {"PrintBtn", "ClearB"})
         command(QString::fromLatin1(n))->setEnabled(idle && m_signalsAvailable);
     if (!on)
-        m_recordLed->setOn(false);
+        m_chartPanel->recordLed()->setOn(false);
     if (idle)
-        m_triggerLed->setOn(false);
+        m_chartPanel->triggerLed()->setOn(false);
 }
 
 void TrendWindow::channelsToEngine()
@@ -453,7 +336,7 @@ void TrendWindow::channelsToEngine()
     m_engine.triggerLevel = m_triggerLevelValue;
     m_engine.fallingEdge = m_edge->currentIndex() == 1;
     m_engine.singleShot = m_singleShot->isChecked();
-    m_engine.showRealValues = m_realValues->isChecked();
+    m_engine.showRealValues = m_chartPanel->realValues()->isChecked();
     m_engine.sampleRateText = m_sampleRate->currentText();
 }
 
@@ -472,7 +355,7 @@ void TrendWindow::StartBClick()
     if (m_engine.running())
         return;
     stopDemo();
-    leavePlayback();
+    m_player->leavePlayback();
     command(QStringLiteral("StartB"))->setEnabled(false);
     TRIGGERLEVExit();
     for (Row &r : m_rows) {
@@ -482,7 +365,7 @@ void TrendWindow::StartBClick()
     channelsToEngine();
     setIdleControls(false);
     m_elapsedSeconds = 0;
-    m_elapsed->setText(QStringLiteral("00:00.00"));
+    m_chartPanel->elapsedLabel()->setText(QStringLiteral("00:00.00"));
     for (int k = 0; k < kTrendChannels; ++k) {
         const bool available = m_engine.channelAvailable(k);
         const ParameterRecord *s = m_engine.signalRecord(k);
@@ -492,7 +375,7 @@ void TrendWindow::StartBClick()
         m_rows[std::size_t(k)].shown->setEnabled(available);
     }
     prepareChart();
-    m_logLine->setText(QStringLiteral("Trending"));
+    m_chartPanel->logLine()->setText(QStringLiteral("Trending"));
     // The loop runs inside this command, pumping events, until Stop.
     if (m_engine.start() == TrendEngine::StartResult::Running) {
         while (m_engine.step()) {
@@ -501,7 +384,7 @@ void TrendWindow::StartBClick()
         setIdleControls(true);
     }
     refreshLink();
-    m_logLine->setText(QString());
+    m_chartPanel->logLine()->setText(QString());
     if (m_afterLoop) {
         const std::function<void()> action = std::move(m_afterLoop);
         m_afterLoop = nullptr;
@@ -530,7 +413,7 @@ void TrendWindow::refreshLink()
         setWindowTitle(m_noLink ? title + mark : title.endsWith(mark) ? title.chopped(mark.size()) : title);
     }
     if (m_engine.running())
-        m_logLine->setText(state.noLink ? NoLinkStatusText(state) : QStringLiteral("Trending"));
+        m_chartPanel->logLine()->setText(state.noLink ? NoLinkStatusText(state) : QStringLiteral("Trending"));
 }
 
 void TrendWindow::addPoint(const TrendPoint &p)
@@ -555,9 +438,9 @@ void TrendWindow::StopBClick()
 
 void TrendWindow::ClearBClick()
 {
-    leavePlayback();
-    m_chart->setYTitle(m_realValues->isChecked() ? QStringLiteral("Amplitude (real value)")
-                                                 : QStringLiteral("Amplitude (%)"));
+    m_player->leavePlayback();
+    m_chart->setYTitle(m_chartPanel->realValues()->isChecked() ? QStringLiteral("Amplitude (real value)")
+                                                               : QStringLiteral("Amplitude (%)"));
     m_engine.clearChart();
     m_chart->clear();
     for (Row &r : m_rows)
@@ -571,15 +454,7 @@ TrendFileHeader TrendWindow::headerNow() const
     h.date = QDate::currentDate();
     h.modelCode = appState().DriveTypeCode;
     h.flashNumber = appState().FlashNumber;
-    for (std::size_t i = 0; i < kTrendChannels; ++i) {
-        const Row &r = m_rows[i];
-        h.signalNames[i] = r.signal->currentText();
-        h.signalIndexes[i] = qMax(0, r.signal->currentIndex());
-        h.minimums[i] = r.minimumValue;
-        h.maximums[i] = r.maximumValue;
-        h.units[i] = r.unit->text();
-        h.active[i] = r.scaleActive->isChecked();
-    }
+    m_channels->fillHeader(h);
     return h;
 }
 
@@ -587,10 +462,10 @@ void TrendWindow::RecordingClick()
 {
     if (m_engine.running())
         return;
-    stopAutomaticPlayback();
+    m_player->stopAutomaticPlayback();
     const RecorderOnResult result = TrendRecorderOn(m_recorder, headerNow(), appState().TrendPlaybackOnly);
     if (result == RecorderOnResult::On)
-        m_counter->setText(QStringLiteral("000000"));
+        m_player->showCount(0);
     setIdleControls(true);
 }
 
@@ -598,7 +473,7 @@ void TrendWindow::Turn_record_off()
 {
     if (m_engine.running())
         return;
-    stopAutomaticPlayback();
+    m_player->stopAutomaticPlayback();
     TrendRecorderOff(m_recorder);
     setIdleControls(true);
 }
@@ -607,7 +482,7 @@ void TrendWindow::SaveRecordClick()
 {
     if (m_engine.running())
         return;
-    stopAutomaticPlayback();
+    m_player->stopAutomaticPlayback();
     TrendSaveRecording(m_recorder);
 }
 
@@ -672,7 +547,7 @@ void TrendWindow::DemoModeClick()
     for (int k = 0; k < kTrendChannels; ++k)
         m_chart->setTraceVisible(k, k == 0);
     m_chart->setTraceName(0, QStringLiteral("Output Freq. (Simulation)"));
-    leavePlayback();
+    m_player->leavePlayback();
     m_chart->clear();
     prepareChart();
     m_rows[0].scaleActive->setChecked(false);
@@ -693,7 +568,7 @@ void TrendWindow::DemoTimerTimer()
     v.value = m_demoValue;
     v.spanMax = 60;
     v.decimals = 2;
-    const double plotted = m_realValues->isChecked() ? v.value : TrendPercent(v.value, 60, 0);
+    const double plotted = m_chartPanel->realValues()->isChecked() ? v.value : TrendPercent(v.value, 60, 0);
     m_chart->append(0, now, plotted);
     m_rows[0].liveSpan = TrendSpan{v.spanMax, v.spanMin};
     m_rows[0].readout->setText(TrendReadoutText(1, v, QStringLiteral("Hz")));
@@ -727,10 +602,10 @@ void TrendWindow::ElapsedtimeTimer()
     const int h = m_elapsedSeconds / 3600;
     const int m = m_elapsedSeconds / 60 % 60;
     const int s = m_elapsedSeconds % 60;
-    m_elapsed->setText(QStringLiteral("%1:%2.%3")
-                           .arg(h, 2, 10, QLatin1Char('0'))
-                           .arg(m, 2, 10, QLatin1Char('0'))
-                           .arg(s, 2, 10, QLatin1Char('0')));
+    m_chartPanel->elapsedLabel()->setText(QStringLiteral("%1:%2.%3")
+                                              .arg(h, 2, 10, QLatin1Char('0'))
+                                              .arg(m, 2, 10, QLatin1Char('0'))
+                                              .arg(s, 2, 10, QLatin1Char('0')));
 }
 
 void TrendWindow::CloseBClick()
@@ -768,4 +643,109 @@ void TrendWindow::closeEvent(QCloseEvent *event)
         return;
     }
     QDialog::closeEvent(event);
+}
+
+// ---- Playback of trend files ------------------------------------------------
+
+int TrendWindow::playbackStepMs(int speed)
+{
+    return TrendPlaybackController::playbackStepMs(speed);
+}
+
+void TrendWindow::buildPlaybackCommands()
+{
+    auto add = [this](const char *name, const QString &text, auto slot) {
+        QAction *a = AddWindowCommand(this, name, text, nullptr, slot);
+        a->setEnabled(false);
+        return a;
+    };
+    add("REVNORMAL", QStringLiteral("Reverse <"), &TrendWindow::REVNORMAL);
+    add("FASTREVERSE", QStringLiteral("Fast reverse <<"), &TrendWindow::FASTREVERSE);
+    add("HOME", QStringLiteral("Home/Start point"), &TrendWindow::HOME);
+    add("FWDNORMAL", QStringLiteral("Forward >"), &TrendWindow::FWDNORMAL);
+    add("FASTFORWARD", QStringLiteral("Fast forward >>"), &TrendWindow::FASTFORWARD);
+    add("AUTOMATIC", QStringLiteral("Automatic playback"), &TrendWindow::AUTOMATIC)->setCheckable(true);
+
+    const QStringList names = {"FASTREVERSE", "REVNORMAL", "HOME", "FWDNORMAL", "FASTFORWARD", "AUTOMATIC"};
+    if (auto *bar = findChild<QMenuBar *>(QStringLiteral("MenuBar"))) {
+        QMenu *menu = nullptr;
+        for (QAction *a : bar->actions())
+            if (a->menu() && a->text() == QLatin1String("&Playback"))
+                menu = a->menu();
+        if (!menu) {
+            menu = bar->addMenu(QStringLiteral("&Playback"));
+            menu->setObjectName(QStringLiteral("PlaybackMenu"));
+            menu->addAction(command(QStringLiteral("Playback")));
+        }
+        menu->addSeparator();
+        for (const QString &n : names)
+            menu->addAction(command(n));
+    }
+    if (auto *bar = findChild<QToolBar *>(QStringLiteral("Signals"))) {
+        bar->addSeparator();
+        for (const QString &n : names)
+            bar->addAction(command(n));
+    }
+}
+
+bool TrendWindow::PlaybackTrendFile(const QString &path, const TrendFileCheck &check)
+{
+    return m_player->PlaybackTrendFile(path, check);
+}
+
+void TrendWindow::PlaybackClick()
+{
+    if (m_engine.running())
+        return;
+    if (m_demo) {
+        stopDemo();
+        m_chart->clear();
+        prepareChart();
+    }
+    m_player->open();
+}
+
+void TrendWindow::REVNORMAL()
+{
+    m_player->REVNORMAL();
+}
+
+void TrendWindow::FASTREVERSE()
+{
+    m_player->FASTREVERSE();
+}
+
+void TrendWindow::HOME()
+{
+    m_player->HOME();
+}
+
+void TrendWindow::FWDNORMAL()
+{
+    m_player->FWDNORMAL();
+}
+
+void TrendWindow::FASTFORWARD()
+{
+    m_player->FASTFORWARD();
+}
+
+void TrendWindow::AUTOMATIC()
+{
+    m_player->AUTOMATIC();
+}
+
+void TrendWindow::PlaybackTimerTimer()
+{
+    m_player->PlaybackTimerTimer();
+}
+
+void TrendWindow::PLAYBACKBARChange(int position)
+{
+    m_player->PLAYBACKBARChange(position);
+}
+
+void TrendWindow::SpeedbarChange(int position)
+{
+    m_player->SpeedbarChange(position);
 }

@@ -2,11 +2,13 @@
 // TOscilloscope, the trend recorder: six channels bound to drive signals and
 // nodes, the level trigger, Start/Stop around the sampling engine, the
 // recording file with its Save and Open, and a strip chart that receives
-// every cycle and repaints at screen pace.
+// every cycle and repaints at screen pace. The window holds the engine, the
+// recorder, its commands, menus and bars; the channel table, the chart panel
+// and the playback controller hold the rest.
 
-#include "SignalColourDialog.h"
-#include "TrendLoadingWindow.h"
-#include "TrendSampleDialog.h"
+#include "TrendChannelTable.h"
+#include "TrendChartPanel.h"
+#include "TrendPlaybackController.h"
 #include "report/ReportDocument.h"
 #include "trend/TrendEngine.h"
 #include "trend/TrendPlayback.h"
@@ -15,21 +17,14 @@
 #include "trend/TrendSettings.h"
 
 #include <QDialog>
-#include <QPointer>
-#include <array>
 #include <functional>
 #include <memory>
-#include <optional>
 
-class ColourSwatch;
-class Knob;
-class Lamp;
 class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QSlider;
 class QMainWindow;
 class QPrinter;
 class QTabWidget;
@@ -129,33 +124,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    struct Row
-    {
-        QComboBox *signal = nullptr;
-        QCheckBox *shown = nullptr;
-        QLabel *readout = nullptr;
-        QLabel *scale = nullptr;
-        QComboBox *node = nullptr;
-        QCheckBox *scaleActive = nullptr;
-        QLineEdit *minimum = nullptr;
-        QLineEdit *maximum = nullptr;
-        QLineEdit *unit = nullptr;
-        double minimumValue = 0;
-        double maximumValue = 100;
-        // Chart view.
-        ColourSwatch *swatch = nullptr;
-        QComboBox *width = nullptr;
-        // The percent span the live loop plotted with; unset for other data.
-        std::optional<TrendSpan> liveSpan;
-        bool stale = false;     // its drive went silent after the last value
-        QString refusedMinimum; // a level text already warned about
-        QString refusedMaximum;
-    };
+    using Row = TrendChannelTable::Row;
     void buildCommands();
-    QWidget *buildSignalsPage();
-    QWidget *buildScalingPage();
     QWidget *buildTriggerPage();
-    QWidget *buildDisplayPage();
     void rebuildSignalLists();
     void fillNodeLists();
     void applySettings();
@@ -169,44 +140,31 @@ private:
     void addPoint(const TrendPoint &point);
     void stopDemo();
     void afterLoop(std::function<void()> action);
-    void takeSpan(int k, bool maximum);
     // The link's state on the channels, caption and status line, at screen pace.
     void refreshLink();
 
     // Chart view.
     void buildViewCommands();
     void buildMenus();
-    QWidget *buildBottomPanel();
-    QWidget *buildAxisPage();
-    QWidget *buildTracingPage();
     void applyViewSettings(const TrendSettings &s);
-    void applyYRange();
-    void applyTimeFormat();
-    void setChannelColour(int channel, const QColor &colour);
     void exportPicture(int format);
-    void loadSpanTexts(int channel, const QString &minimum, const QString &maximum);
-    void refreshCursorReadout();
     void saveBarLayout();
     void restoreBarLayout();
 
     TrendEngine m_engine;
     TrendRecorder m_recorder;
-    std::array<Row, kTrendChannels> m_rows;
-    StripChart *m_chart = nullptr;
+    TrendPlaybackState m_playback;
+    TrendChannelTable *m_channels;
+    TrendChannelTable::Rows &m_rows;
+    TrendChartPanel *m_chartPanel;
+    StripChart *m_chart;
+    TrendPlaybackController *m_player;
     QTabWidget *m_pages = nullptr;
     QComboBox *m_sampleRate = nullptr;
     QComboBox *m_triggerChannel = nullptr;
     QComboBox *m_edge = nullptr;
     QLineEdit *m_triggerLevel = nullptr;
     QCheckBox *m_singleShot = nullptr;
-    QCheckBox *m_realValues = nullptr;
-    QCheckBox *m_legend = nullptr;
-    QComboBox *m_yRange = nullptr;
-    Lamp *m_recordLed = nullptr;
-    Lamp *m_triggerLed = nullptr;
-    QLabel *m_counter = nullptr;
-    QLabel *m_elapsed = nullptr;
-    QLabel *m_logLine = nullptr;
     bool m_noLink = false;
     QTimer *m_demoTimer = nullptr;
     QTimer *m_elapsedTimer = nullptr;
@@ -225,38 +183,12 @@ private:
     Hooks m_hooks;
     QMainWindow *m_bars = nullptr;
     std::unique_ptr<QPrinter> m_printer;
-    QCheckBox *m_ampm = nullptr;
-    QComboBox *m_grid = nullptr;
-    QCheckBox *m_autoScale = nullptr;
-    QCheckBox *m_maxAdjust = nullptr;
-    QCheckBox *m_minAdjust = nullptr;
-    QComboBox *m_cursorChannelBox = nullptr;
-    ColourSwatch *m_cursorSwatch = nullptr;
-    QComboBox *m_timeBase = nullptr;
-    Knob *m_knob = nullptr;
-    QLabel *m_timeBaseLabel = nullptr;
-    QLabel *m_dateDisplay = nullptr;
-    QLabel *m_timeDisplay = nullptr;
     QTimer *m_viewClock = nullptr;
     QTimer *m_pageReturn = nullptr;
-    bool m_shownOnce = false;
-    bool m_blinkPhase = false;
-    double m_timeSpan = 0; // X span in days
-    int m_cursorChannel = 0;
 
-    // --- Playback of trend files (TrendPlayback.cpp) ---
+    // --- Playback of trend files ---
 public:
-    struct PlaybackState
-    {
-        bool playbackLoaded = false; // data of a file is in the chart
-        bool autoPlayback = false;
-        bool milliseconds = false; // the file's lines carry milliseconds
-        double liveMin = 0;        // the first view of the data (ms since the epoch)
-        double liveMax = 0;
-        double dataStart = 0; // stamps of the first and last line loaded
-        double dataEnd = 0;
-        int dataCount = 0; // lines loaded, the slide bar's maximum
-    };
+    using PlaybackState = TrendPlaybackState;
     const PlaybackState &playback() const { return m_playback; }
     // What a Save as before switching to a file's drive type reports to.
     TrendDriveTypeHooks parameterFileHooks;
@@ -278,32 +210,7 @@ public Q_SLOTS:
     void PlaybackTimerTimer();
 
 private:
-    QWidget *buildPlaybackPanel();
     void buildPlaybackCommands();
-    // Stops automatic playback and forgets the loaded data's place.
-    void leavePlayback();
-    // A load that did not complete: nothing of it stays.
-    void failPlayback();
-    void openFromDisk();
-    // Shown without blocking; its Abort sets m_loadAbort.
-    void showLoadingWindow();
-    void playFile(const QString &path, bool lastRecording);
-    bool checkTrendFile(const QString &path, TrendFileCheck &check);
-    bool activateTrendDriveType(const TrendFileCheck &check);
-    void switchOnAutoScaling();
-    void setNavigationEnabled(bool on);
-    void stopAutomaticPlayback();
-    void scrollPlayback(double ms);
-    void setPlaybackView(double start);
-    void showPlaybackStamp();
-
-    PlaybackState m_playback;
-    QSlider *m_speedBar = nullptr;
-    QSlider *m_playbackBar = nullptr;
-    QLabel *m_playbackStamp = nullptr;
-    QTimer *m_playbackTimer = nullptr;
-    QPointer<TrendLoadingWindow> m_loading;
-    bool m_loadAbort = false;
 };
 
 inline constexpr const char *kTrendCaption = "Trend Recorder ZAVO QZ Link Software";

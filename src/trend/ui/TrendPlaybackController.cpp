@@ -1,12 +1,9 @@
-// The trend recorder's playback: "Open" with its source dialog, loading a
-// trend file into the chart, and moving through it by command, slide bar or
-// automatic playback.
+#include "TrendPlaybackController.h"
 
-#include "trend/TrendPlayback.h"
-#include "SignalColourDialog.h"
+#include "TrendChannelTable.h"
+#include "TrendChartPanel.h"
 #include "TrendFileDialog.h"
 #include "TrendLoadingWindow.h"
-#include "TrendSampleDialog.h"
 #include "TrendWindow.h"
 #include "base/AppState.h"
 #include "base/EventLog.h"
@@ -15,6 +12,8 @@
 #include "base/Wait.h"
 #include "base/ui/WindowCommand.h"
 #include "params/ParameterDatabase.h"
+#include "trend/TrendEngine.h"
+#include "trend/TrendRecording.h"
 #include "widgets/StripChart.h"
 
 #include <QAction>
@@ -27,14 +26,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMenu>
-#include <QMenuBar>
 #include <QSlider>
-#include <QTabWidget>
 #include <QTimer>
-#include <QToolBar>
+#include <cmath>
 
 namespace {
+using Row = TrendChannelTable::Row;
+
 constexpr double kStepMs = 100.0;      // "Forward >" and "Reverse <"
 constexpr double kFastStepMs = 1000.0; // the fast ones
 constexpr int kPumpEveryMs = 15;       // the loading window stays live at this pace
@@ -66,14 +64,41 @@ QString fileDate(const QString &path)
 }
 } // namespace
 
-int TrendWindow::playbackStepMs(int speed)
+TrendPlaybackController::TrendPlaybackController(TrendEngine &engine, TrendRecorder &recorder,
+                                                 TrendChannelTable &channels, TrendChartPanel &chartPanel,
+                                                 TrendPlaybackState &state,
+                                                 const TrendDriveTypeHooks &parameterFileHooks, QWidget *window)
+    : QObject(window), m_engine(engine), m_recorder(recorder), m_rows(channels.rows()), m_channels(channels),
+      m_chartPanel(chartPanel), m_chart(chartPanel.chart()), m_playback(state),
+      m_parameterFileHooks(parameterFileHooks), m_window(window)
+{}
+
+QAction *TrendPlaybackController::command(const QString &name) const
+{
+    return FindWindowCommand(m_window, name);
+}
+
+QLabel *TrendPlaybackController::buildCounter()
+{
+    m_counter = new QLabel(QStringLiteral("000000"), m_window);
+    m_counter->setObjectName(QStringLiteral("POSREADOUT"));
+    m_counter->setToolTip(QStringLiteral("Samples recorded, Active sample"));
+    return m_counter;
+}
+
+void TrendPlaybackController::showCount(int lines)
+{
+    m_counter->setText(QStringLiteral("%1").arg(lines, 6, 10, QLatin1Char('0')));
+}
+
+int TrendPlaybackController::playbackStepMs(int speed)
 {
     return 525 - 25 * qBound(1, speed, 20);
 }
 
-QWidget *TrendWindow::buildPlaybackPanel()
+QWidget *TrendPlaybackController::buildPlaybackPanel()
 {
-    auto *panel = new QWidget(this);
+    auto *panel = new QWidget(m_window);
     panel->setObjectName(QStringLiteral("PlaybackPanel"));
     auto *row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
@@ -103,59 +128,23 @@ QWidget *TrendWindow::buildPlaybackPanel()
     m_playbackTimer = new QTimer(this);
     m_playbackTimer->setObjectName(QStringLiteral("PlaybackTimer"));
     m_playbackTimer->setInterval(playbackStepMs(m_speedBar->value()));
-    connect(m_playbackTimer, &QTimer::timeout, this, &TrendWindow::PlaybackTimerTimer);
-    connect(m_speedBar, &QSlider::valueChanged, this, &TrendWindow::SpeedbarChange);
-    connect(m_playbackBar, &QSlider::valueChanged, this, &TrendWindow::PLAYBACKBARChange);
+    connect(m_playbackTimer, &QTimer::timeout, this, &TrendPlaybackController::PlaybackTimerTimer);
+    connect(m_speedBar, &QSlider::valueChanged, this, &TrendPlaybackController::SpeedbarChange);
+    connect(m_playbackBar, &QSlider::valueChanged, this, &TrendPlaybackController::PLAYBACKBARChange);
     return panel;
 }
 
-void TrendWindow::buildPlaybackCommands()
-{
-    auto add = [this](const char *name, const QString &text, auto slot) {
-        QAction *a = AddWindowCommand(this, name, text, nullptr, slot);
-        a->setEnabled(false);
-        return a;
-    };
-    add("REVNORMAL", QStringLiteral("Reverse <"), &TrendWindow::REVNORMAL);
-    add("FASTREVERSE", QStringLiteral("Fast reverse <<"), &TrendWindow::FASTREVERSE);
-    add("HOME", QStringLiteral("Home/Start point"), &TrendWindow::HOME);
-    add("FWDNORMAL", QStringLiteral("Forward >"), &TrendWindow::FWDNORMAL);
-    add("FASTFORWARD", QStringLiteral("Fast forward >>"), &TrendWindow::FASTFORWARD);
-    add("AUTOMATIC", QStringLiteral("Automatic playback"), &TrendWindow::AUTOMATIC)->setCheckable(true);
-
-    const QStringList names = {"FASTREVERSE", "REVNORMAL", "HOME", "FWDNORMAL", "FASTFORWARD", "AUTOMATIC"};
-    if (auto *bar = findChild<QMenuBar *>(QStringLiteral("MenuBar"))) {
-        QMenu *menu = nullptr;
-        for (QAction *a : bar->actions())
-            if (a->menu() && a->text() == QLatin1String("&Playback"))
-                menu = a->menu();
-        if (!menu) {
-            menu = bar->addMenu(QStringLiteral("&Playback"));
-            menu->setObjectName(QStringLiteral("PlaybackMenu"));
-            menu->addAction(command(QStringLiteral("Playback")));
-        }
-        menu->addSeparator();
-        for (const QString &n : names)
-            menu->addAction(command(n));
-    }
-    if (auto *bar = findChild<QToolBar *>(QStringLiteral("Signals"))) {
-        bar->addSeparator();
-        for (const QString &n : names)
-            bar->addAction(command(n));
-    }
-}
-
-void TrendWindow::setNavigationEnabled(bool on)
+void TrendPlaybackController::setNavigationEnabled(bool on)
 {
     for (const char *n : kNavigationCommands)
         command(QString::fromLatin1(n))->setEnabled(on);
     command(QStringLiteral("AUTOMATIC"))->setEnabled(m_playback.playbackLoaded);
 }
 
-void TrendWindow::leavePlayback()
+void TrendPlaybackController::leavePlayback()
 {
     stopAutomaticPlayback();
-    m_playback = PlaybackState();
+    m_playback = TrendPlaybackState();
     m_playbackBar->blockSignals(true);
     m_playbackBar->setRange(0, 0);
     m_playbackBar->setValue(0);
@@ -165,24 +154,24 @@ void TrendWindow::leavePlayback()
     setNavigationEnabled(false);
 }
 
-void TrendWindow::failPlayback()
+void TrendPlaybackController::failPlayback()
 {
     leavePlayback();
     m_chart->clear();
     m_counter->setText(QStringLiteral("000000"));
-    setWindowTitle(QString::fromLatin1(kTrendCaption));
+    m_window->setWindowTitle(QString::fromLatin1(kTrendCaption));
 }
 
-void TrendWindow::showLoadingWindow()
+void TrendPlaybackController::showLoadingWindow()
 {
     m_loadAbort = false;
-    auto *loading = new TrendLoadingWindow(&m_loadAbort, this);
+    auto *loading = new TrendLoadingWindow(&m_loadAbort, m_window);
     loading->setAttribute(Qt::WA_DeleteOnClose);
     loading->show();
     m_loading = loading;
 }
 
-bool TrendWindow::checkTrendFile(const QString &path, TrendFileCheck &check)
+bool TrendPlaybackController::checkTrendFile(const QString &path, TrendFileCheck &check)
 {
     showLoadingWindow();
     Pump pump;
@@ -236,28 +225,21 @@ bool TrendWindow::checkTrendFile(const QString &path, TrendFileCheck &check)
     return true;
 }
 
-bool TrendWindow::activateTrendDriveType(const TrendFileCheck &check)
+bool TrendPlaybackController::activateTrendDriveType(const TrendFileCheck &check)
 {
     for (int k = 0; k < kTrendChannels; ++k) {
         m_rows[std::size_t(k)].scale->setText(QStringLiteral("-"));
         m_rows[std::size_t(k)].readout->setText(QStringLiteral("%1:").arg(k + 1));
     }
     const TrendDriveTypeResult result =
-        ActivateTrendDriveType(check.reader.flashNumber, check.reader.driveType, parameterFileHooks);
+        ActivateTrendDriveType(check.reader.flashNumber, check.reader.driveType, m_parameterFileHooks);
     if (result == TrendDriveTypeResult::Switched || result == TrendDriveTypeResult::FlashFileNotLoaded)
-        rebuildSignalLists();
+        m_hooks.rebuildSignalLists();
     return TrendDriveTypeReady(result);
 }
 
-void TrendWindow::PlaybackClick()
+void TrendPlaybackController::open()
 {
-    if (m_engine.running())
-        return;
-    if (m_demo) {
-        stopDemo();
-        m_chart->clear();
-        prepareChart();
-    }
     leavePlayback();
     for (const char *n : {"Playback", "SaveRecord"})
         command(QString::fromLatin1(n))->setEnabled(false);
@@ -265,20 +247,20 @@ void TrendWindow::PlaybackClick()
     for (Row &r : m_rows)
         r.scale->setText(QStringLiteral("-"));
 
-    TrendFileDialog source(this);
+    TrendFileDialog source(m_window);
     const int choice = source.exec();
     if (choice == TrendFileDialog::LastRecording)
         playFile(m_recorder.path(), true);
     else if (choice == TrendFileDialog::FromDisk)
         openFromDisk();
-    setIdleControls(true);
+    m_hooks.setIdleControls(true);
     if (m_playback.playbackLoaded) {
         m_playbackBar->setEnabled(true);
         setNavigationEnabled(true);
     }
 }
 
-void TrendWindow::openFromDisk()
+void TrendPlaybackController::openFromDisk()
 {
     FileDialogRequest request;
     request.title = QStringLiteral("Open QZ Trend Recorder Files");
@@ -290,7 +272,7 @@ void TrendWindow::openFromDisk()
     playFile(choice.fileName, false);
 }
 
-void TrendWindow::playFile(const QString &path, bool lastRecording)
+void TrendPlaybackController::playFile(const QString &path, bool lastRecording)
 {
     if (lastRecording) {
         if (!QFileInfo(path).isFile()) {
@@ -311,9 +293,9 @@ void TrendWindow::playFile(const QString &path, bool lastRecording)
         failPlayback();
         return;
     }
-    setWindowTitle(QString::fromLatin1(kTrendCaption) + QStringLiteral(" : ")
-                   + (lastRecording ? QString::fromLatin1(kTrendRecordingName) : QFileInfo(path).fileName())
-                   + QStringLiteral(" : ") + fileDate(path));
+    m_window->setWindowTitle(QString::fromLatin1(kTrendCaption) + QStringLiteral(" : ")
+                             + (lastRecording ? QString::fromLatin1(kTrendRecordingName) : QFileInfo(path).fileName())
+                             + QStringLiteral(" : ") + fileDate(path));
     if (!activateTrendDriveType(check)) {
         failPlayback();
         return;
@@ -324,7 +306,7 @@ void TrendWindow::playFile(const QString &path, bool lastRecording)
         failPlayback();
 }
 
-bool TrendWindow::PlaybackTrendFile(const QString &path, const TrendFileCheck &check)
+bool TrendPlaybackController::PlaybackTrendFile(const QString &path, const TrendFileCheck &check)
 {
     const TrendFileReader &r = check.reader;
     m_chart->setMode(ChartMode::Plot);
@@ -353,7 +335,7 @@ bool TrendWindow::PlaybackTrendFile(const QString &path, const TrendFileCheck &c
         command(QString::fromLatin1(n))->setEnabled(false);
     for (Row &row : m_rows)
         row.signal->setEnabled(false);
-    m_pages->widget(1)->setEnabled(false);
+    m_channels.scalingPage()->setEnabled(false);
     const int count = qMin(check.dataLines, kTrendPlaybackLimit);
     m_playbackBar->blockSignals(true);
     m_playbackBar->setRange(1, qMax(1, count));
@@ -368,7 +350,7 @@ bool TrendWindow::PlaybackTrendFile(const QString &path, const TrendFileCheck &c
         ShowMessage(PromptKind::Warning, QStringLiteral("DATA FILE CONTAINS NO INFORMATION!"));
         return false;
     }
-    const bool real = m_realValues->isChecked();
+    const bool real = m_chartPanel.realValues()->isChecked();
     // The first real value above it switches automatic scaling on.
     if (real)
         m_chart->setYRange(m_chart->yMinimum(), 0.1);
@@ -427,28 +409,28 @@ bool TrendWindow::PlaybackTrendFile(const QString &path, const TrendFileCheck &c
     m_chart->setXAxis(ChartXAxis::Time);
     m_chart->setTimeFormat(r.anyMilliseconds ? QStringLiteral("hh:mm:ss.zzz") : QStringLiteral("hh:mm:ss"));
     m_chart->setXRange(m_playback.liveMin, m_playback.liveMax);
-    m_chart->setYRange(m_yRange->currentIndex() == 1 ? -120 : 0, m_chart->yMaximum());
+    m_chart->setYRange(m_chartPanel.yRange()->currentIndex() == 1 ? -120 : 0, m_chart->yMaximum());
     m_playbackBar->blockSignals(true);
     m_playbackBar->setRange(1, loaded.rows);
     m_playbackBar->setValue(1);
     m_playbackBar->blockSignals(false);
     m_counter->setText(QStringLiteral("%1").arg(1, 6, 10, QLatin1Char('0')));
     showPlaybackStamp();
-    setIdleControls(true);
+    m_hooks.setIdleControls(true);
     m_playbackBar->setEnabled(true);
     setNavigationEnabled(true);
     return true;
 }
 
-void TrendWindow::switchOnAutoScaling()
+void TrendPlaybackController::switchOnAutoScaling()
 {
     for (const char *n : {"AutoScaleCheckBox", "MaxScaleAdjust", "MinScaleAdjust"})
-        if (auto *box = findChild<QCheckBox *>(QString::fromLatin1(n)))
+        if (auto *box = m_window->findChild<QCheckBox *>(QString::fromLatin1(n)))
             box->setChecked(true);
     m_chart->setYAutoScale(true, true, true);
 }
 
-void TrendWindow::showPlaybackStamp()
+void TrendPlaybackController::showPlaybackStamp()
 {
     if (!m_playback.playbackLoaded) {
         m_playbackStamp->setText(QStringLiteral("-"));
@@ -459,14 +441,14 @@ void TrendWindow::showPlaybackStamp()
                                                                  : QStringLiteral("MM/dd/yyyy hh:mm:ss")));
 }
 
-void TrendWindow::setPlaybackView(double start)
+void TrendPlaybackController::setPlaybackView(double start)
 {
     const double span = m_chart->xMaximum() - m_chart->xMinimum();
     m_chart->setXRange(start, start + span);
     showPlaybackStamp();
 }
 
-void TrendWindow::scrollPlayback(double ms)
+void TrendPlaybackController::scrollPlayback(double ms)
 {
     if (!m_playback.playbackLoaded)
         return;
@@ -477,27 +459,27 @@ void TrendWindow::scrollPlayback(double ms)
     setPlaybackView(m_chart->xMinimum() + ms);
 }
 
-void TrendWindow::FWDNORMAL()
+void TrendPlaybackController::FWDNORMAL()
 {
     scrollPlayback(kStepMs);
 }
 
-void TrendWindow::FASTFORWARD()
+void TrendPlaybackController::FASTFORWARD()
 {
     scrollPlayback(kFastStepMs);
 }
 
-void TrendWindow::REVNORMAL()
+void TrendPlaybackController::REVNORMAL()
 {
     scrollPlayback(-kStepMs);
 }
 
-void TrendWindow::FASTREVERSE()
+void TrendPlaybackController::FASTREVERSE()
 {
     scrollPlayback(-kFastStepMs);
 }
 
-void TrendWindow::HOME()
+void TrendPlaybackController::HOME()
 {
     if (m_playback.autoPlayback) {
         stopAutomaticPlayback();
@@ -513,7 +495,7 @@ void TrendWindow::HOME()
     showPlaybackStamp();
 }
 
-void TrendWindow::stopAutomaticPlayback()
+void TrendPlaybackController::stopAutomaticPlayback()
 {
     if (!m_playback.autoPlayback)
         return;
@@ -530,7 +512,7 @@ void TrendWindow::stopAutomaticPlayback()
     m_speedBar->setEnabled(false);
 }
 
-void TrendWindow::AUTOMATIC()
+void TrendPlaybackController::AUTOMATIC()
 {
     if (m_playback.autoPlayback) {
         stopAutomaticPlayback();
@@ -554,7 +536,7 @@ void TrendWindow::AUTOMATIC()
     m_playbackTimer->start(playbackStepMs(m_speedBar->value()));
 }
 
-void TrendWindow::PlaybackTimerTimer()
+void TrendPlaybackController::PlaybackTimerTimer()
 {
     if (!m_playback.autoPlayback)
         return;
@@ -582,12 +564,12 @@ void TrendWindow::PlaybackTimerTimer()
     m_counter->setText(QStringLiteral("%1").arg(position, 6, 10, QLatin1Char('0')));
 }
 
-void TrendWindow::SpeedbarChange(int position)
+void TrendPlaybackController::SpeedbarChange(int position)
 {
     m_playbackTimer->setInterval(playbackStepMs(position));
 }
 
-void TrendWindow::PLAYBACKBARChange(int position)
+void TrendPlaybackController::PLAYBACKBARChange(int position)
 {
     if (!m_playback.playbackLoaded || m_playback.dataCount < 1) {
         m_playbackBar->blockSignals(true);
