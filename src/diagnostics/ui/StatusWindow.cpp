@@ -5,6 +5,7 @@
 #include "base/Prompter.h"
 #include "base/SettingsStore.h"
 #include "base/Wait.h"
+#include "base/ui/BarLayout.h"
 #include "base/ui/DialogButton.h"
 #include "base/ui/Help.h"
 #include "base/ui/Theme.h"
@@ -478,12 +479,7 @@ void StatusWindow::clearDisplay()
 
 void StatusWindow::afterPolling(std::function<void()> action)
 {
-    if (m_engine.running()) {
-        m_afterLoop = std::move(action);
-        STOPBClick();
-    } else {
-        action();
-    }
+    m_afterLoop.request(std::move(action));
 }
 
 void StatusWindow::StartStatClick()
@@ -500,11 +496,7 @@ void StatusWindow::StartStatClick()
     while (m_engine.step()) {
     }
     setIdleControls(true);
-    if (m_afterLoop) {
-        const std::function<void()> action = std::move(m_afterLoop);
-        m_afterLoop = nullptr;
-        action();
-    }
+    m_afterLoop.loopEnded();
 }
 
 void StatusWindow::STOPBClick()
@@ -643,15 +635,10 @@ void StatusWindow::BitBtn3Click()
 
 void StatusWindow::saveBarLayout()
 {
-    SettingsStore reg(QString::fromLatin1(kStatusMenuPath));
-    reg.WriteString(QStringLiteral("Layout"), QStringLiteral("State"),
-                    QString::fromLatin1(m_bars->saveState().toBase64()));
+    SaveBarLayout(*m_bars, QString::fromLatin1(kStatusMenuPath));
 }
 
 void StatusWindow::restoreBarLayout()
 {
-    SettingsStore reg(QString::fromLatin1(kStatusMenuPath));
-    const QString state = reg.ReadString(QStringLiteral("Layout"), QStringLiteral("State"), QString());
-    if (!state.isEmpty())
-        m_bars->restoreState(QByteArray::fromBase64(state.toLatin1()));
+    RestoreBarLayout(*m_bars, QString::fromLatin1(kStatusMenuPath));
 }

@@ -3,6 +3,7 @@
 #include "base/AppState.h"
 #include "base/Prompter.h"
 #include "base/SettingsStore.h"
+#include "base/ui/BarLayout.h"
 #include "base/ui/DialogButton.h"
 #include "base/ui/Help.h"
 #include "base/ui/Theme.h"
@@ -617,15 +618,10 @@ void KeypadWindow::closeForPoller()
 
 void KeypadWindow::saveBarLayout()
 {
-    SettingsStore reg(QString::fromLatin1(kKeypadMenuPath));
-    reg.WriteString(QStringLiteral("Layout"), QStringLiteral("State"),
-                    QString::fromLatin1(m_frame->saveState().toBase64()));
+    SaveBarLayout(*m_frame, QString::fromLatin1(kKeypadMenuPath));
 }
 
 void KeypadWindow::restoreBarLayout()
 {
-    const SettingsStore reg(QString::fromLatin1(kKeypadMenuPath));
-    const QString state = reg.ReadString(QStringLiteral("Layout"), QStringLiteral("State"), QString());
-    if (!state.isEmpty())
-        m_frame->restoreState(QByteArray::fromBase64(state.toLatin1()));
+    RestoreBarLayout(*m_frame, QString::fromLatin1(kKeypadMenuPath));
 }

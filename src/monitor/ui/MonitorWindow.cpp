@@ -8,6 +8,7 @@
 #include "base/Prompter.h"
 #include "base/SettingsStore.h"
 #include "base/Wait.h"
+#include "base/ui/BarLayout.h"
 #include "base/ui/DialogButton.h"
 #include "base/ui/Help.h"
 #include "base/ui/Theme.h"
@@ -664,7 +665,7 @@ void MonitorWindow::applyFrame()
             // The user cancelled the return to REMOTE: polling goes on, and
             // neither the stop nor a close waits any more.
             m_stopAfterKeypad = false;
-            m_afterLoop = nullptr;
+            m_afterLoop.cancel();
         }
     }
 
@@ -766,12 +767,7 @@ void MonitorWindow::onStopped()
 
 void MonitorWindow::afterPolling(std::function<void()> action)
 {
-    if (m_engine.running()) {
-        m_afterLoop = std::move(action);
-        STOPBClick();
-    } else {
-        action();
-    }
+    m_afterLoop.request(std::move(action));
 }
 
 void MonitorWindow::StartBClick()
@@ -803,11 +799,7 @@ void MonitorWindow::StartBClick()
         setIdleControls(true);
     }
     applyFrame();
-    if (m_afterLoop) {
-        const std::function<void()> action = std::move(m_afterLoop);
-        m_afterLoop = nullptr;
-        action();
-    }
+    m_afterLoop.loopEnded();
 }
 
 void MonitorWindow::STOPBClick()
@@ -1047,15 +1039,10 @@ void MonitorWindow::applySetupRead(const MonitorSetupRead &read)
 
 void MonitorWindow::saveBarLayout()
 {
-    SettingsStore reg(QString::fromLatin1(kMonitorMenuPath));
-    reg.WriteString(QStringLiteral("Layout"), QStringLiteral("State"),
-                    QString::fromLatin1(m_bars->saveState().toBase64()));
+    SaveBarLayout(*m_bars, QString::fromLatin1(kMonitorMenuPath));
 }
 
 void MonitorWindow::restoreBarLayout()
 {
-    const QString state = SettingsStore(QString::fromLatin1(kMonitorMenuPath))
-                              .ReadString(QStringLiteral("Layout"), QStringLiteral("State"), QString());
-    if (!state.isEmpty())
-        m_bars->restoreState(QByteArray::fromBase64(state.toLatin1()));
+    RestoreBarLayout(*m_bars, QString::fromLatin1(kMonitorMenuPath));
 }

@@ -5,6 +5,7 @@
 // demonstration mode. Displays are refreshed from a frame timer, never at the
 // link's pace.
 
+#include "base/ui/AfterPollLoop.h"
 #include "base/ui/BusyCursor.h"
 #include "monitor/MonitorDemo.h"
 #include "monitor/MonitorEngine.h"
@@ -176,7 +177,7 @@ private:
     QTimer *m_frameTimer = nullptr;
     QMainWindow *m_bars = nullptr;
     std::unique_ptr<QPrinter> m_printer;
-    std::function<void()> m_afterLoop;
+    AfterPollLoop m_afterLoop{[this] { return m_engine.running(); }, [this] { STOPBClick(); }};
     bool m_stopAfterKeypad = false;
     int m_signalListFirmware = 1000;
     bool m_signalsAvailable = true;

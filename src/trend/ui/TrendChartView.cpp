@@ -11,6 +11,7 @@
 #include "base/AppState.h"
 #include "base/Prompter.h"
 #include "base/SettingsStore.h"
+#include "base/ui/BarLayout.h"
 #include "base/ui/Help.h"
 #include "base/ui/WindowCommand.h"
 #include "comm/NetworkScan.h"
@@ -411,17 +412,12 @@ void TrendWindow::loadSpanTexts(int channel, const QString &minimum, const QStri
 
 void TrendWindow::saveBarLayout()
 {
-    SettingsStore(QString::fromLatin1(kTrendMenuPath))
-        .WriteString(QStringLiteral("Layout"), QStringLiteral("State"),
-                     QString::fromLatin1(m_bars->saveState().toBase64()));
+    SaveBarLayout(*m_bars, QString::fromLatin1(kTrendMenuPath));
 }
 
 void TrendWindow::restoreBarLayout()
 {
-    const QString state = SettingsStore(QString::fromLatin1(kTrendMenuPath))
-                              .ReadString(QStringLiteral("Layout"), QStringLiteral("State"), QString());
-    if (!state.isEmpty())
-        m_bars->restoreState(QByteArray::fromBase64(state.toLatin1()));
+    RestoreBarLayout(*m_bars, QString::fromLatin1(kTrendMenuPath));
 }
 
 // ---- Time base and axes -----------------------------------------------------

@@ -459,12 +459,7 @@ void TrendWindow::channelsToEngine()
 
 void TrendWindow::afterLoop(std::function<void()> action)
 {
-    if (m_engine.running()) {
-        m_afterLoop = std::move(action);
-        m_engine.requestStop();
-    } else {
-        action();
-    }
+    m_afterLoop.request(std::move(action));
 }
 
 void TrendWindow::StartBClick()
@@ -502,11 +497,7 @@ void TrendWindow::StartBClick()
     }
     refreshLink();
     m_logLine->setText(QString());
-    if (m_afterLoop) {
-        const std::function<void()> action = std::move(m_afterLoop);
-        m_afterLoop = nullptr;
-        action();
-    }
+    m_afterLoop.loopEnded();
 }
 
 void TrendWindow::refreshLink()

@@ -6,6 +6,7 @@
 #include "base/Prompter.h"
 #include "base/SettingsStore.h"
 #include "base/ui/ActionButton.h"
+#include "base/ui/BarLayout.h"
 #include "base/ui/Help.h"
 #include "base/ui/Theme.h"
 #include "comm/NetworkScan.h"
@@ -497,15 +498,10 @@ void VisualSetupWindow::done(int result)
 
 void VisualSetupWindow::saveBarLayout()
 {
-    SettingsStore(str(kVisualMenuPath))
-        .WriteString(QStringLiteral("Layout"), QStringLiteral("State"),
-                     QString::fromLatin1(m_frame->saveState().toBase64()));
+    SaveBarLayout(*m_frame, str(kVisualMenuPath));
 }
 
 void VisualSetupWindow::restoreBarLayout()
 {
-    const QString state =
-        SettingsStore(str(kVisualMenuPath)).ReadString(QStringLiteral("Layout"), QStringLiteral("State"), QString());
-    if (!state.isEmpty())
-        m_frame->restoreState(QByteArray::fromBase64(state.toLatin1()));
+    RestoreBarLayout(*m_frame, str(kVisualMenuPath));
 }
