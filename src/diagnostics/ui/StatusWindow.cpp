@@ -112,7 +112,7 @@ StatusWindow::StatusWindow(Hooks hooks, QWidget *parent)
     m_bars->addToolBar(bar);
     auto *nodeBar = new QToolBar(QStringLiteral("Network Node"), m_bars);
     nodeBar->setObjectName(QStringLiteral("NodeBar"));
-    m_node = new QComboBox(nodeBar);
+    m_node = new NodeComboBox(nodeBar);
     m_node->setObjectName(QStringLiteral("NODE1"));
     m_node->setToolTip(QStringLiteral("Network Node"));
     m_node->setMinimumContentsLength(10);
@@ -354,8 +354,7 @@ void StatusWindow::FormShow()
     restoreBarLayout();
     m_bar->setMaximum(kStatusSteps);
     m_bar->setValue(0);
-    m_node->clear();
-    m_node->addItem(QString::fromLatin1(kNoNetworkText));
+    m_node->showNoNetwork();
     linkArbiter().keypadTurnDone(); // read mode 1
     m_demo = st.PanelOffline || !st.Online;
     setCaption(false);
@@ -404,13 +403,7 @@ void StatusWindow::refreshLink()
 
 void StatusWindow::fillNodeList()
 {
-    const QStringList items = NodeListItems();
-    if (items.isEmpty())
-        return;
-    m_node->clear();
-    m_node->addItems(items);
-    const int selected = int(items.indexOf(QStringLiteral("Node ") + NodeNumber(appState().NodeAddress)));
-    m_node->setCurrentIndex(qMax(0, selected));
+    m_node->showNodes(FoundNodeAddresses(), NodeComboBox::Fallback::First);
 }
 
 int StatusWindow::readAddress() const
@@ -418,7 +411,7 @@ int StatusWindow::readAddress() const
     const AppState &st = appState();
     if (!st.Online || st.ConnectionKind == Connection::Single)
         return st.NodeAddress;
-    return ScannedNodeAddress(m_node->currentText());
+    return ScannedNodeAddress(m_node->address());
 }
 
 void StatusWindow::setIdleControls(bool idle)
@@ -611,7 +604,7 @@ void StatusWindow::Node1Change(int)
 {
     AppState &st = appState();
     if (st.Online && st.ConnectionKind != Connection::Single) {
-        const int address = m_node->currentText().mid(5, 3).toInt();
+        const int address = m_node->address();
         if (address >= 1 && address <= 254)
             st.NodeAddress = quint16(address);
     }

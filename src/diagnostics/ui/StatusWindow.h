@@ -6,6 +6,7 @@
 
 #include "base/ui/AfterPollLoop.h"
 #include "base/ui/BusyCursor.h"
+#include "base/ui/NodeComboBox.h"
 #include "diagnostics/StatusEngine.h"
 
 #include <QDialog>
@@ -95,7 +96,7 @@ private:
     bool m_demo = false;
     AfterPollLoop m_afterLoop{[this] { return m_engine.running(); }, [this] { STOPBClick(); }};
     QMainWindow *m_bars = nullptr;
-    QComboBox *m_node = nullptr;
+    NodeComboBox *m_node = nullptr;
     QCheckBox *m_continuous = nullptr;
     QProgressBar *m_bar = nullptr;
     QTabWidget *m_pages = nullptr;

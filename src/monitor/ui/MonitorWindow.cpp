@@ -282,7 +282,7 @@ QWidget *MonitorWindow::buildChannel(int k)
     c.signal = new QComboBox(c.box);
     c.signal->setObjectName(QStringLiteral("Signal") + n);
     connect(c.signal, &QComboBox::currentIndexChanged, this, [this] { setUnits(); });
-    c.node = new QComboBox(c.box);
+    c.node = new NodeComboBox(c.box);
     c.node->setObjectName(QStringLiteral("Node") + n);
 
     auto *readout = new QHBoxLayout;
@@ -306,7 +306,7 @@ QWidget *MonitorWindow::buildPidPanel()
 {
     auto *panel = new QGroupBox(QStringLiteral("PID"), this);
     panel->setObjectName(QStringLiteral("PIDPanel"));
-    m_pidNode = new QComboBox(panel);
+    m_pidNode = new NodeComboBox(panel);
     m_pidNode->setObjectName(QStringLiteral("NODE5"));
     m_pidSwitch = new ToggleSwitch(panel);
     m_pidSwitch->setObjectName(QStringLiteral("PIDSwitch"));
@@ -540,29 +540,22 @@ void MonitorWindow::rebuildSignalLists()
     m_signalListFirmware = appState().FlashNumber;
 }
 
-QList<QComboBox *> MonitorWindow::nodeLists() const
+QList<NodeComboBox *> MonitorWindow::nodeLists() const
 {
     return {m_channels[0].node, m_channels[1].node, m_channels[2].node, m_channels[3].node, m_pidNode};
 }
 
 void MonitorWindow::setNodeListsToNoNetwork()
 {
-    for (QComboBox *box : nodeLists()) {
-        box->clear();
-        box->addItem(QString::fromLatin1(kNoNetworkText));
-        box->setCurrentIndex(0);
-    }
+    for (NodeComboBox *box : nodeLists())
+        box->showNoNetwork();
 }
 
 void MonitorWindow::fillNodeLists()
 {
-    const QStringList items = NodeListItems();
-    const int selected = int(items.indexOf(QStringLiteral("Node ") + NodeNumber(appState().NodeAddress)));
-    for (QComboBox *box : nodeLists()) {
-        box->clear();
-        box->addItems(items);
-        box->setCurrentIndex(selected);
-    }
+    const QList<int> addresses = FoundNodeAddresses();
+    for (NodeComboBox *box : nodeLists())
+        box->showNodes(addresses, NodeComboBox::Fallback::None);
 }
 
 void MonitorWindow::applyChannelSettings(int k)
@@ -781,9 +774,9 @@ void MonitorWindow::StartBClick()
         const Channel &c = m_channels[std::size_t(k)];
         MonitorChannel &e = m_engine.channels[std::size_t(k)];
         e.signal = c.signal->currentIndex();
-        e.nodeText = c.node->currentText();
+        e.nodeAddress = c.node->address();
     }
-    m_engine.pidNodeText = m_pidNode->currentText();
+    m_engine.pidNodeAddress = m_pidNode->address();
     m_engine.pidSwitchOn = m_pidSwitch->isChecked();
     setUnits();
     setIdleControls(false);
@@ -975,14 +968,14 @@ void MonitorWindow::ScanNetwClick()
     afterPolling([this] {
         if (!m_hooks.scanNetwork)
             return;
-        const QList<QComboBox *> lists = nodeLists();
-        for (QComboBox *box : lists)
+        const QList<NodeComboBox *> lists = nodeLists();
+        for (NodeComboBox *box : lists)
             box->setEnabled(false);
         m_pidSwitch->setEnabled(false);
         m_hooks.scanNetwork();
         if (appState().NetworkScanned)
             fillNodeLists();
-        for (QComboBox *box : lists)
+        for (NodeComboBox *box : lists)
             box->setEnabled(true);
         m_pidSwitch->setEnabled(m_engine.pidOn());
     });

@@ -7,6 +7,7 @@
 
 #include "base/ui/AfterPollLoop.h"
 #include "base/ui/BusyCursor.h"
+#include "base/ui/NodeComboBox.h"
 #include "monitor/MonitorDemo.h"
 #include "monitor/MonitorEngine.h"
 #include "monitor/MonitorSettings.h"
@@ -106,7 +107,7 @@ private:
         QPushButton *reset = nullptr;
         QPushButton *scale = nullptr;
         QComboBox *signal = nullptr;
-        QComboBox *node = nullptr;
+        NodeComboBox *node = nullptr;
         MonitorChannelSettings settings;
         bool scaleActive = false;
         double scaleMax = 100;
@@ -127,7 +128,7 @@ private:
     QWidget *buildChannel(int k);
     QWidget *buildPidPanel();
     void buildCommands();
-    QList<QComboBox *> nodeLists() const; // the four channels' and the PID node's
+    QList<NodeComboBox *> nodeLists() const; // the four channels' and the PID node's
     void fillNodeLists();
     void setNodeListsToNoNetwork();
     void rebuildSignalLists();
@@ -163,7 +164,7 @@ private:
     std::array<PidKnob, kPidTerms> m_knobs;
     std::array<ColourSwatch *, 3> m_swatches{};
     std::array<QLabel *, 3> m_pidLabels{};
-    QComboBox *m_pidNode = nullptr;
+    NodeComboBox *m_pidNode = nullptr;
     ToggleSwitch *m_pidSwitch = nullptr;
     QComboBox *m_timeBase = nullptr;
     StripChart *m_pidChart = nullptr;

@@ -749,17 +749,9 @@ void TrendWindow::fillNodeLists()
                == Yes
         && m_hooks.scanNetwork)
         m_hooks.scanNetwork();
-    const QStringList items =
-        network && st.NetworkScanned ? NodeListItems() : QStringList{QString::fromLatin1(kNoNetworkText)};
-    const QString current = QStringLiteral("Node ") + NodeNumber(st.NodeAddress);
+    const QList<int> addresses = network ? FoundNodeAddresses() : QList<int>{};
     for (Row &r : m_rows) {
-        const QString previous = r.node->currentText();
-        r.node->clear();
-        r.node->addItems(items);
-        int selected = int(items.indexOf(current));
-        if (selected < 0)
-            selected = int(items.indexOf(previous));
-        r.node->setCurrentIndex(qMax(0, selected));
+        r.node->showNodes(addresses, NodeComboBox::Fallback::PreviousFirst);
         r.node->setEnabled(network);
     }
 }

@@ -240,7 +240,7 @@ QWidget *TrendWindow::buildSignalsPage()
         r.readout->setMinimumWidth(160);
         r.scale = new QLabel(QStringLiteral("-"), page);
         r.scale->setObjectName(QStringLiteral("SIG%1SCALE").arg(n));
-        r.node = new QComboBox(page);
+        r.node = new NodeComboBox(page);
         r.node->setObjectName(QStringLiteral("NODE") + n);
         r.node->setToolTip(QStringLiteral("Network signal node ") + n);
         // One row a channel: the signal names and read-outs need the width.
@@ -443,7 +443,7 @@ void TrendWindow::channelsToEngine()
         Row &r = m_rows[std::size_t(k)];
         TrendChannel &c = m_engine.channels[std::size_t(k)];
         c.signal = qMax(0, r.signal->currentIndex());
-        c.nodeText = r.node->currentText();
+        c.nodeAddress = r.node->address();
         c.scaleActive = r.scaleActive->isChecked();
         c.scaleMin = r.minimumValue;
         c.scaleMax = r.maximumValue;

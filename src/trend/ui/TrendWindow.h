@@ -8,6 +8,7 @@
 #include "TrendLoadingWindow.h"
 #include "TrendSampleDialog.h"
 #include "base/ui/AfterPollLoop.h"
+#include "base/ui/NodeComboBox.h"
 #include "report/ReportDocument.h"
 #include "trend/TrendEngine.h"
 #include "trend/TrendPlayback.h"
@@ -136,7 +137,7 @@ private:
         QCheckBox *shown = nullptr;
         QLabel *readout = nullptr;
         QLabel *scale = nullptr;
-        QComboBox *node = nullptr;
+        NodeComboBox *node = nullptr;
         QCheckBox *scaleActive = nullptr;
         QLineEdit *minimum = nullptr;
         QLineEdit *maximum = nullptr;

@@ -254,7 +254,7 @@ void VisualSetupWindow::createBars()
     auto *nodeLabel = new QLabel(QStringLiteral("Network Node:"), m_networkBar);
     nodeLabel->setContentsMargins(4, 0, 4, 0);
     m_networkBar->addWidget(nodeLabel);
-    m_node = new QComboBox(m_networkBar);
+    m_node = new NodeComboBox(m_networkBar);
     m_node->setObjectName(QStringLiteral("NODE1"));
     m_node->setMinimumWidth(120);
     m_node->installEventFilter(this);
@@ -412,18 +412,13 @@ void VisualSetupWindow::refreshLinkButton()
 void VisualSetupWindow::setNoNetwork()
 {
     const QSignalBlocker block(m_node);
-    m_node->clear();
-    m_node->addItem(QStringLiteral("No Network"));
-    m_node->setCurrentIndex(0);
+    m_node->showNoNetwork();
 }
 
 void VisualSetupWindow::fillNodeList()
 {
     const QSignalBlocker block(m_node);
-    const QStringList items = NodeListItems();
-    m_node->clear();
-    m_node->addItems(items);
-    m_node->setCurrentIndex(int(items.indexOf(QStringLiteral("Node ") + NodeNumber(appState().NodeAddress))));
+    m_node->showNodes(FoundNodeAddresses(), NodeComboBox::Fallback::None);
 }
 
 void VisualSetupWindow::prepareNodeList()
@@ -443,8 +438,7 @@ void VisualSetupWindow::prepareNodeList()
 
 void VisualSetupWindow::NODE1Change()
 {
-    if (m_node->currentIndex() >= 0)
-        ApplyNodeListEntry(m_node->currentText());
+    ApplyNodeAddress(m_node->address());
 }
 
 void VisualSetupWindow::ScanNetwClick()
