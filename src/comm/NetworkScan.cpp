@@ -71,13 +71,21 @@ QStringList DriveNodeChildren(int address, quint16 firmwareNumber)
             FirmwareNodeLabel(address, firmwareNumber)};
 }
 
-QStringList NodeListItems()
+QList<int> FoundNodeAddresses()
 {
-    QStringList items;
+    QList<int> addresses;
     if (appState().NetworkScanned)
         for (int a = 1; a <= kMaxNetworkNodes; ++a)
             if (networkState().Nodes[std::size_t(a - 1)].Found)
-                items << QStringLiteral("Node ") + NodeNumber(a);
+                addresses << a;
+    return addresses;
+}
+
+QStringList NodeListItems()
+{
+    QStringList items;
+    for (int a : FoundNodeAddresses())
+        items << QStringLiteral("Node ") + NodeNumber(a);
     if (items.isEmpty())
         items << QStringLiteral("No Network");
     return items;

@@ -38,6 +38,8 @@ QString DriveNodeLabel(int address, const QString &modelName);
 QStringList DriveNodeChildren(int address, quint16 firmwareNumber);
 // "NNN: Firmware Rev.#x.y".
 QString FirmwareNodeLabel(int address, quint16 firmwareNumber);
+// The addresses the scan found, in order; none before a scan.
+QList<int> FoundNodeAddresses();
 // "Node NNN" per found entry, or "No Network".
 QStringList NodeListItems();
 // The address a tree item stands for: its first three characters; -1 when

@@ -1009,15 +1009,13 @@ bool KeypadController::closeQuery(bool byPoller)
     return true;
 }
 
-void KeypadController::selectNode(const QString &nodeText)
+void KeypadController::selectNode(int address)
 {
-    whenIdle([this, nodeText] {
+    whenIdle([this, address] {
         const AppState &st = appState();
         if (st.ConnectionKind == Connection::Single || !st.Online)
             return;
-        bool ok = false;
-        const int address = nodeText.mid(5, 3).toInt(&ok);
-        if (!ok || address < 1 || address > 254 || address == st.NodeAddress)
+        if (address < 1 || address > 254 || address == st.NodeAddress)
             return;
         m_updateTimer->stop();
         // Commands were meant for the drive the user was looking at.

@@ -156,9 +156,10 @@ public:
     // The drive's reference as last read (register 231); nullopt before.
     std::optional<double> driveReference() const { return m_driveReference; }
 
-    // A network node list entry ("Node 005") becomes the address; commands
-    // meant for the previous drive are dropped, a pending STOP keeps its drive.
-    void selectNode(const QString &nodeText);
+    // The drive of a network node list entry becomes the address (-1, "No
+    // Network": none); commands meant for the previous drive are dropped, a
+    // pending STOP keeps its drive.
+    void selectNode(int address);
 
     // Runs now, or once the running update has ended.
     void whenIdle(std::function<void()> action);

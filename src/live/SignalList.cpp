@@ -22,15 +22,8 @@ QList<int> BuildMonitorSignalList(const ParameterDatabase &db, const ModelContex
     return rows;
 }
 
-int ScannedNodeAddress(const QString &nodeText)
+int ScannedNodeAddress(int address)
 {
-    // "Node " followed by the address in three digits.
-    if (nodeText.size() != 8 || !nodeText.startsWith(QLatin1String("Node ")))
-        return -1;
-    bool ok = false;
-    const int address = nodeText.mid(5, 3).toInt(&ok);
-    if (!ok)
-        return -1;
     const NetworkNode *node = networkNode(address);
     return node && node->Found ? address : -1;
 }

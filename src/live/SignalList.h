@@ -18,9 +18,7 @@ QList<int> BuildMonitorSignalList(const ParameterDatabase &db, const ModelContex
 // null for a position or row outside them ("NOT USED", a stale list).
 const ParameterRecord *SignalAtPosition(const ParameterDatabase &db, const QList<int> &signalRows, int position);
 
-inline constexpr const char *kNoNetworkText = "No Network";
-
-// The address of a node list entry ("Node 005" -> 5) when a scan found a
-// drive there; -1 for "No Network", no selection or an address the scan did
-// not find, so such a channel is never polled at some other drive.
-int ScannedNodeAddress(const QString &nodeText);
+// The address of a node list entry when a scan found a drive there; -1 for
+// "No Network", no selection or an address the scan did not find, so such a
+// channel is never polled at some other drive.
+int ScannedNodeAddress(int address);

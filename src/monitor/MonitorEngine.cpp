@@ -64,12 +64,7 @@ QString PidValueText(double value, bool known)
     return SignalValueText(value, 2) + QStringLiteral(" %");
 }
 
-MonitorEngine::MonitorEngine(ParameterDatabase &db, LinkArbiter &arbiter) : m_db(db), m_arbiter(arbiter)
-{
-    for (MonitorChannel &c : channels)
-        c.nodeText = QString::fromLatin1(kNoNetworkText);
-    pidNodeText = QString::fromLatin1(kNoNetworkText);
-}
+MonitorEngine::MonitorEngine(ParameterDatabase &db, LinkArbiter &arbiter) : m_db(db), m_arbiter(arbiter) {}
 
 void MonitorEngine::markPidWrite(PidTerm term, int position)
 {
@@ -92,14 +87,14 @@ int MonitorEngine::channelAddress(int channel) const
 {
     if (appState().ConnectionKind == Connection::Single)
         return appState().NodeAddress;
-    return ScannedNodeAddress(channels[std::size_t(channel)].nodeText);
+    return ScannedNodeAddress(channels[std::size_t(channel)].nodeAddress);
 }
 
 int MonitorEngine::pidAddress() const
 {
     if (appState().ConnectionKind == Connection::Single)
         return appState().NodeAddress;
-    return ScannedNodeAddress(pidNodeText);
+    return ScannedNodeAddress(pidNodeAddress);
 }
 
 bool MonitorEngine::channelPolled(int channel) const

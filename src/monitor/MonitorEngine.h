@@ -44,9 +44,9 @@ struct MonitorView
 
 struct MonitorChannel
 {
-    int signal = 0;     // position in the monitor signal list
-    QString nodeText;   // the node list's text ("Node 005", "No Network")
-    MonitorBases bases; // read from the channel's node at start
+    int signal = 0;       // position in the monitor signal list
+    int nodeAddress = -1; // the node list's drive; -1 for "No Network"
+    MonitorBases bases;   // read from the channel's node at start
     double decelerationTime = 0;
 };
 
@@ -62,7 +62,7 @@ public:
     const QList<int> &signalList() const { return m_signalRows; }
 
     std::array<MonitorChannel, kMonitorChannels> channels;
-    QString pidNodeText;
+    int pidNodeAddress = -1;
     bool pidSwitchOn = false; // the "PID Control" switch
     MonitorView view;
 

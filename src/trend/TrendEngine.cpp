@@ -44,7 +44,7 @@ int TrendEngine::channelAddress(int channel) const
 {
     if (appState().ConnectionKind == Connection::Single)
         return appState().NodeAddress;
-    return ScannedNodeAddress(channels[std::size_t(channel)].nodeText);
+    return ScannedNodeAddress(channels[std::size_t(channel)].nodeAddress);
 }
 
 bool TrendEngine::channelAvailable(int channel) const

@@ -23,8 +23,8 @@ inline constexpr int kTrendRowLimit = 100000;
 
 struct TrendChannel
 {
-    int signal = 0;   // position in the trend signal list, 0 = "NOT USED"
-    QString nodeText; // the node list's text ("Node 005"); single drive: unused
+    int signal = 0;       // position in the trend signal list, 0 = "NOT USED"
+    int nodeAddress = -1; // the node list's drive; single drive: unused
     bool scaleActive = false;
     double scaleMin = 0;
     double scaleMax = 100;

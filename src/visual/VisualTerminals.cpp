@@ -248,11 +248,15 @@ int NodeAddressFromListEntry(const QString &entry)
 
 bool ApplyNodeListEntry(const QString &entry)
 {
+    return ApplyNodeAddress(NodeAddressFromListEntry(entry));
+}
+
+bool ApplyNodeAddress(int address)
+{
     AppState &st = appState();
     if (st.ConnectionKind == Connection::Single || !st.Online)
         return false;
-    const int address = NodeAddressFromListEntry(entry);
-    if (address < 0)
+    if (address < 1 || address > kMaxNetworkNodes)
         return false;
     st.NodeAddress = quint16(address);
     return true;

@@ -76,3 +76,5 @@ int NodeAddressFromListEntry(const QString &entry);
 // Takes the entry's address as NodeAddress on a network connection that is
 // online; false when nothing was taken.
 bool ApplyNodeListEntry(const QString &entry);
+// The same for the address of an entry (-1: "No Network", no selection).
+bool ApplyNodeAddress(int address);

@@ -710,7 +710,7 @@ private Q_SLOTS:
             if (!k.c.state().updating || asked)
                 return;
             asked = true;
-            k.c.selectNode(QStringLiteral("Node 002"));
+            k.c.selectNode(2);
             addressDuringUpdate = appState().NodeAddress;
         };
         QVERIFY(k.update()); // serves the RUN on drive 1
@@ -719,7 +719,7 @@ private Q_SLOTS:
         QCOMPARE(int(appState().NodeAddress), 2);
         waits.onPump = nullptr;
         k.c.referenceEntered(QStringLiteral("10"));
-        k.c.selectNode(QStringLiteral("Node 001"));
+        k.c.selectNode(1);
         QVERIFY(logTexts().contains("Keypad: REFERENCE command not sent (node changed), address: 2"));
         sim.network.clearRequestLog();
         QVERIFY(k.update());

@@ -112,10 +112,10 @@ private Q_SLOTS:
 
         Monitored rec;
         MonitorEngine &engine = rec.engine;
-        engine.channels[0] = {kOutputFrequency, QStringLiteral("Node 001"), {}, 0};
-        engine.channels[1] = {kDcBus, QStringLiteral("Node 002"), {}, 0};
-        engine.channels[2] = {kCurrent, QStringLiteral("No Network"), {}, 0}; // never polled at another drive
-        engine.pidNodeText = QStringLiteral("Node 002");
+        engine.channels[0] = {kOutputFrequency, 1, {}, 0};
+        engine.channels[1] = {kDcBus, 2, {}, 0};
+        engine.channels[2] = {kCurrent, -1, {}, 0}; // "No Network": never polled at another drive
+        engine.pidNodeAddress = 2;
         sim.network.clearRequestLog();
 
         QCOMPARE(engine.start(), MonitorEngine::StartResult::Polling);

@@ -19,6 +19,7 @@
 #include "base/SettingsStore.h"
 #include "base/Wait.h"
 #include "base/ui/ActionButton.h"
+#include "base/ui/BarLayout.h"
 #include "base/ui/Theme.h"
 #include "comm/DriveAccess.h"
 #include "comm/ui/CommunicationSetupWindow.h"
@@ -533,21 +534,12 @@ void MainWindow::setEventLogVisible(bool visible)
 
 void MainWindow::saveBarLayout()
 {
-    SettingsStore reg(QString::fromLatin1(kMainMenuPath));
-    reg.WriteString(QStringLiteral("Layout"), QStringLiteral("State"), QString::fromLatin1(saveState().toBase64()));
-    reg.WriteString(QStringLiteral("Layout"), QStringLiteral("Geometry"),
-                    QString::fromLatin1(saveGeometry().toBase64()));
+    SaveBarLayout(*this, QString::fromLatin1(kMainMenuPath), true);
 }
 
 void MainWindow::restoreBarLayout()
 {
-    SettingsStore reg(QString::fromLatin1(kMainMenuPath));
-    const QString state = reg.ReadString(QStringLiteral("Layout"), QStringLiteral("State"), QString());
-    const QString geometry = reg.ReadString(QStringLiteral("Layout"), QStringLiteral("Geometry"), QString());
-    if (!geometry.isEmpty())
-        restoreGeometry(QByteArray::fromBase64(geometry.toLatin1()));
-    if (!state.isEmpty())
-        restoreState(QByteArray::fromBase64(state.toLatin1()));
+    RestoreBarLayout(*this, QString::fromLatin1(kMainMenuPath), true);
     // Visibility of the network bar follows the connection, not the layout.
     m_networkBar->setVisible(appState().ConnectionKind != Connection::Single);
 }

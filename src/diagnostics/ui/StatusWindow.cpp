@@ -5,6 +5,7 @@
 #include "base/Prompter.h"
 #include "base/SettingsStore.h"
 #include "base/Wait.h"
+#include "base/ui/BarLayout.h"
 #include "base/ui/DialogButton.h"
 #include "base/ui/Help.h"
 #include "base/ui/Theme.h"
@@ -111,7 +112,7 @@ StatusWindow::StatusWindow(Hooks hooks, QWidget *parent)
     m_bars->addToolBar(bar);
     auto *nodeBar = new QToolBar(QStringLiteral("Network Node"), m_bars);
     nodeBar->setObjectName(QStringLiteral("NodeBar"));
-    m_node = new QComboBox(nodeBar);
+    m_node = new NodeComboBox(nodeBar);
     m_node->setObjectName(QStringLiteral("NODE1"));
     m_node->setToolTip(QStringLiteral("Network Node"));
     m_node->setMinimumContentsLength(10);
@@ -353,8 +354,7 @@ void StatusWindow::FormShow()
     restoreBarLayout();
     m_bar->setMaximum(kStatusSteps);
     m_bar->setValue(0);
-    m_node->clear();
-    m_node->addItem(QString::fromLatin1(kNoNetworkText));
+    m_node->showNoNetwork();
     linkArbiter().keypadTurnDone(); // read mode 1
     m_demo = st.PanelOffline || !st.Online;
     setCaption(false);
@@ -403,13 +403,7 @@ void StatusWindow::refreshLink()
 
 void StatusWindow::fillNodeList()
 {
-    const QStringList items = NodeListItems();
-    if (items.isEmpty())
-        return;
-    m_node->clear();
-    m_node->addItems(items);
-    const int selected = int(items.indexOf(QStringLiteral("Node ") + NodeNumber(appState().NodeAddress)));
-    m_node->setCurrentIndex(qMax(0, selected));
+    m_node->showNodes(FoundNodeAddresses(), NodeComboBox::Fallback::First);
 }
 
 int StatusWindow::readAddress() const
@@ -417,7 +411,7 @@ int StatusWindow::readAddress() const
     const AppState &st = appState();
     if (!st.Online || st.ConnectionKind == Connection::Single)
         return st.NodeAddress;
-    return ScannedNodeAddress(m_node->currentText());
+    return ScannedNodeAddress(m_node->address());
 }
 
 void StatusWindow::setIdleControls(bool idle)
@@ -478,12 +472,7 @@ void StatusWindow::clearDisplay()
 
 void StatusWindow::afterPolling(std::function<void()> action)
 {
-    if (m_engine.running()) {
-        m_afterLoop = std::move(action);
-        STOPBClick();
-    } else {
-        action();
-    }
+    m_afterLoop.request(std::move(action));
 }
 
 void StatusWindow::StartStatClick()
@@ -500,11 +489,7 @@ void StatusWindow::StartStatClick()
     while (m_engine.step()) {
     }
     setIdleControls(true);
-    if (m_afterLoop) {
-        const std::function<void()> action = std::move(m_afterLoop);
-        m_afterLoop = nullptr;
-        action();
-    }
+    m_afterLoop.loopEnded();
 }
 
 void StatusWindow::STOPBClick()
@@ -619,7 +604,7 @@ void StatusWindow::Node1Change(int)
 {
     AppState &st = appState();
     if (st.Online && st.ConnectionKind != Connection::Single) {
-        const int address = m_node->currentText().mid(5, 3).toInt();
+        const int address = m_node->address();
         if (address >= 1 && address <= 254)
             st.NodeAddress = quint16(address);
     }
@@ -643,15 +628,10 @@ void StatusWindow::BitBtn3Click()
 
 void StatusWindow::saveBarLayout()
 {
-    SettingsStore reg(QString::fromLatin1(kStatusMenuPath));
-    reg.WriteString(QStringLiteral("Layout"), QStringLiteral("State"),
-                    QString::fromLatin1(m_bars->saveState().toBase64()));
+    SaveBarLayout(*m_bars, QString::fromLatin1(kStatusMenuPath));
 }
 
 void StatusWindow::restoreBarLayout()
 {
-    SettingsStore reg(QString::fromLatin1(kStatusMenuPath));
-    const QString state = reg.ReadString(QStringLiteral("Layout"), QStringLiteral("State"), QString());
-    if (!state.isEmpty())
-        m_bars->restoreState(QByteArray::fromBase64(state.toLatin1()));
+    RestoreBarLayout(*m_bars, QString::fromLatin1(kStatusMenuPath));
 }

@@ -4,7 +4,9 @@
 // engine one register per pass; the status report; the keypad beside it
 // through the link arbiter. Offline it shows random demonstration values.
 
+#include "base/ui/AfterPollLoop.h"
 #include "base/ui/BusyCursor.h"
+#include "base/ui/NodeComboBox.h"
 #include "diagnostics/StatusEngine.h"
 
 #include <QDialog>
@@ -92,9 +94,9 @@ private:
     std::mt19937 m_random;
     std::function<int()> m_randomSource;
     bool m_demo = false;
-    std::function<void()> m_afterLoop;
+    AfterPollLoop m_afterLoop{[this] { return m_engine.running(); }, [this] { STOPBClick(); }};
     QMainWindow *m_bars = nullptr;
-    QComboBox *m_node = nullptr;
+    NodeComboBox *m_node = nullptr;
     QCheckBox *m_continuous = nullptr;
     QProgressBar *m_bar = nullptr;
     QTabWidget *m_pages = nullptr;

@@ -3,6 +3,7 @@
 #include "base/AppState.h"
 #include "base/Prompter.h"
 #include "base/SettingsStore.h"
+#include "base/ui/BarLayout.h"
 #include "base/ui/DialogButton.h"
 #include "base/ui/Help.h"
 #include "base/ui/Theme.h"
@@ -102,11 +103,11 @@ void KeypadWindow::buildCommands()
     m_bar->addSeparator();
     add("ScanNetw", QStringLiteral("Scan Network"), "scan", {}, &KeypadWindow::ScanNetwClick);
     add("SHOWNW", QStringLiteral("Show Network"), "network", {}, &KeypadWindow::SHOWNWClick);
-    m_node = new QComboBox(m_bar);
+    m_node = new NodeComboBox(m_bar);
     m_node->setObjectName(QStringLiteral("NODE1"));
     m_node->setToolTip(QStringLiteral("Network Node"));
     m_node->setMinimumContentsLength(9);
-    m_node->addItem(QString::fromLatin1(kNoNetworkText));
+    m_node->showNoNetwork();
     m_bar->addWidget(m_node);
     connect(m_node, &QComboBox::activated, this, &KeypadWindow::NODE1Change);
     m_bar->addSeparator();
@@ -515,14 +516,10 @@ void KeypadWindow::fillNodeList()
         && AskYesNo(QString::fromLatin1(kNetworkNotScannedQuestion), PromptKind::Confirmation) && m_hooks.scanNetwork)
         m_hooks.scanNetwork();
     if (!network || !appState().NetworkScanned) {
-        m_node->addItem(QString::fromLatin1(kNoNetworkText));
+        m_node->showNoNetwork();
         return;
     }
-    const QStringList items = NodeListItems();
-    m_node->addItems(items);
-    const int at = items.indexOf(QStringLiteral("Node ") + NodeNumber(appState().NodeAddress));
-    if (at >= 0)
-        m_node->setCurrentIndex(at);
+    m_node->showNodes(FoundNodeAddresses(), NodeComboBox::Fallback::First);
 }
 
 void KeypadWindow::STOP2MouseDown()
@@ -574,7 +571,7 @@ void KeypadWindow::ScanNetwClick()
             m_hooks.scanNetwork();
         if (appState().NetworkScanned) {
             fillNodeList();
-            m_controller.selectNode(m_node->currentText());
+            m_controller.selectNode(m_node->address());
         }
         if (m_controller.state().open)
             m_controller.updateTimer()->start();
@@ -589,7 +586,7 @@ void KeypadWindow::SHOWNWClick()
 
 void KeypadWindow::NODE1Change(int index)
 {
-    m_controller.selectNode(m_node->itemText(index));
+    m_controller.selectNode(m_node->addressAt(index));
 }
 
 void KeypadWindow::reject()
@@ -617,15 +614,10 @@ void KeypadWindow::closeForPoller()
 
 void KeypadWindow::saveBarLayout()
 {
-    SettingsStore reg(QString::fromLatin1(kKeypadMenuPath));
-    reg.WriteString(QStringLiteral("Layout"), QStringLiteral("State"),
-                    QString::fromLatin1(m_frame->saveState().toBase64()));
+    SaveBarLayout(*m_frame, QString::fromLatin1(kKeypadMenuPath));
 }
 
 void KeypadWindow::restoreBarLayout()
 {
-    const SettingsStore reg(QString::fromLatin1(kKeypadMenuPath));
-    const QString state = reg.ReadString(QStringLiteral("Layout"), QStringLiteral("State"), QString());
-    if (!state.isEmpty())
-        m_frame->restoreState(QByteArray::fromBase64(state.toLatin1()));
+    RestoreBarLayout(*m_frame, QString::fromLatin1(kKeypadMenuPath));
 }

@@ -4,6 +4,7 @@
 // window; not modal from the polling windows, which share the link with it.
 
 #include "base/ui/BusyCursor.h"
+#include "base/ui/NodeComboBox.h"
 #include "keypad/KeypadController.h"
 
 #include <QDialog>
@@ -84,7 +85,7 @@ private:
     KeypadController m_controller;
     QMainWindow *m_frame = nullptr;
     QToolBar *m_bar = nullptr;
-    QComboBox *m_node = nullptr;
+    NodeComboBox *m_node = nullptr;
 
     SevenSegment *m_display = nullptr;
     Lamp *m_run = nullptr;

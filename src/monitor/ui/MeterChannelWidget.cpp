@@ -75,7 +75,7 @@ MeterChannelWidget::MeterChannelWidget(int index, QWidget *parent)
     m_signal = new QComboBox(this);
     m_signal->setObjectName(QStringLiteral("Signal") + n);
     connect(m_signal, &QComboBox::currentIndexChanged, this, &MeterChannelWidget::signalChanged);
-    m_node = new QComboBox(this);
+    m_node = new NodeComboBox(this);
     m_node->setObjectName(QStringLiteral("Node") + n);
 
     auto *readout = new QHBoxLayout;

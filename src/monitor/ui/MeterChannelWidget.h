@@ -8,6 +8,8 @@
 #include "live/SignalConversion.h"
 #include "monitor/MonitorSettings.h"
 
+#include "base/ui/NodeComboBox.h"
+
 #include <QGroupBox>
 
 class AngularGauge;
@@ -30,7 +32,7 @@ public:
 
     int number() const { return m_index + 1; }
     QComboBox *signalList() const { return m_signal; }
-    QComboBox *nodeList() const { return m_node; }
+    NodeComboBox *nodeList() const { return m_node; }
     QString valueText() const;
     QString unitText() const;
 
@@ -83,7 +85,7 @@ private:
     QPushButton *m_reset = nullptr;
     QPushButton *m_scale = nullptr;
     QComboBox *m_signal = nullptr;
-    QComboBox *m_node = nullptr;
+    NodeComboBox *m_node = nullptr;
     MonitorReading m_latest;
     bool m_dirty = false;
     bool m_blank = false; // the last reading had nothing to show

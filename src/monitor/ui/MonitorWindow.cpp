@@ -9,6 +9,7 @@
 #include "base/Prompter.h"
 #include "base/SettingsStore.h"
 #include "base/Wait.h"
+#include "base/ui/BarLayout.h"
 #include "base/ui/DialogButton.h"
 #include "base/ui/Help.h"
 #include "base/ui/Theme.h"
@@ -295,7 +296,7 @@ void MonitorWindow::rebuildSignalLists()
     m_signalListFirmware = appState().FlashNumber;
 }
 
-QList<QComboBox *> MonitorWindow::nodeLists() const
+QList<NodeComboBox *> MonitorWindow::nodeLists() const
 {
     return {m_channels[0]->nodeList(), m_channels[1]->nodeList(), m_channels[2]->nodeList(), m_channels[3]->nodeList(),
             m_pid->nodeList()};
@@ -303,22 +304,15 @@ QList<QComboBox *> MonitorWindow::nodeLists() const
 
 void MonitorWindow::setNodeListsToNoNetwork()
 {
-    for (QComboBox *box : nodeLists()) {
-        box->clear();
-        box->addItem(QString::fromLatin1(kNoNetworkText));
-        box->setCurrentIndex(0);
-    }
+    for (NodeComboBox *box : nodeLists())
+        box->showNoNetwork();
 }
 
 void MonitorWindow::fillNodeLists()
 {
-    const QStringList items = NodeListItems();
-    const int selected = int(items.indexOf(QStringLiteral("Node ") + NodeNumber(appState().NodeAddress)));
-    for (QComboBox *box : nodeLists()) {
-        box->clear();
-        box->addItems(items);
-        box->setCurrentIndex(selected);
-    }
+    const QList<int> addresses = FoundNodeAddresses();
+    for (NodeComboBox *box : nodeLists())
+        box->showNodes(addresses, NodeComboBox::Fallback::None);
 }
 
 void MonitorWindow::spanChannelTrends()
@@ -374,7 +368,7 @@ void MonitorWindow::applyFrame()
             // The user cancelled the return to REMOTE: polling goes on, and
             // neither the stop nor a close waits any more.
             m_stopAfterKeypad = false;
-            m_afterLoop = nullptr;
+            m_afterLoop.cancel();
         }
     }
 
@@ -434,12 +428,7 @@ void MonitorWindow::onStopped()
 
 void MonitorWindow::afterPolling(std::function<void()> action)
 {
-    if (m_engine.running()) {
-        m_afterLoop = std::move(action);
-        STOPBClick();
-    } else {
-        action();
-    }
+    m_afterLoop.request(std::move(action));
 }
 
 void MonitorWindow::StartBClick()
@@ -453,9 +442,9 @@ void MonitorWindow::StartBClick()
         const MeterChannelWidget *c = m_channels[std::size_t(k)];
         MonitorChannel &e = m_engine.channels[std::size_t(k)];
         e.signal = c->signalList()->currentIndex();
-        e.nodeText = c->nodeList()->currentText();
+        e.nodeAddress = c->nodeList()->address();
     }
-    m_engine.pidNodeText = m_pid->nodeList()->currentText();
+    m_engine.pidNodeAddress = m_pid->nodeList()->address();
     m_engine.pidSwitchOn = m_pid->pidSwitch()->isChecked();
     setUnits();
     setIdleControls(false);
@@ -471,11 +460,7 @@ void MonitorWindow::StartBClick()
         setIdleControls(true);
     }
     applyFrame();
-    if (m_afterLoop) {
-        const std::function<void()> action = std::move(m_afterLoop);
-        m_afterLoop = nullptr;
-        action();
-    }
+    m_afterLoop.loopEnded();
 }
 
 void MonitorWindow::STOPBClick()
@@ -646,14 +631,14 @@ void MonitorWindow::ScanNetwClick()
     afterPolling([this] {
         if (!m_hooks.scanNetwork)
             return;
-        const QList<QComboBox *> lists = nodeLists();
-        for (QComboBox *box : lists)
+        const QList<NodeComboBox *> lists = nodeLists();
+        for (NodeComboBox *box : lists)
             box->setEnabled(false);
         m_pid->pidSwitch()->setEnabled(false);
         m_hooks.scanNetwork();
         if (appState().NetworkScanned)
             fillNodeLists();
-        for (QComboBox *box : lists)
+        for (NodeComboBox *box : lists)
             box->setEnabled(true);
         m_pid->pidSwitch()->setEnabled(m_engine.pidOn());
     });
@@ -711,15 +696,10 @@ void MonitorWindow::applySetupRead(const MonitorSetupRead &read)
 
 void MonitorWindow::saveBarLayout()
 {
-    SettingsStore reg(QString::fromLatin1(kMonitorMenuPath));
-    reg.WriteString(QStringLiteral("Layout"), QStringLiteral("State"),
-                    QString::fromLatin1(m_bars->saveState().toBase64()));
+    SaveBarLayout(*m_bars, QString::fromLatin1(kMonitorMenuPath));
 }
 
 void MonitorWindow::restoreBarLayout()
 {
-    const QString state = SettingsStore(QString::fromLatin1(kMonitorMenuPath))
-                              .ReadString(QStringLiteral("Layout"), QStringLiteral("State"), QString());
-    if (!state.isEmpty())
-        m_bars->restoreState(QByteArray::fromBase64(state.toLatin1()));
+    RestoreBarLayout(*m_bars, QString::fromLatin1(kMonitorMenuPath));
 }

@@ -5,7 +5,9 @@
 // demonstration mode. Displays are refreshed from a frame timer, never at the
 // link's pace.
 
+#include "base/ui/AfterPollLoop.h"
 #include "base/ui/BusyCursor.h"
+#include "base/ui/NodeComboBox.h"
 #include "monitor/MonitorDemo.h"
 #include "monitor/MonitorEngine.h"
 #include "monitor/MonitorSettings.h"
@@ -80,7 +82,7 @@ protected:
 
 private:
     void buildCommands();
-    QList<QComboBox *> nodeLists() const; // the four channels' and the PID node's
+    QList<NodeComboBox *> nodeLists() const; // the four channels' and the PID node's
     void fillNodeLists();
     void setNodeListsToNoNetwork();
     void rebuildSignalLists();
@@ -119,7 +121,7 @@ private:
     QTimer *m_frameTimer = nullptr;
     QMainWindow *m_bars = nullptr;
     std::unique_ptr<QPrinter> m_printer;
-    std::function<void()> m_afterLoop;
+    AfterPollLoop m_afterLoop{[this] { return m_engine.running(); }, [this] { STOPBClick(); }};
     bool m_stopAfterKeypad = false;
     int m_signalListFirmware = 1000;
     bool m_signalsAvailable = true;

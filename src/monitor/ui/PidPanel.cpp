@@ -25,7 +25,7 @@ const std::array<QColor, 3> kPidDefaultColours = {QColor(0xdc, 0x26, 0x26), QCol
 PidPanel::PidPanel(MonitorEngine &engine, QWidget *parent) : QGroupBox(QStringLiteral("PID"), parent), m_engine(engine)
 {
     setObjectName(QStringLiteral("PIDPanel"));
-    m_node = new QComboBox(this);
+    m_node = new NodeComboBox(this);
     m_node->setObjectName(QStringLiteral("NODE5"));
     m_switch = new ToggleSwitch(this);
     m_switch->setObjectName(QStringLiteral("PIDSwitch"));

@@ -6,6 +6,8 @@
 
 #include "monitor/MonitorEngine.h"
 
+#include "base/ui/NodeComboBox.h"
+
 #include <QGroupBox>
 #include <array>
 
@@ -23,7 +25,7 @@ class PidPanel : public QGroupBox
 public:
     explicit PidPanel(MonitorEngine &engine, QWidget *parent = nullptr);
 
-    QComboBox *nodeList() const { return m_node; }
+    NodeComboBox *nodeList() const { return m_node; }
     ToggleSwitch *pidSwitch() const { return m_switch; }
     QComboBox *timeBase() const { return m_timeBase; }
     StripChart *chart() const { return m_chart; }
@@ -65,7 +67,7 @@ private:
     std::array<PidKnob, kPidTerms> m_knobs;
     std::array<ColourSwatch *, 3> m_swatches{};
     std::array<QLabel *, 3> m_labels{};
-    QComboBox *m_node = nullptr;
+    NodeComboBox *m_node = nullptr;
     ToggleSwitch *m_switch = nullptr;
     QComboBox *m_timeBase = nullptr;
     StripChart *m_chart = nullptr;

@@ -62,7 +62,7 @@ QWidget *TrendChannelTable::buildSignalsPage()
         r.readout->setMinimumWidth(160);
         r.scale = new QLabel(QStringLiteral("-"), page);
         r.scale->setObjectName(QStringLiteral("SIG%1SCALE").arg(n));
-        r.node = new QComboBox(page);
+        r.node = new NodeComboBox(page);
         r.node->setObjectName(QStringLiteral("NODE") + n);
         r.node->setToolTip(QStringLiteral("Network signal node ") + n);
         // One row a channel: the signal names and read-outs need the width.

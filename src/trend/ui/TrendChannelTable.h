@@ -3,6 +3,7 @@
 // node, the colour swatch, the shown box and the read-outs on the Signals
 // page, the custom scaling fields on the Scaling page and the line widths.
 
+#include "base/ui/NodeComboBox.h"
 #include "trend/TrendReadout.h"
 #include "trend/TrendRecording.h"
 #include "trend/TrendSettings.h"
@@ -30,7 +31,7 @@ public:
         QCheckBox *shown = nullptr;
         QLabel *readout = nullptr;
         QLabel *scale = nullptr;
-        QComboBox *node = nullptr;
+        NodeComboBox *node = nullptr;
         QCheckBox *scaleActive = nullptr;
         QLineEdit *minimum = nullptr;
         QLineEdit *maximum = nullptr;

@@ -8,6 +8,7 @@
 #include "base/AppState.h"
 #include "base/Prompter.h"
 #include "base/SettingsStore.h"
+#include "base/ui/BarLayout.h"
 #include "base/ui/Help.h"
 #include "base/ui/WindowCommand.h"
 #include "comm/NetworkScan.h"
@@ -161,17 +162,12 @@ void TrendWindow::storeSettings()
 
 void TrendWindow::saveBarLayout()
 {
-    SettingsStore(QString::fromLatin1(kTrendMenuPath))
-        .WriteString(QStringLiteral("Layout"), QStringLiteral("State"),
-                     QString::fromLatin1(m_bars->saveState().toBase64()));
+    SaveBarLayout(*m_bars, QString::fromLatin1(kTrendMenuPath));
 }
 
 void TrendWindow::restoreBarLayout()
 {
-    const QString state = SettingsStore(QString::fromLatin1(kTrendMenuPath))
-                              .ReadString(QStringLiteral("Layout"), QStringLiteral("State"), QString());
-    if (!state.isEmpty())
-        m_bars->restoreState(QByteArray::fromBase64(state.toLatin1()));
+    RestoreBarLayout(*m_bars, QString::fromLatin1(kTrendMenuPath));
 }
 
 // ---- Chart and channels -----------------------------------------------------
@@ -361,17 +357,9 @@ void TrendWindow::fillNodeLists()
                == Yes
         && m_hooks.scanNetwork)
         m_hooks.scanNetwork();
-    const QStringList items =
-        network && st.NetworkScanned ? NodeListItems() : QStringList{QString::fromLatin1(kNoNetworkText)};
-    const QString current = QStringLiteral("Node ") + NodeNumber(st.NodeAddress);
+    const QList<int> addresses = network ? FoundNodeAddresses() : QList<int>{};
     for (Row &r : m_rows) {
-        const QString previous = r.node->currentText();
-        r.node->clear();
-        r.node->addItems(items);
-        int selected = int(items.indexOf(current));
-        if (selected < 0)
-            selected = int(items.indexOf(previous));
-        r.node->setCurrentIndex(qMax(0, selected));
+        r.node->showNodes(addresses, NodeComboBox::Fallback::PreviousFirst);
         r.node->setEnabled(network);
     }
 }

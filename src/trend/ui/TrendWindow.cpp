@@ -326,7 +326,7 @@ void TrendWindow::channelsToEngine()
         Row &r = m_rows[std::size_t(k)];
         TrendChannel &c = m_engine.channels[std::size_t(k)];
         c.signal = qMax(0, r.signal->currentIndex());
-        c.nodeText = r.node->currentText();
+        c.nodeAddress = r.node->address();
         c.scaleActive = r.scaleActive->isChecked();
         c.scaleMin = r.minimumValue;
         c.scaleMax = r.maximumValue;
@@ -342,12 +342,7 @@ void TrendWindow::channelsToEngine()
 
 void TrendWindow::afterLoop(std::function<void()> action)
 {
-    if (m_engine.running()) {
-        m_afterLoop = std::move(action);
-        m_engine.requestStop();
-    } else {
-        action();
-    }
+    m_afterLoop.request(std::move(action));
 }
 
 void TrendWindow::StartBClick()
@@ -385,11 +380,7 @@ void TrendWindow::StartBClick()
     }
     refreshLink();
     m_chartPanel->logLine()->setText(QString());
-    if (m_afterLoop) {
-        const std::function<void()> action = std::move(m_afterLoop);
-        m_afterLoop = nullptr;
-        action();
-    }
+    m_afterLoop.loopEnded();
 }
 
 void TrendWindow::refreshLink()

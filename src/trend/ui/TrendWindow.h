@@ -9,6 +9,7 @@
 #include "TrendChannelTable.h"
 #include "TrendChartPanel.h"
 #include "TrendPlaybackController.h"
+#include "base/ui/AfterPollLoop.h"
 #include "report/ReportDocument.h"
 #include "trend/TrendEngine.h"
 #include "trend/TrendPlayback.h"
@@ -168,7 +169,7 @@ private:
     bool m_noLink = false;
     QTimer *m_demoTimer = nullptr;
     QTimer *m_elapsedTimer = nullptr;
-    std::function<void()> m_afterLoop;
+    AfterPollLoop m_afterLoop{[this] { return m_engine.running(); }, [this] { m_engine.requestStop(); }};
     qint64 m_rowStamp = 0;
     double m_triggerLevelValue = 0;
     int m_signalListFlash = -1;

@@ -6,6 +6,7 @@
 #include "base/Prompter.h"
 #include "base/SettingsStore.h"
 #include "base/ui/ActionButton.h"
+#include "base/ui/BarLayout.h"
 #include "base/ui/Help.h"
 #include "base/ui/Theme.h"
 #include "comm/NetworkScan.h"
@@ -253,7 +254,7 @@ void VisualSetupWindow::createBars()
     auto *nodeLabel = new QLabel(QStringLiteral("Network Node:"), m_networkBar);
     nodeLabel->setContentsMargins(4, 0, 4, 0);
     m_networkBar->addWidget(nodeLabel);
-    m_node = new QComboBox(m_networkBar);
+    m_node = new NodeComboBox(m_networkBar);
     m_node->setObjectName(QStringLiteral("NODE1"));
     m_node->setMinimumWidth(120);
     m_node->installEventFilter(this);
@@ -411,18 +412,13 @@ void VisualSetupWindow::refreshLinkButton()
 void VisualSetupWindow::setNoNetwork()
 {
     const QSignalBlocker block(m_node);
-    m_node->clear();
-    m_node->addItem(QStringLiteral("No Network"));
-    m_node->setCurrentIndex(0);
+    m_node->showNoNetwork();
 }
 
 void VisualSetupWindow::fillNodeList()
 {
     const QSignalBlocker block(m_node);
-    const QStringList items = NodeListItems();
-    m_node->clear();
-    m_node->addItems(items);
-    m_node->setCurrentIndex(int(items.indexOf(QStringLiteral("Node ") + NodeNumber(appState().NodeAddress))));
+    m_node->showNodes(FoundNodeAddresses(), NodeComboBox::Fallback::None);
 }
 
 void VisualSetupWindow::prepareNodeList()
@@ -442,8 +438,7 @@ void VisualSetupWindow::prepareNodeList()
 
 void VisualSetupWindow::NODE1Change()
 {
-    if (m_node->currentIndex() >= 0)
-        ApplyNodeListEntry(m_node->currentText());
+    ApplyNodeAddress(m_node->address());
 }
 
 void VisualSetupWindow::ScanNetwClick()
@@ -497,15 +492,10 @@ void VisualSetupWindow::done(int result)
 
 void VisualSetupWindow::saveBarLayout()
 {
-    SettingsStore(str(kVisualMenuPath))
-        .WriteString(QStringLiteral("Layout"), QStringLiteral("State"),
-                     QString::fromLatin1(m_frame->saveState().toBase64()));
+    SaveBarLayout(*m_frame, str(kVisualMenuPath));
 }
 
 void VisualSetupWindow::restoreBarLayout()
 {
-    const QString state =
-        SettingsStore(str(kVisualMenuPath)).ReadString(QStringLiteral("Layout"), QStringLiteral("State"), QString());
-    if (!state.isEmpty())
-        m_frame->restoreState(QByteArray::fromBase64(state.toLatin1()));
+    RestoreBarLayout(*m_frame, str(kVisualMenuPath));
 }

@@ -4,6 +4,7 @@
 // the terminal dialog, from which its parameters are searched. The window
 // also carries the main window's commands in menus and bars of its own.
 
+#include "base/ui/NodeComboBox.h"
 #include "visual/VisualTerminals.h"
 
 #include <QDialog>
@@ -84,6 +85,6 @@ private:
     QToolButton *m_motor = nullptr;
     QToolButton *m_onlineButton = nullptr;
     QToolBar *m_networkBar = nullptr;
-    QComboBox *m_node = nullptr;
+    NodeComboBox *m_node = nullptr;
     TerminalDialog *m_dialog = nullptr;
 };
