@@ -23,23 +23,23 @@ void InstallDriveErrorHandler()
     kelModbus().OnError = DriveErrorHandler;
 }
 
-QString DriveErrorText(int code, const QString &masterText)
+QString DriveErrorText(ModbusError code, const QString &masterText)
 {
     switch (code) {
-    case 12:
+    case ModbusError::WrongAddress:
         return QStringLiteral("Incorrect QZ address in response.");
-    case 14:
+    case ModbusError::DeviceFailure:
         return QStringLiteral("QZ failure.");
-    case 19:
+    case ModbusError::GatewayTarget:
         return QStringLiteral("QZ failed to respond.");
-    case 23:
+    case ModbusError::DeviceBusy:
         return QStringLiteral("QZ busy.");
     default:
         return masterText;
     }
 }
 
-ModbusAnswer DriveErrorHandler(int code, const QString &masterText, bool mayIgnore)
+ModbusAnswer DriveErrorHandler(ModbusError code, const QString &masterText, bool mayIgnore)
 {
     const QString text = DriveErrorText(code, masterText);
     // Logged before the prompt, so it stays even when a retry succeeds.
@@ -79,8 +79,8 @@ bool validAddress(int address)
 
 struct QuietFailures
 {
-    QString last;              // the master's text of the last quiet failure
-    std::map<int, int> logged; // address -> error logged since its last good answer
+    QString last;                      // the master's text of the last quiet failure
+    std::map<int, ModbusError> logged; // address -> error logged since its last good answer
 };
 
 QuietFailures &quietFailures()

@@ -35,9 +35,9 @@ void GoOffline();
 QString LastQuietFailure();
 
 // The master's error text as the program words it for QZ drives.
-QString DriveErrorText(int code, const QString &masterText);
+QString DriveErrorText(ModbusError code, const QString &masterText);
 // The master's error handler: text replacements, the log line, the prompt.
-ModbusAnswer DriveErrorHandler(int code, const QString &text, bool mayIgnore);
+ModbusAnswer DriveErrorHandler(ModbusError code, const QString &text, bool mayIgnore);
 void InstallDriveErrorHandler();
 // What the requests from now on are for ("F001 Acceleration Time"); the
 // communication error prompt names it with the drive's address. Empty when
