@@ -17,6 +17,10 @@ enum class WelcomeAction { Nothing = 0, GoOnline, NewFile, OpenFile, QuickSetup,
 // Which values the parameter overview shows.
 enum class OverviewContent { ProgramMemory = 0, DriveMemory = 1, Differences = 4, Modified = 5, Search = 9 };
 
+// Who holds the drive link while the keypad is open: the monitoring windows
+// may poll, or the keypad has its turn.
+enum class LinkHolder { Pollers = 1, Keypad = 2 };
+
 struct AppState
 {
     bool Online = false;
@@ -61,7 +65,7 @@ struct AppState
     bool FirstRun = true;
 
     OverviewContent OverviewKind = OverviewContent::ProgramMemory;
-    int PollOwner = 1; // 1 monitoring windows may poll, 2 keypad holds the link
+    LinkHolder PollOwner = LinkHolder::Pollers;
     bool KeypadOpen = false;
     bool TrendRunning = false;
     int TrendEditType8Reference = 11;

@@ -1,51 +1,41 @@
 #include "CliOptions.h"
 
+#include "CliOptionTable.h"
+
 namespace {
-const char *const kLinkOptions = R"(LINK OPTIONS
-    Exactly one of --tcp, --rtu-tcp, --serial and --demo.
+// The options of one section as the pages list them: the option, then its
+// text indented below it.
+QString optionList(CliOptionSection section)
+{
+    QString list;
+    for (const CliOptionRow &o : CliOptionTable()) {
+        if (o.section != section)
+            continue;
+        list += QStringLiteral("    ");
+        if (o.shortName != '\0')
+            list += QStringLiteral("-") + QLatin1Char(o.shortName) + QStringLiteral(", ");
+        list += QStringLiteral("--") + QLatin1String(o.name);
+        if (o.value)
+            list += QLatin1Char(' ') + QLatin1String(o.value);
+        list += QLatin1Char('\n');
+        for (const QString &line : QString::fromUtf8(o.help).split(QLatin1Char('\n')))
+            list += QStringLiteral("        ") + line + QLatin1Char('\n');
+    }
+    return list;
+}
 
-    --tcp HOST[:PORT]
-        Modbus TCP to HOST, port 502 unless given.
-    --rtu-tcp HOST[:PORT]
-        RTU frames over a TCP connection (serial gateways), port 502 unless given.
-    --serial DEVICE
-        A serial line, for example /dev/ttyUSB0; RTU unless --ascii.
-    --baud N
-        Baud rate of the serial line (default 9600).
-    --parity none|even|odd
-        Parity of the serial line (default none).
-    --stop 1|2
-        Stop bits of the serial line (default 1).
-    --ascii
-        Modbus ASCII instead of RTU on the serial line.
-    --demo
-        The simulated drive network, started inside qzctl (three drives at
-        addresses 1, 2 and 5).
-    --address N
-        Slave address of the drive, 1 to 254 (default 1).
-    --timeout MS
-        Response time-out of one attempt (default 500 ms on TCP, 100 ms on
-        a serial line, 50 ms with --demo).
-    --retries N
-        Attempts before a request counts as failed (default 3).
-    --tx-delay MS
-        Pause before every request (default 0).
-)";
+QString linkOptions()
+{
+    return QStringLiteral("LINK OPTIONS\n"
+                          "    Exactly one of --tcp, --rtu-tcp, --serial and --demo.\n"
+                          "\n")
+           + optionList(CliOptionSection::Link);
+}
 
-const char *const kCommonOptions = R"(COMMON OPTIONS
-    --program-folder DIR
-        Where flash definition files (NNNN.QZF) are looked for; default the
-        folder of the qzctl program, or PREFIX/share/qzlink when qzctl is
-        installed in PREFIX/bin.
-    --settings FILE
-        Read the program options (standard software, advanced parameters,
-        limit checks, default class, scan node count) from this settings
-        file, the same format as the program's own. Without it qzctl runs on
-        a fresh temporary settings file with every option at its default,
-        and never reads or writes the user's settings.
-    -h, --help
-        This page.
-)";
+QString commonOptions()
+{
+    return QStringLiteral("COMMON OPTIONS\n") + optionList(CliOptionSection::Common);
+}
 
 const char *const kDriveAnswers = R"(QUESTIONS AND MESSAGES
     Information, warnings and questions go to standard error, each with the
@@ -74,8 +64,8 @@ QString page(const char *text, bool drive)
 {
     QString t = QString::fromUtf8(text);
     if (drive)
-        t += QLatin1Char('\n') + QString::fromUtf8(kLinkOptions) + QLatin1Char('\n') + QString::fromUtf8(kDriveAnswers);
-    t += QLatin1Char('\n') + QString::fromUtf8(kCommonOptions) + QLatin1Char('\n') + QString::fromUtf8(kExitStatus);
+        t += QLatin1Char('\n') + linkOptions() + QLatin1Char('\n') + QString::fromUtf8(kDriveAnswers);
+    t += QLatin1Char('\n') + commonOptions() + QLatin1Char('\n') + QString::fromUtf8(kExitStatus);
     return t;
 }
 } // namespace

@@ -1,5 +1,7 @@
 #include "CliOptions.h"
 
+#include "CliOptionTable.h"
+
 #include "report/ReportExport.h"
 #include "trend/TrendFile.h"
 
@@ -34,67 +36,6 @@ constexpr Mask kOneDrive = bit(CliCommand::Identify) | bit(CliCommand::Read) | b
                            | bit(CliCommand::Compare) | bit(CliCommand::Monitor) | bit(CliCommand::Diff)
                            | bit(CliCommand::Report) | bit(CliCommand::Status) | bit(CliCommand::Record);
 constexpr Mask kAll = kDrive | bit(CliCommand::Params) | bit(CliCommand::Check);
-
-struct OptionSpec
-{
-    const char *name;
-    bool takesValue;
-    Mask commands;
-};
-
-const std::array<OptionSpec, 39> kOptions = {{
-    {"tcp", true, kDrive},
-    {"rtu-tcp", true, kDrive},
-    {"serial", true, kDrive},
-    {"demo", false, kDrive},
-    {"baud", true, kDrive},
-    {"parity", true, kDrive},
-    {"stop", true, kDrive},
-    {"ascii", false, kDrive},
-    {"address", true, kOneDrive},
-    {"timeout", true, kDrive},
-    {"retries", true, kDrive},
-    {"tx-delay", true, kDrive},
-    {"program-folder", true, kAll},
-    {"settings", true, kAll},
-    {"yes", false, kDrive},
-    {"ignore-read-errors", false,
-     bit(CliCommand::Read) | bit(CliCommand::Compare) | bit(CliCommand::BackupAll) | bit(CliCommand::Monitor)},
-    {"json", false,
-     bit(CliCommand::Scan) | bit(CliCommand::Identify) | bit(CliCommand::Compare) | bit(CliCommand::Check)
-         | bit(CliCommand::Status)},
-    {"strict", false, bit(CliCommand::Check)},
-    {"output", true,
-     bit(CliCommand::Read) | bit(CliCommand::Report) | bit(CliCommand::Export) | bit(CliCommand::Record)},
-    {"max", true, bit(CliCommand::Scan) | bit(CliCommand::BackupAll)},
-    {"model", true, bit(CliCommand::Params)},
-    {"class", true, bit(CliCommand::Params)},
-    {"flash", true, bit(CliCommand::Params)},
-    {"format", true, bit(CliCommand::Params) | bit(CliCommand::Report) | bit(CliCommand::Export)},
-    {"kind", true, bit(CliCommand::Report)},
-    {"search", true, bit(CliCommand::Report)},
-    {"signals", true, bit(CliCommand::Monitor) | bit(CliCommand::Record)},
-    {"interval", true, bit(CliCommand::Monitor)},
-    {"count", true, bit(CliCommand::Monitor) | bit(CliCommand::Record)},
-    {"seconds", true, bit(CliCommand::Record)},
-    {"trigger", true, bit(CliCommand::Record)},
-    {"level", true, bit(CliCommand::Record)},
-    {"edge", true, bit(CliCommand::Record)},
-    {"single-shot", false, bit(CliCommand::Record)},
-    {"rate", true, bit(CliCommand::Record)},
-    {"server", true, bit(CliCommand::UpdateCheck)},
-    {"public-key", true, bit(CliCommand::UpdateCheck)},
-    {"download", true, bit(CliCommand::UpdateCheck)},
-    {"ca-file", true, bit(CliCommand::UpdateCheck)},
-}};
-
-const OptionSpec *findOption(const QString &name)
-{
-    for (const OptionSpec &o : kOptions)
-        if (name == QLatin1String(o.name))
-            return &o;
-    return nullptr;
-}
 
 std::optional<CliCommand> commandFromName(const QString &name)
 {
@@ -149,222 +90,366 @@ bool parseHostPort(const QString &text, QString &host, quint16 &port)
     }
     return true;
 }
+} // namespace
 
-class Parser
+// What the parse steps work on: the request so far and what the checks at
+// the end need to know.
+struct CliParseState
 {
-public:
-    CliParseResult run(const QStringList &arguments);
-
-private:
-    bool fail(const QString &text)
-    {
-        m_result.error = text;
-        return false;
-    }
-    bool take(const OptionSpec &o, const QString &value);
-    bool setLink(CliLink::Kind kind, const QString &name);
-    bool number(const QString &name, const QString &value, int minimum, int maximum, int &into);
-    bool validate();
-    bool validateRecord();
-
     CliParseResult m_result;
     QStringList m_used;
     QStringList m_positional;
     bool m_serialOptions = false;
     bool m_countGiven = false;
+
+    CliRequest &request() { return m_result.request; }
+    bool fail(const QString &text)
+    {
+        m_result.error = text;
+        return false;
+    }
+    bool setLink(CliLink::Kind kind, const QString &name)
+    {
+        CliLink &link = m_result.request.link;
+        if (link.kind != CliLink::NoLink)
+            return fail(
+                QStringLiteral("--%1: only one of --tcp, --rtu-tcp, --serial and --demo may be given").arg(name));
+        link.kind = kind;
+        return true;
+    }
+    bool number(const QString &name, const QString &value, int minimum, int maximum, int &into)
+    {
+        const auto n = integer(value, minimum, maximum);
+        if (!n)
+            return fail(QStringLiteral("--%1 takes a whole number from %2 to %3, not \"%4\"")
+                            .arg(name)
+                            .arg(minimum)
+                            .arg(maximum)
+                            .arg(value));
+        into = *n;
+        return true;
+    }
+    // A value that must not be empty; stored even when it is.
+    bool text(const QString &value, QString &into, const QString &missing)
+    {
+        into = value;
+        return !value.isEmpty() || fail(missing);
+    }
 };
 
-bool Parser::number(const QString &name, const QString &value, int minimum, int maximum, int &into)
+namespace {
+using State = CliParseState;
+using Section = CliOptionSection;
+
+bool hostLink(State &s, const QString &name, const QString &value, CliLink::Kind kind)
 {
-    const auto n = integer(value, minimum, maximum);
-    if (!n)
-        return fail(QStringLiteral("--%1 takes a whole number from %2 to %3, not \"%4\"")
-                        .arg(name)
-                        .arg(minimum)
-                        .arg(maximum)
-                        .arg(value));
-    into = *n;
+    CliLink &link = s.request().link;
+    if (!s.setLink(kind, name))
+        return false;
+    if (!parseHostPort(value, link.host, link.port))
+        return s.fail(QStringLiteral("--%1 takes HOST or HOST:PORT, not \"%2\"").arg(name, value));
     return true;
 }
 
-bool Parser::setLink(CliLink::Kind kind, const QString &name)
+// The update-check options: any text but an empty one.
+bool updateText(State &s, const QString &name, const QString &value, QString &into)
 {
-    CliLink &link = m_result.request.link;
-    if (link.kind != CliLink::NoLink)
-        return fail(QStringLiteral("--%1: only one of --tcp, --rtu-tcp, --serial and --demo may be given").arg(name));
-    link.kind = kind;
+    if (value.isEmpty())
+        return s.fail(QStringLiteral("--%1 takes a value").arg(name));
+    into = value;
     return true;
 }
 
-bool Parser::take(const OptionSpec &o, const QString &value)
+const std::array<CliOptionRow, 40> kOptions = {{
+    {"tcp", '\0', "HOST[:PORT]", kDrive,
+     [](State &s, const QString &name, const QString &value) { return hostLink(s, name, value, CliLink::Tcp); },
+     Section::Link, "Modbus TCP to HOST, port 502 unless given."},
+    {"rtu-tcp", '\0', "HOST[:PORT]", kDrive,
+     [](State &s, const QString &name, const QString &value) {
+         return hostLink(s, name, value, CliLink::RtuOverTcp);
+     },
+     Section::Link, "RTU frames over a TCP connection (serial gateways), port 502 unless given."},
+    {"serial", '\0', "DEVICE", kDrive,
+     [](State &s, const QString &name, const QString &value) {
+         if (!s.setLink(CliLink::Serial, name))
+             return false;
+         if (value.isEmpty())
+             return s.fail(QStringLiteral("--serial takes a device path"));
+         s.request().link.device = value;
+         return true;
+     },
+     Section::Link, "A serial line, for example /dev/ttyUSB0; RTU unless --ascii."},
+    {"baud", '\0', "N", kDrive,
+     [](State &s, const QString &name, const QString &value) {
+         s.m_serialOptions = true;
+         int baud = 0;
+         if (!s.number(name, value, 50, 4000000, baud))
+             return false;
+         s.request().link.baudRate = quint32(baud);
+         return true;
+     },
+     Section::Link, "Baud rate of the serial line (default 9600)."},
+    {"parity", '\0', "none|even|odd", kDrive,
+     [](State &s, const QString &, const QString &value) {
+         s.m_serialOptions = true;
+         CliLink &link = s.request().link;
+         const QString v = value.toLower();
+         if (v == QLatin1String("none"))
+             link.parity = ModbusParity::None;
+         else if (v == QLatin1String("even"))
+             link.parity = ModbusParity::Even;
+         else if (v == QLatin1String("odd"))
+             link.parity = ModbusParity::Odd;
+         else
+             return s.fail(QStringLiteral("--parity takes none, even or odd, not \"%1\"").arg(value));
+         return true;
+     },
+     Section::Link, "Parity of the serial line (default none)."},
+    {"stop", '\0', "1|2", kDrive,
+     [](State &s, const QString &, const QString &value) {
+         s.m_serialOptions = true;
+         if (value != QLatin1String("1") && value != QLatin1String("2"))
+             return s.fail(QStringLiteral("--stop takes 1 or 2, not \"%1\"").arg(value));
+         s.request().link.stopBits = value == QLatin1String("2") ? ModbusStopBits::Two : ModbusStopBits::One;
+         return true;
+     },
+     Section::Link, "Stop bits of the serial line (default 1)."},
+    {"ascii", '\0', nullptr, kDrive,
+     [](State &s, const QString &, const QString &) {
+         s.m_serialOptions = true;
+         s.request().link.ascii = true;
+         return true;
+     },
+     Section::Link, "Modbus ASCII instead of RTU on the serial line."},
+    {"demo", '\0', nullptr, kDrive,
+     [](State &s, const QString &name, const QString &) { return s.setLink(CliLink::Demo, name); }, Section::Link,
+     "The simulated drive network, started inside qzctl (three drives at\naddresses 1, 2 and 5)."},
+    {"address", '\0', "N", kOneDrive,
+     [](State &s, const QString &name, const QString &value) {
+         return s.number(name, value, 1, 254, s.request().link.address);
+     },
+     Section::Link, "Slave address of the drive, 1 to 254 (default 1)."},
+    {"timeout", '\0', "MS", kDrive,
+     [](State &s, const QString &name, const QString &value) {
+         return s.number(name, value, 1, 60000, s.request().link.timeoutMs);
+     },
+     Section::Link,
+     "Response time-out of one attempt (default 500 ms on TCP, 100 ms on\na serial line, 50 ms with --demo)."},
+    {"retries", '\0', "N", kDrive,
+     [](State &s, const QString &name, const QString &value) {
+         return s.number(name, value, 1, 50, s.request().link.retries);
+     },
+     Section::Link, "Attempts before a request counts as failed (default 3)."},
+    {"tx-delay", '\0', "MS", kDrive,
+     [](State &s, const QString &name, const QString &value) {
+         return s.number(name, value, 0, 10000, s.request().link.txDelayMs);
+     },
+     Section::Link, "Pause before every request (default 0)."},
+    {"program-folder", '\0', "DIR", kAll,
+     [](State &s, const QString &, const QString &value) {
+         return s.text(value, s.request().programFolder, QStringLiteral("--program-folder takes a folder"));
+     },
+     Section::Common,
+     "Where flash definition files (NNNN.QZF) are looked for; default the\nfolder of the qzctl program, or "
+     "PREFIX/share/qzlink when qzctl is\ninstalled in PREFIX/bin."},
+    {"settings", '\0', "FILE", kAll,
+     [](State &s, const QString &, const QString &value) {
+         return s.text(value, s.request().settingsFile, QStringLiteral("--settings takes a file name"));
+     },
+     Section::Common,
+     "Read the program options (standard software, advanced parameters,\nlimit checks, default class, scan node "
+     "count) from this settings\nfile, the same format as the program's own. Without it qzctl runs on\na fresh "
+     "temporary settings file with every option at its default,\nand never reads or writes the user's settings."},
+    {"help", 'h', nullptr, kAll | bit(CliCommand::Export) | bit(CliCommand::UpdateCheck), nullptr, Section::Common,
+     "This page."},
+    {"yes", 'y', nullptr, kDrive,
+     [](State &s, const QString &, const QString &) {
+         s.request().yes = true;
+         return true;
+     },
+     Section::Command, nullptr},
+    {"ignore-read-errors", '\0', nullptr,
+     bit(CliCommand::Read) | bit(CliCommand::Compare) | bit(CliCommand::BackupAll) | bit(CliCommand::Monitor),
+     [](State &s, const QString &, const QString &) {
+         s.request().ignoreReadErrors = true;
+         return true;
+     },
+     Section::Command, nullptr},
+    {"json", '\0', nullptr,
+     bit(CliCommand::Scan) | bit(CliCommand::Identify) | bit(CliCommand::Compare) | bit(CliCommand::Check)
+         | bit(CliCommand::Status),
+     [](State &s, const QString &, const QString &) {
+         s.request().json = true;
+         return true;
+     },
+     Section::Command, nullptr},
+    {"strict", '\0', nullptr, bit(CliCommand::Check),
+     [](State &s, const QString &, const QString &) {
+         s.request().strict = true;
+         return true;
+     },
+     Section::Command, nullptr},
+    {"output", 'o', "FILE",
+     bit(CliCommand::Read) | bit(CliCommand::Report) | bit(CliCommand::Export) | bit(CliCommand::Record),
+     [](State &s, const QString &, const QString &value) {
+         return s.text(value, s.request().outputFile, QStringLiteral("--output takes a file name"));
+     },
+     Section::Command, nullptr},
+    {"max", '\0', "N", bit(CliCommand::Scan) | bit(CliCommand::BackupAll),
+     [](State &s, const QString &name, const QString &value) {
+         return s.number(name, value, 1, 254, s.request().maxAddress);
+     },
+     Section::Command, nullptr},
+    {"model", '\0', "N", bit(CliCommand::Params),
+     [](State &s, const QString &name, const QString &value) {
+         return s.number(name, value, 0, 255, s.request().model);
+     },
+     Section::Command, nullptr},
+    {"class", '\0', "50|60", bit(CliCommand::Params),
+     [](State &s, const QString &, const QString &value) {
+         if (value != QLatin1String("50") && value != QLatin1String("60"))
+             return s.fail(QStringLiteral("--class takes 50 or 60, not \"%1\"").arg(value));
+         s.request().defaultClass = value.toInt();
+         return true;
+     },
+     Section::Command, nullptr},
+    {"flash", '\0', "N", bit(CliCommand::Params),
+     [](State &s, const QString &name, const QString &value) {
+         return s.number(name, value, 0, 65535, s.request().flashNumber);
+     },
+     Section::Command, nullptr},
+    // Which formats are known depends on the command, checked at the end.
+    {"format", '\0', "NAME", bit(CliCommand::Params) | bit(CliCommand::Report) | bit(CliCommand::Export),
+     [](State &s, const QString &, const QString &value) {
+         return s.text(value, s.request().format, QStringLiteral("--format takes a format name"));
+     },
+     Section::Command, nullptr},
+    {"kind", '\0', "KIND", bit(CliCommand::Report),
+     [](State &s, const QString &, const QString &value) {
+         s.request().reportKind = value;
+         return kReportKinds.contains(value)
+                || s.fail(
+                    QStringLiteral("--kind takes %1, not \"%2\"").arg(kReportKinds.join(QLatin1Char('|')), value));
+     },
+     Section::Command, nullptr},
+    {"search", '\0', "TEXT", bit(CliCommand::Report),
+     [](State &s, const QString &, const QString &value) {
+         s.request().searchText = value;
+         return true;
+     },
+     Section::Command, nullptr},
+    {"signals", '\0', "LIST", bit(CliCommand::Monitor) | bit(CliCommand::Record),
+     [](State &s, const QString &, const QString &value) {
+         QStringList &codes = s.request().signalCodes;
+         codes.clear();
+         // As given: record also takes names; monitor's codes are upper-cased
+         // once the command is known.
+         for (const QString &code : value.split(QLatin1Char(','), Qt::SkipEmptyParts))
+             codes << code.trimmed();
+         codes.removeAll(QString());
+         return !codes.isEmpty() || s.fail(QStringLiteral("--signals takes a list of signal codes"));
+     },
+     Section::Command, nullptr},
+    {"interval", '\0', "MS", bit(CliCommand::Monitor),
+     [](State &s, const QString &name, const QString &value) {
+         return s.number(name, value, 10, 3600000, s.request().intervalMs);
+     },
+     Section::Command, nullptr},
+    {"count", '\0', "N", bit(CliCommand::Monitor) | bit(CliCommand::Record),
+     [](State &s, const QString &name, const QString &value) {
+         s.m_countGiven = true;
+         return s.number(name, value, 0, 2000000000, s.request().count);
+     },
+     Section::Command, nullptr},
+    {"seconds", '\0', "S", bit(CliCommand::Record),
+     [](State &s, const QString &name, const QString &value) {
+         return s.number(name, value, 1, 100000000, s.request().seconds);
+     },
+     Section::Command, nullptr},
+    {"trigger", '\0', "CHANNEL", bit(CliCommand::Record),
+     [](State &s, const QString &, const QString &value) {
+         QString &trigger = s.request().trigger;
+         trigger = value.trimmed();
+         return !trigger.isEmpty()
+                || s.fail(QStringLiteral("--trigger takes a channel 1 to 6 or a recorded signal"));
+     },
+     Section::Command, nullptr},
+    {"level", '\0', "VALUE", bit(CliCommand::Record),
+     [](State &s, const QString &, const QString &value) {
+         double &level = s.request().triggerLevel;
+         bool ok = false;
+         level = QLocale::c().toDouble(value.trimmed(), &ok);
+         return (ok && std::isfinite(level))
+                || s.fail(QStringLiteral("--level takes a number with a decimal point, not \"%1\"").arg(value));
+     },
+     Section::Command, nullptr},
+    {"edge", '\0', "rise|fall", bit(CliCommand::Record),
+     [](State &s, const QString &, const QString &value) {
+         if (value != QLatin1String("rise") && value != QLatin1String("fall"))
+             return s.fail(QStringLiteral("--edge takes rise or fall, not \"%1\"").arg(value));
+         s.request().fallingEdge = value == QLatin1String("fall");
+         return true;
+     },
+     Section::Command, nullptr},
+    {"single-shot", '\0', nullptr, bit(CliCommand::Record),
+     [](State &s, const QString &, const QString &) {
+         s.request().singleShot = true;
+         return true;
+     },
+     Section::Command, nullptr},
+    {"rate", '\0', "N", bit(CliCommand::Record),
+     [](State &s, const QString &name, const QString &value) {
+         return s.number(name, value, 1, 65535, s.request().rate);
+     },
+     Section::Command, nullptr},
+    {"server", '\0', "URL", bit(CliCommand::UpdateCheck),
+     [](State &s, const QString &name, const QString &value) {
+         return updateText(s, name, value, s.request().updateServer);
+     },
+     Section::Command, nullptr},
+    {"public-key", '\0', "FILE", bit(CliCommand::UpdateCheck),
+     [](State &s, const QString &name, const QString &value) {
+         return updateText(s, name, value, s.request().publicKeyFile);
+     },
+     Section::Command, nullptr},
+    {"download", '\0', "DIR", bit(CliCommand::UpdateCheck),
+     [](State &s, const QString &name, const QString &value) {
+         return updateText(s, name, value, s.request().downloadFolder);
+     },
+     Section::Command, nullptr},
+    {"ca-file", '\0', "FILE", bit(CliCommand::UpdateCheck),
+     [](State &s, const QString &name, const QString &value) {
+         return updateText(s, name, value, s.request().caFile);
+     },
+     Section::Command, nullptr},
+}};
+
+// An option the parser takes from the table; -h and --help are its own.
+const CliOptionRow *findOption(const QString &name)
 {
-    CliRequest &r = m_result.request;
-    CliLink &link = r.link;
-    const QString name = QString::fromLatin1(o.name);
-    if (name == QLatin1String("tcp") || name == QLatin1String("rtu-tcp")) {
-        if (!setLink(name == QLatin1String("tcp") ? CliLink::Tcp : CliLink::RtuOverTcp, name))
-            return false;
-        if (!parseHostPort(value, link.host, link.port))
-            return fail(QStringLiteral("--%1 takes HOST or HOST:PORT, not \"%2\"").arg(name, value));
-        return true;
-    }
-    if (name == QLatin1String("serial")) {
-        if (!setLink(CliLink::Serial, name))
-            return false;
-        if (value.isEmpty())
-            return fail(QStringLiteral("--serial takes a device path"));
-        link.device = value;
-        return true;
-    }
-    if (name == QLatin1String("demo"))
-        return setLink(CliLink::Demo, name);
-    if (name == QLatin1String("baud")) {
-        m_serialOptions = true;
-        int baud = 0;
-        if (!number(name, value, 50, 4000000, baud))
-            return false;
-        link.baudRate = quint32(baud);
-        return true;
-    }
-    if (name == QLatin1String("parity")) {
-        m_serialOptions = true;
-        const QString v = value.toLower();
-        if (v == QLatin1String("none"))
-            link.parity = ModbusParity::None;
-        else if (v == QLatin1String("even"))
-            link.parity = ModbusParity::Even;
-        else if (v == QLatin1String("odd"))
-            link.parity = ModbusParity::Odd;
-        else
-            return fail(QStringLiteral("--parity takes none, even or odd, not \"%1\"").arg(value));
-        return true;
-    }
-    if (name == QLatin1String("stop")) {
-        m_serialOptions = true;
-        if (value != QLatin1String("1") && value != QLatin1String("2"))
-            return fail(QStringLiteral("--stop takes 1 or 2, not \"%1\"").arg(value));
-        link.stopBits = value == QLatin1String("2") ? ModbusStopBits::Two : ModbusStopBits::One;
-        return true;
-    }
-    if (name == QLatin1String("ascii")) {
-        m_serialOptions = true;
-        link.ascii = true;
-        return true;
-    }
-    if (name == QLatin1String("address"))
-        return number(name, value, 1, 254, link.address);
-    if (name == QLatin1String("timeout"))
-        return number(name, value, 1, 60000, link.timeoutMs);
-    if (name == QLatin1String("retries"))
-        return number(name, value, 1, 50, link.retries);
-    if (name == QLatin1String("tx-delay"))
-        return number(name, value, 0, 10000, link.txDelayMs);
-    if (name == QLatin1String("program-folder")) {
-        r.programFolder = value;
-        return !value.isEmpty() || fail(QStringLiteral("--program-folder takes a folder"));
-    }
-    if (name == QLatin1String("settings")) {
-        r.settingsFile = value;
-        return !value.isEmpty() || fail(QStringLiteral("--settings takes a file name"));
-    }
-    if (name == QLatin1String("yes")) {
-        r.yes = true;
-        return true;
-    }
-    if (name == QLatin1String("ignore-read-errors")) {
-        r.ignoreReadErrors = true;
-        return true;
-    }
-    if (name == QLatin1String("json")) {
-        r.json = true;
-        return true;
-    }
-    if (name == QLatin1String("strict")) {
-        r.strict = true;
-        return true;
-    }
-    if (name == QLatin1String("server") || name == QLatin1String("public-key") || name == QLatin1String("download")
-        || name == QLatin1String("ca-file")) {
-        if (value.isEmpty())
-            return fail(QStringLiteral("--%1 takes a value").arg(name));
-        QString &into = name == QLatin1String("server")       ? r.updateServer
-                        : name == QLatin1String("public-key") ? r.publicKeyFile
-                        : name == QLatin1String("download")   ? r.downloadFolder
-                                                              : r.caFile;
-        into = value;
-        return true;
-    }
-    if (name == QLatin1String("output")) {
-        r.outputFile = value;
-        return !value.isEmpty() || fail(QStringLiteral("--output takes a file name"));
-    }
-    if (name == QLatin1String("max"))
-        return number(name, value, 1, 254, r.maxAddress);
-    if (name == QLatin1String("model"))
-        return number(name, value, 0, 255, r.model);
-    if (name == QLatin1String("class")) {
-        if (value != QLatin1String("50") && value != QLatin1String("60"))
-            return fail(QStringLiteral("--class takes 50 or 60, not \"%1\"").arg(value));
-        r.defaultClass = value.toInt();
-        return true;
-    }
-    if (name == QLatin1String("flash"))
-        return number(name, value, 0, 65535, r.flashNumber);
-    if (name == QLatin1String("format")) {
-        // Which formats are known depends on the command, checked at the end.
-        r.format = value;
-        return !value.isEmpty() || fail(QStringLiteral("--format takes a format name"));
-    }
-    if (name == QLatin1String("kind")) {
-        r.reportKind = value;
-        return kReportKinds.contains(value)
-               || fail(QStringLiteral("--kind takes %1, not \"%2\"").arg(kReportKinds.join(QLatin1Char('|')), value));
-    }
-    if (name == QLatin1String("search")) {
-        r.searchText = value;
-        return true;
-    }
-    if (name == QLatin1String("signals")) {
-        r.signalCodes.clear();
-        // As given: record also takes names; monitor's codes are upper-cased
-        // once the command is known.
-        for (const QString &s : value.split(QLatin1Char(','), Qt::SkipEmptyParts))
-            r.signalCodes << s.trimmed();
-        r.signalCodes.removeAll(QString());
-        return !r.signalCodes.isEmpty() || fail(QStringLiteral("--signals takes a list of signal codes"));
-    }
-    if (name == QLatin1String("interval"))
-        return number(name, value, 10, 3600000, r.intervalMs);
-    if (name == QLatin1String("count")) {
-        m_countGiven = true;
-        return number(name, value, 0, 2000000000, r.count);
-    }
-    if (name == QLatin1String("seconds"))
-        return number(name, value, 1, 100000000, r.seconds);
-    if (name == QLatin1String("rate"))
-        return number(name, value, 1, 65535, r.rate);
-    if (name == QLatin1String("trigger")) {
-        r.trigger = value.trimmed();
-        return !r.trigger.isEmpty() || fail(QStringLiteral("--trigger takes a channel 1 to 6 or a recorded signal"));
-    }
-    if (name == QLatin1String("level")) {
-        bool ok = false;
-        r.triggerLevel = QLocale::c().toDouble(value.trimmed(), &ok);
-        return (ok && std::isfinite(r.triggerLevel))
-               || fail(QStringLiteral("--level takes a number with a decimal point, not \"%1\"").arg(value));
-    }
-    if (name == QLatin1String("edge")) {
-        if (value != QLatin1String("rise") && value != QLatin1String("fall"))
-            return fail(QStringLiteral("--edge takes rise or fall, not \"%1\"").arg(value));
-        r.fallingEdge = value == QLatin1String("fall");
-        return true;
-    }
-    if (name == QLatin1String("single-shot")) {
-        r.singleShot = true;
-        return true;
-    }
-    return fail(QStringLiteral("unknown option --%1").arg(name));
+    for (const CliOptionRow &o : kOptions)
+        if (o.take && name == QLatin1String(o.name))
+            return &o;
+    return nullptr;
 }
+
+const CliOptionRow *findShortOption(QChar letter)
+{
+    for (const CliOptionRow &o : kOptions)
+        if (o.take && o.shortName != '\0' && letter == QLatin1Char(o.shortName))
+            return &o;
+    return nullptr;
+}
+
+class Parser : private CliParseState
+{
+public:
+    CliParseResult run(const QStringList &arguments);
+
+private:
+    bool validate();
+    bool validateRecord();
+};
 
 CliParseResult Parser::run(const QStringList &arguments)
 {
@@ -412,10 +497,9 @@ CliParseResult Parser::run(const QStringList &arguments)
         QString name;
         QString value;
         bool inlineValue = false;
-        if (arg == QLatin1String("-o")) {
-            name = QStringLiteral("output");
-        } else if (arg == QLatin1String("-y")) {
-            name = QStringLiteral("yes");
+        const CliOptionRow *spec = nullptr;
+        if (arg.size() == 2 && arg.at(1) != QLatin1Char('-') && (spec = findShortOption(arg.at(1)))) {
+            name = QString::fromLatin1(spec->name);
         } else if (arg.startsWith(QLatin1String("--"))) {
             name = arg.mid(2);
             const qsizetype eq = name.indexOf(QLatin1Char('='));
@@ -424,26 +508,27 @@ CliParseResult Parser::run(const QStringList &arguments)
                 name = name.left(eq);
                 inlineValue = true;
             }
+            spec = findOption(name);
+            if (!spec) {
+                fail(QStringLiteral("unknown option --%1").arg(name));
+                return m_result;
+            }
         } else {
             fail(QStringLiteral("unknown option %1").arg(arg));
             return m_result;
         }
-        const OptionSpec *spec = findOption(name);
-        if (!spec) {
-            fail(QStringLiteral("unknown option --%1").arg(name));
-            return m_result;
-        }
-        if (spec->takesValue && !inlineValue) {
+        const bool takesValue = spec->value != nullptr;
+        if (takesValue && !inlineValue) {
             if (i + 1 >= arguments.size()) {
                 fail(QStringLiteral("--%1 needs a value").arg(name));
                 return m_result;
             }
             value = arguments.at(++i);
-        } else if (!spec->takesValue && inlineValue) {
+        } else if (!takesValue && inlineValue) {
             fail(QStringLiteral("--%1 takes no value").arg(name));
             return m_result;
         }
-        if (!take(*spec, value))
+        if (!spec->take(*this, name, value))
             return m_result;
         m_used << name;
     }
@@ -458,7 +543,7 @@ bool Parser::validate()
         return fail(QStringLiteral("no command given"));
     const QString command = CliCommandName(r.command);
     for (const QString &name : std::as_const(m_used)) {
-        const OptionSpec *spec = findOption(name);
+        const CliOptionRow *spec = findOption(name);
         if (spec && !(spec->commands & bit(r.command)))
             return fail(QStringLiteral("--%1 does not apply to %2").arg(name, command));
     }
@@ -586,6 +671,11 @@ bool Parser::validateRecord()
     return true;
 }
 } // namespace
+
+std::span<const CliOptionRow> CliOptionTable()
+{
+    return kOptions;
+}
 
 CliParseResult ParseCliArguments(const QStringList &arguments)
 {

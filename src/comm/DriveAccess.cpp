@@ -23,23 +23,41 @@ void InstallDriveErrorHandler()
     kelModbus().OnError = DriveErrorHandler;
 }
 
-QString DriveErrorText(int code, const QString &masterText)
+QString DriveErrorText(ModbusError code, const QString &masterText)
 {
     switch (code) {
-    case 12:
+    case ModbusError::WrongAddress:
         return QStringLiteral("Incorrect QZ address in response.");
-    case 14:
+    case ModbusError::DeviceFailure:
         return QStringLiteral("QZ failure.");
-    case 19:
+    case ModbusError::GatewayTarget:
         return QStringLiteral("QZ failed to respond.");
-    case 23:
+    case ModbusError::DeviceBusy:
         return QStringLiteral("QZ busy.");
     default:
         return masterText;
     }
 }
 
-ModbusAnswer DriveErrorHandler(int code, const QString &masterText, bool mayIgnore)
+namespace {
+// The request the master is sending, for the error handler it calls; set
+// only while a request that may prompt runs (quiet ones never do).
+const DriveRequest *g_underWay = nullptr;
+
+class UnderWay
+{
+public:
+    explicit UnderWay(const DriveRequest &request) : m_outer(std::exchange(g_underWay, &request)) {}
+    ~UnderWay() { g_underWay = m_outer; }
+    UnderWay(const UnderWay &) = delete;
+    UnderWay &operator=(const UnderWay &) = delete;
+
+private:
+    const DriveRequest *m_outer;
+};
+} // namespace
+
+ModbusAnswer DriveErrorHandler(ModbusError code, const QString &masterText, bool mayIgnore)
 {
     const QString text = DriveErrorText(code, masterText);
     // Logged before the prompt, so it stays even when a retry succeeds.
@@ -47,7 +65,8 @@ ModbusAnswer DriveErrorHandler(int code, const QString &masterText, bool mayIgno
     PromptButtons buttons = Retry | Abort;
     if (mayIgnore)
         buttons |= Ignore;
-    switch (prompter().askWithDetail(PromptKind::Error, text, buttons, PromptDetail{DriveRequestDetail()})) {
+    const QString detail = g_underWay ? DriveRequestDetail(*g_underWay) : QString();
+    switch (prompter().askWithDetail(PromptKind::Error, text, buttons, PromptDetail{detail})) {
     case Ignore:
         return mayIgnore ? ModbusAnswer::Ignore : ModbusAnswer::Abort;
     case Retry:
@@ -58,14 +77,8 @@ ModbusAnswer DriveErrorHandler(int code, const QString &masterText, bool mayIgno
 }
 
 namespace {
-// The drive the request under way goes to, and what it is for; the error
-// prompt names both.
-int g_requestAddress = -1;
-QString g_requestSubject;
-
-ModbusMaster &master(int address = -1)
+ModbusMaster &master()
 {
-    g_requestAddress = address;
     ModbusMaster &m = kelModbus();
     if (!m.OnError)
         m.OnError = DriveErrorHandler;
@@ -79,8 +92,8 @@ bool validAddress(int address)
 
 struct QuietFailures
 {
-    QString last;              // the master's text of the last quiet failure
-    std::map<int, int> logged; // address -> error logged since its last good answer
+    QString last;                      // the master's text of the last quiet failure
+    std::map<int, ModbusError> logged; // address -> error logged since its last good answer
 };
 
 QuietFailures &quietFailures()
@@ -117,18 +130,13 @@ QString LastQuietFailure()
     return quietFailures().last;
 }
 
-void SetDriveRequestSubject(const QString &subject)
+QString DriveRequestDetail(const DriveRequest &request)
 {
-    g_requestSubject = subject;
-}
-
-QString DriveRequestDetail()
-{
-    QString detail = g_requestSubject;
-    if (g_requestAddress >= 0) {
+    QString detail = request.subject;
+    if (request.address >= 0) {
         if (!detail.isEmpty())
             detail += QStringLiteral(", ");
-        detail += QStringLiteral("address: ") + QString::number(g_requestAddress);
+        detail += QStringLiteral("address: ") + QString::number(request.address);
     }
     return detail;
 }
@@ -138,18 +146,26 @@ bool ReadDriveRegister(int address, quint16 reg, quint16 &value)
     value = 0;
     if (!validAddress(address))
         return false;
-    return master(address).ReadHoldingRegister(quint8(address), reg, nullptr, value);
+    const DriveRequest request{address, reg, 0, {}};
+    const UnderWay underWay(request);
+    return master().ReadHoldingRegister(quint8(address), reg, nullptr, value);
 }
 
 bool ReadDriveRegisterIgnorable(int address, quint16 reg, quint16 &value, bool &ignored)
 {
+    return ReadDriveRegisterIgnorable(DriveRequest{address, reg, 0, {}}, value, ignored);
+}
+
+bool ReadDriveRegisterIgnorable(const DriveRequest &request, quint16 &value, bool &ignored)
+{
     value = 0;
     ignored = false;
-    if (!validAddress(address))
+    if (!validAddress(request.address))
         return false;
     ModbusRequestOptions o;
     o.Options = ModbusOption::MayIgnore;
-    if (master(address).ReadHoldingRegister(quint8(address), reg, &o, value))
+    const UnderWay underWay(request);
+    if (master().ReadHoldingRegister(quint8(request.address), request.reg, &o, value))
         return true;
     if (o.Ignored) {
         value = 0;
@@ -168,7 +184,7 @@ bool ReadDriveRegisterQuiet(int address, quint16 reg, quint16 &value, qint64 not
     o.Options = ModbusOption::IgnoreSilently;
     o.NotAfterMs = notAfterMs;
     // A silently ignored failure is still a failure to the caller.
-    return noteQuietResult(address, o, master(address).ReadHoldingRegister(quint8(address), reg, &o, value));
+    return noteQuietResult(address, o, master().ReadHoldingRegister(quint8(address), reg, &o, value));
 }
 
 bool ReadDriveRegisterAbortable(int address, quint16 reg, bool *abortFlag, quint16 &value)
@@ -179,14 +195,20 @@ bool ReadDriveRegisterAbortable(int address, quint16 reg, bool *abortFlag, quint
     ModbusRequestOptions o;
     o.Options = ModbusOption::IgnoreSilently;
     o.AbortFlag = abortFlag;
-    return noteQuietResult(address, o, master(address).ReadHoldingRegister(quint8(address), reg, &o, value));
+    return noteQuietResult(address, o, master().ReadHoldingRegister(quint8(address), reg, &o, value));
 }
 
 bool WriteDriveRegister(int address, quint16 reg, quint16 value)
 {
-    if (!validAddress(address))
+    return WriteDriveRegister(DriveRequest{address, reg, value, {}});
+}
+
+bool WriteDriveRegister(const DriveRequest &request)
+{
+    if (!validAddress(request.address))
         return false;
-    return master(address).WriteSingleRegister(quint8(address), reg, nullptr, value);
+    const UnderWay underWay(request);
+    return master().WriteSingleRegister(quint8(request.address), request.reg, nullptr, request.word);
 }
 
 bool WriteDriveRegisterQuiet(int address, quint16 reg, quint16 value, qint64 notAfterMs)
@@ -196,7 +218,7 @@ bool WriteDriveRegisterQuiet(int address, quint16 reg, quint16 value, qint64 not
     ModbusRequestOptions o;
     o.Options = ModbusOption::IgnoreSilently;
     o.NotAfterMs = notAfterMs;
-    return noteQuietResult(address, o, master(address).WriteSingleRegister(quint8(address), reg, &o, value));
+    return noteQuietResult(address, o, master().WriteSingleRegister(quint8(address), reg, &o, value));
 }
 
 bool ProbeDriveStatus(quint16 &statusWord)

@@ -9,13 +9,25 @@
 #include <QString>
 #include <functional>
 
+// One register request and what it is for: the communication error prompt
+// names the subject and the address.
+struct DriveRequest
+{
+    int address = -1;
+    quint16 reg = 0;
+    quint16 word = 0; // the value a write sends
+    QString subject;  // "F001 Acceleration Time"; empty when nothing in particular
+};
+
 bool ReadDriveRegister(int address, quint16 reg, quint16 &value);
 bool ReadDriveRegisterIgnorable(int address, quint16 reg, quint16 &value, bool &ignored);
+bool ReadDriveRegisterIgnorable(const DriveRequest &request, quint16 &value, bool &ignored);
 // notAfterMs (wait clock, 0 none): no attempt goes out from then on; for
 // commands that must reach the drive soon after the user gave them or never.
 bool ReadDriveRegisterQuiet(int address, quint16 reg, quint16 &value, qint64 notAfterMs = 0);
 bool ReadDriveRegisterAbortable(int address, quint16 reg, bool *abortFlag, quint16 &value);
 bool WriteDriveRegister(int address, quint16 reg, quint16 value);
+bool WriteDriveRegister(const DriveRequest &request);
 bool WriteDriveRegisterQuiet(int address, quint16 reg, quint16 value, qint64 notAfterMs = 0);
 
 bool ProbeDriveStatus(quint16 &statusWord);
@@ -35,16 +47,13 @@ void GoOffline();
 QString LastQuietFailure();
 
 // The master's error text as the program words it for QZ drives.
-QString DriveErrorText(int code, const QString &masterText);
-// The master's error handler: text replacements, the log line, the prompt.
-ModbusAnswer DriveErrorHandler(int code, const QString &text, bool mayIgnore);
+QString DriveErrorText(ModbusError code, const QString &masterText);
+// The master's error handler: text replacements, the log line, the prompt,
+// which names the request under way.
+ModbusAnswer DriveErrorHandler(ModbusError code, const QString &text, bool mayIgnore);
 void InstallDriveErrorHandler();
-// What the requests from now on are for ("F001 Acceleration Time"); the
-// communication error prompt names it with the drive's address. Empty when
-// nothing in particular.
-void SetDriveRequestSubject(const QString &subject);
-// "F001 Acceleration Time, address: 2" for the last request.
-QString DriveRequestDetail();
+// "F001 Acceleration Time, address: 2".
+QString DriveRequestDetail(const DriveRequest &request);
 // Tells the link's indicators that Online or the connection kind changed.
 void ShowLinkState();
 

@@ -33,7 +33,7 @@ void appendCrc(QByteArray &frame, bool highFirst)
 }
 
 // Offset of the function code within a response frame.
-int functionOffset(quint8 medium)
+int functionOffset(LinkMedium medium)
 {
     switch (medium) {
     case LinkMedium::Ascii:
@@ -48,17 +48,17 @@ int functionOffset(quint8 medium)
 }
 } // namespace
 
-bool IsValidMedium(quint8 medium)
+bool IsValidMedium(LinkMedium medium)
 {
     return medium <= LinkMedium::RtuOverTcp;
 }
 
-bool IsTcpMedium(quint8 medium)
+bool IsTcpMedium(LinkMedium medium)
 {
     return medium == LinkMedium::Tcp || medium == LinkMedium::RtuOverTcp;
 }
 
-bool IsSerialMedium(quint8 medium)
+bool IsSerialMedium(LinkMedium medium)
 {
     return medium == LinkMedium::Ascii || medium == LinkMedium::Rtu;
 }
@@ -85,8 +85,8 @@ qsizetype AsciiDecodePairs(const char *text, qsizetype size, char *out)
     return pairs;
 }
 
-int BuildRequestFrame(quint8 medium, quint8 address, quint8 function, const char *data, qsizetype size,
-                      quint16 transactionId, bool crcHighByteFirst, QByteArray &frame)
+ModbusError BuildRequestFrame(LinkMedium medium, quint8 address, quint8 function, const char *data, qsizetype size,
+                              quint16 transactionId, bool crcHighByteFirst, QByteArray &frame)
 {
     frame.resize(0);
     if (!IsValidMedium(medium))
@@ -135,7 +135,7 @@ int BuildRequestFrame(quint8 medium, quint8 address, quint8 function, const char
     return ModbusError::None;
 }
 
-QByteArray BuildRequestFrame(quint8 medium, quint8 address, quint8 function, const QByteArray &data,
+QByteArray BuildRequestFrame(LinkMedium medium, quint8 address, quint8 function, const QByteArray &data,
                              quint16 transactionId, bool crcHighByteFirst)
 {
     QByteArray frame;
@@ -143,7 +143,7 @@ QByteArray BuildRequestFrame(quint8 medium, quint8 address, quint8 function, con
     return frame;
 }
 
-int ExpectedResponseLength(quint8 medium, int expectedDataLength)
+int ExpectedResponseLength(LinkMedium medium, int expectedDataLength)
 {
     const int n = 1 + expectedDataLength;
     switch (medium) {
@@ -159,7 +159,7 @@ int ExpectedResponseLength(quint8 medium, int expectedDataLength)
     }
 }
 
-int ResponseBytesNeeded(quint8 medium, const char *head, qsizetype available, int expectedDataLength)
+int ResponseBytesNeeded(LinkMedium medium, const char *head, qsizetype available, int expectedDataLength)
 {
     const int normal = ExpectedResponseLength(medium, expectedDataLength);
     const bool ascii = medium == LinkMedium::Ascii;
@@ -178,7 +178,7 @@ int ResponseBytesNeeded(quint8 medium, const char *head, qsizetype available, in
     return code == 5 ? normal + width : exception;
 }
 
-int ExceptionToError(int exceptionCode)
+ModbusError ExceptionToError(int exceptionCode)
 {
     switch (exceptionCode) {
     case 1:
@@ -204,7 +204,7 @@ int ExceptionToError(int exceptionCode)
     }
 }
 
-int CheckResponse(const ResponseExpectation &e, const char *response, qsizetype size, QByteArray &data)
+ModbusError CheckResponse(const ResponseExpectation &e, const char *response, qsizetype size, QByteArray &data)
 {
     data.resize(0);
     const char *body = response;
@@ -301,7 +301,7 @@ int CheckResponse(const ResponseExpectation &e, const char *response, qsizetype 
     return ModbusError::None;
 }
 
-int CheckResponse(const ResponseExpectation &e, const QByteArray &response, QByteArray &data)
+ModbusError CheckResponse(const ResponseExpectation &e, const QByteArray &response, QByteArray &data)
 {
     return CheckResponse(e, response.constData(), response.size(), data);
 }

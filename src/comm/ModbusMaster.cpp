@@ -51,7 +51,7 @@ bool isAborted(const bool *flag)
 }
 
 // The drive itself answered: a valid response, or an exception it sent.
-bool driveAnswered(int code)
+bool driveAnswered(ModbusError code)
 {
     switch (code) {
     case ModbusError::None:
@@ -125,7 +125,7 @@ void SetStopBitsFromText(ModbusMasterSettings &settings, const QString &text)
         settings.StopBits = ModbusStopBits::Two;
 }
 
-QString ModbusErrorText(int code)
+QString ModbusErrorText(ModbusError code)
 {
     static const char *const texts[] = {
         "",
@@ -155,10 +155,11 @@ QString ModbusErrorText(int code)
         "Incorrect transaction identifier in response.",
         "Link busy with another request.",
     };
-    static_assert(std::size(texts) == ModbusError::Last + 1);
-    if (code < 0 || code > ModbusError::Last)
+    static_assert(std::size(texts) == size_t(kLastModbusError) + 1);
+    const int n = int(code);
+    if (n < 0 || n > int(kLastModbusError))
         return QString();
-    return QString::fromLatin1(texts[code]);
+    return QString::fromLatin1(texts[n]);
 }
 
 ModbusMaster::ModbusMaster()
@@ -219,7 +220,7 @@ void ModbusMaster::trace(bool enabled, const QString &line) const
         qCInfo(lcModbusMaster).noquote() << line;
 }
 
-ModbusAnswer ModbusMaster::consult(int code, ModbusOptions options, bool &ignored)
+ModbusAnswer ModbusMaster::consult(ModbusError code, ModbusOptions options, bool &ignored)
 {
     if (options.testFlag(ModbusOption::IgnoreSilently)) {
         ignored = true;
@@ -235,8 +236,8 @@ ModbusAnswer ModbusMaster::consult(int code, ModbusOptions options, bool &ignore
     return answer;
 }
 
-int ModbusMaster::attempt(const ResponseExpectation &expect, const bool *abortFlag, bool &abortedBeforeSend,
-                          QByteArray &responseData)
+ModbusError ModbusMaster::attempt(const ResponseExpectation &expect, const bool *abortFlag, bool &abortedBeforeSend,
+                                  QByteArray &responseData)
 {
     // The response wait pumps events anyway; a zero delay needs no extra round.
     if (Settings.TransmitDelay > 0)
@@ -320,13 +321,14 @@ int ModbusMaster::attempt(const ResponseExpectation &expect, const bool *abortFl
         return ModbusError::NoResponse;
     if (OnReceive)
         OnReceive(QByteArray(response, size));
-    const int code = CheckResponse(expect, response, size, responseData);
+    const ModbusError code = CheckResponse(expect, response, size, responseData);
     m_lastAttemptFailed = code != ModbusError::None;
     return code;
 }
 
-int ModbusMaster::transact(quint8 address, quint8 functionCode, ModbusRequestOptions *options, int byteCount,
-                           const char *request, qsizetype requestSize, int expectedDataLength, QByteArray &responseData)
+ModbusError ModbusMaster::transact(quint8 address, quint8 functionCode, ModbusRequestOptions *options, int byteCount,
+                                   const char *request, qsizetype requestSize, int expectedDataLength,
+                                   QByteArray &responseData)
 {
     responseData.resize(0);
     // A request started from the events pumped while another one waits (a
@@ -367,8 +369,8 @@ int ModbusMaster::transact(quint8 address, quint8 functionCode, ModbusRequestOpt
     expect.expectedDataLength = expectedDataLength;
     expect.byteCount = byteCount;
     expect.crcHighByteFirst = flags.testFlag(ModbusOption::CrcHighByteFirst);
-    int buildCode = BuildRequestFrame(expect.medium, address, functionCode, request, requestSize, TransactionId,
-                                      expect.crcHighByteFirst, m_frame);
+    ModbusError buildCode = BuildRequestFrame(expect.medium, address, functionCode, request, requestSize, TransactionId,
+                                              expect.crcHighByteFirst, m_frame);
     if (buildCode == ModbusError::None && (expectedDataLength < 0 || expectedDataLength > kMaxRequestData + 1))
         buildCode = ModbusError::CannotFormatRequest;
 
@@ -376,7 +378,7 @@ int ModbusMaster::transact(quint8 address, quint8 functionCode, ModbusRequestOpt
     auto expired = [notAfter] { return notAfter > 0 && waitEnvironment().nowMs() >= notAfter; };
 
     bool ignored = false;
-    int code = ModbusError::None;
+    ModbusError code = ModbusError::None;
     int counter = 0;
     for (;;) {
         bool abortedBeforeSend = false;
@@ -406,7 +408,7 @@ int ModbusMaster::transact(quint8 address, quint8 functionCode, ModbusRequestOpt
         }
         if (code == ModbusError::None || isAborted(abortFlag))
             break;
-        if (ModbusError::isWrongAnswer(code)) {
+        if (IsWrongAnswer(code)) {
             if (consult(code, flags, ignored) != ModbusAnswer::Retry)
                 break;
             counter = 0;
@@ -440,8 +442,8 @@ int ModbusMaster::transact(quint8 address, quint8 functionCode, ModbusRequestOpt
     return code;
 }
 
-int ModbusMaster::Transact(quint8 address, quint8 functionCode, ModbusRequestOptions *options,
-                           const QByteArray &requestData, int expectedDataLength, QByteArray &responseData)
+ModbusError ModbusMaster::Transact(quint8 address, quint8 functionCode, ModbusRequestOptions *options,
+                                   const QByteArray &requestData, int expectedDataLength, QByteArray &responseData)
 {
     return transact(address, functionCode, options, -1, requestData.constData(), requestData.size(), expectedDataLength,
                     responseData);

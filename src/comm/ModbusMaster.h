@@ -40,7 +40,7 @@ struct ModbusMasterSettings
     quint16 TransmitDelay = 50; // ms before every transmission
     quint16 RetryDelay = 100;   // ms after every failed attempt
     quint8 Retries = 5;         // attempts before the error handler is asked
-    quint8 Medium = LinkMedium::Rtu;
+    LinkMedium Medium = LinkMedium::Rtu;
     ModbusOptions Options;
     quint32 BaudRate = 9600;
     bool EchoSuppression = false;
@@ -72,24 +72,24 @@ void SetStopBitsFromText(ModbusMasterSettings &settings, const QString &text);
 struct ModbusRequestOptions
 {
     bool Trace = false;
-    bool *AbortFlag = nullptr; // caller-owned; true ends every wait of the request
-    bool Ignored = false;      // out: the failure was ignored
-    int Error = 0;             // out: the ModbusError of the failure, 0 on success
-    quint8 FunctionCode = 0;   // 1..127 replaces the request's function code
-    quint8 Retries = 0;        // above 0 replaces Settings.Retries
-    ModbusOptions Options;     // added to Settings.Options
+    bool *AbortFlag = nullptr;             // caller-owned; true ends every wait of the request
+    bool Ignored = false;                  // out: the failure was ignored
+    ModbusError Error = ModbusError::None; // out: the failure, None on success
+    quint8 FunctionCode = 0;               // 1..127 replaces the request's function code
+    quint8 Retries = 0;                    // above 0 replaces Settings.Retries
+    ModbusOptions Options;                 // added to Settings.Options
     // On the wait clock; above 0 no attempt is sent from then on, and a
     // stream link drops what it could not deliver, so a command the user
     // gave up on cannot reach the drive late.
     qint64 NotAfterMs = 0;
 };
 
-QString ModbusErrorText(int code);
+QString ModbusErrorText(ModbusError code);
 
 class ModbusMaster
 {
 public:
-    using ErrorHandler = std::function<ModbusAnswer(int code, const QString &text, bool mayIgnore)>;
+    using ErrorHandler = std::function<ModbusAnswer(ModbusError code, const QString &text, bool mayIgnore)>;
     using Observer = std::function<void(const QByteArray &bytes)>;
     using TransportFactory = std::function<std::unique_ptr<Transport>(const ModbusMasterSettings &)>;
 
@@ -116,11 +116,11 @@ public:
     QString OpenError;
     bool Close();
 
-    // The single request primitive. Returns an error code; on 0 the response
+    // The single request primitive. Returns an error code; on None the response
     // data hold exactly expectedDataLength bytes, or none when the request was
     // aborted before anything was sent.
-    int Transact(quint8 address, quint8 functionCode, ModbusRequestOptions *options, const QByteArray &requestData,
-                 int expectedDataLength, QByteArray &responseData);
+    ModbusError Transact(quint8 address, quint8 functionCode, ModbusRequestOptions *options,
+                         const QByteArray &requestData, int expectedDataLength, QByteArray &responseData);
 
     // Function 3; the number of registers is values.size(), 1..125.
     bool ReadHoldingRegisters(quint8 address, quint16 startRegister, ModbusRequestOptions *options,
@@ -139,11 +139,11 @@ public:
     static std::unique_ptr<Transport> createDefaultTransport(const ModbusMasterSettings &settings);
 
 private:
-    int transact(quint8 address, quint8 functionCode, ModbusRequestOptions *options, int byteCount, const char *request,
-                 qsizetype requestSize, int expectedDataLength, QByteArray &responseData);
-    int attempt(const ResponseExpectation &expect, const bool *abortFlag, bool &abortedBeforeSend,
-                QByteArray &responseData);
-    ModbusAnswer consult(int code, ModbusOptions options, bool &ignored);
+    ModbusError transact(quint8 address, quint8 functionCode, ModbusRequestOptions *options, int byteCount,
+                         const char *request, qsizetype requestSize, int expectedDataLength, QByteArray &responseData);
+    ModbusError attempt(const ResponseExpectation &expect, const bool *abortFlag, bool &abortedBeforeSend,
+                        QByteArray &responseData);
+    ModbusAnswer consult(ModbusError code, ModbusOptions options, bool &ignored);
     void trace(bool enabled, const QString &line) const;
 
     std::unique_ptr<Transport> m_transport;

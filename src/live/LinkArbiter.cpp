@@ -16,7 +16,7 @@ void LinkArbiter::pollerStarting()
 void LinkArbiter::afterPollerPass(bool &keypadRequest)
 {
     if (m_state.KeypadOpen) {
-        if (m_state.PollOwner <= kPollers)
+        if (m_state.PollOwner == kPollers)
             m_state.PollOwner = kKeypad;
     } else if (keypadRequest) {
         keypadRequest = false;

@@ -4,9 +4,9 @@
 // transaction each while the keypad is open; the turn-taking lives here so
 // every poller follows the same rules.
 
-#include <functional>
+#include "base/AppState.h"
 
-struct AppState;
+#include <functional>
 
 // What the arbiter needs of the keypad window; empty until a keypad exists.
 struct KeypadHook
@@ -21,9 +21,9 @@ class LinkArbiter
 public:
     explicit LinkArbiter(AppState &state) : m_state(state) {}
 
-    // PollOwner: 1 a poller may use the link, 2 the keypad holds it.
-    static constexpr int kPollers = 1;
-    static constexpr int kKeypad = 2;
+    // The values of AppState::PollOwner.
+    static constexpr LinkHolder kPollers = LinkHolder::Pollers;
+    static constexpr LinkHolder kKeypad = LinkHolder::Keypad;
 
     bool pollerMayUse() const;
     // A poller starts: an open keypad keeps its turn first.

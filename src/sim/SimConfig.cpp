@@ -41,7 +41,7 @@ DriveIdentity defaultDrive()
 SimConfig demoConfig()
 {
     SimConfig config;
-    config.link.protocol = Protocol::Tcp;
+    config.link.protocol = LinkMedium::Tcp;
     config.link.host = QStringLiteral("127.0.0.1");
     config.link.port = 0;
     config.drives = {
@@ -191,7 +191,7 @@ ParseResult parseSimArguments(const QStringList &arguments, SimConfig &config, Q
     if (parser.isSet(tcp) && !parseHostPort(parser.value(tcp), link, message))
         return ParseResult::Error;
     if (parser.isSet(rtuTcp)) {
-        link.protocol = Protocol::RtuOverTcp;
+        link.protocol = LinkMedium::RtuOverTcp;
         if (!parseHostPort(parser.value(rtuTcp), link, message))
             return ParseResult::Error;
     }
@@ -205,9 +205,9 @@ ParseResult parseSimArguments(const QStringList &arguments, SimConfig &config, Q
         link.device = parser.value(serial);
         const QString p = parser.value(protocol).toLower();
         if (p.isEmpty() || p == QLatin1String("rtu"))
-            link.protocol = Protocol::Rtu;
+            link.protocol = LinkMedium::Rtu;
         else if (p == QLatin1String("ascii"))
-            link.protocol = Protocol::Ascii;
+            link.protocol = LinkMedium::Ascii;
         else {
             message = QStringLiteral("unknown protocol \"%1\"").arg(p);
             return ParseResult::Error;
@@ -299,17 +299,19 @@ ParseResult parseSimArguments(const QStringList &arguments, SimConfig &config, Q
     return ParseResult::Run;
 }
 
-QString protocolName(Protocol protocol)
+QString protocolName(LinkMedium protocol)
 {
     switch (protocol) {
-    case Protocol::Tcp:
+    case LinkMedium::Tcp:
         return QStringLiteral("Modbus TCP");
-    case Protocol::RtuOverTcp:
+    case LinkMedium::RtuOverTcp:
         return QStringLiteral("RTU over TCP");
-    case Protocol::Rtu:
+    case LinkMedium::Rtu:
         return QStringLiteral("Modbus RTU");
-    case Protocol::Ascii:
+    case LinkMedium::Ascii:
         return QStringLiteral("Modbus ASCII");
+    case LinkMedium::None:
+        break;
     }
     return {};
 }

@@ -15,7 +15,7 @@ namespace sim {
 
 struct LinkSettings
 {
-    Protocol protocol = Protocol::Tcp;
+    LinkMedium protocol = LinkMedium::Tcp;
     QString host = QStringLiteral("127.0.0.1"); // TCP: listen address
     quint16 port = 5020;                        // TCP: 0 picks a free port
     QString device;                             // serial: device path
@@ -24,7 +24,7 @@ struct LinkSettings
     int dataBits = 8;
     int stopBits = 1;
 
-    bool isSerial() const { return protocol == Protocol::Rtu || protocol == Protocol::Ascii; }
+    bool isSerial() const { return protocol == LinkMedium::Rtu || protocol == LinkMedium::Ascii; }
 };
 
 struct SimConfig
@@ -57,7 +57,7 @@ enum class ParseResult { Run, Help, Error };
 // arguments without the program name. On Help, message holds the help text.
 ParseResult parseSimArguments(const QStringList &arguments, SimConfig &config, QString &message);
 
-QString protocolName(Protocol protocol);
+QString protocolName(LinkMedium protocol);
 // A line that says what is being served, for the log and for scripts.
 QString describe(const SimConfig &config, quint16 boundPort);
 

@@ -102,7 +102,7 @@ QByteArray SimulatedLink::execute(SimulatedDrive &drive, const QByteArray &pdu)
     return answer;
 }
 
-QList<Reply> SimulatedLink::handle(Protocol protocol, const Frame &frame)
+QList<Reply> SimulatedLink::handle(LinkMedium protocol, const Frame &frame)
 {
     ++m_requestsSeen;
     if (frame.pdu.isEmpty())
@@ -122,7 +122,7 @@ QList<Reply> SimulatedLink::handle(Protocol protocol, const Frame &frame)
     return out;
 }
 
-QList<Reply> SimulatedLink::respond(Protocol protocol, const Frame &frame, int &answer)
+QList<Reply> SimulatedLink::respond(LinkMedium protocol, const Frame &frame, int &answer)
 {
     QList<Reply> out;
     // A line echo returns every frame the master puts on the wire.

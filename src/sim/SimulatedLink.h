@@ -74,7 +74,7 @@ public:
     void advance(qint64 ms);
 
     // The output one decoded frame causes, in order.
-    QList<Reply> handle(Protocol protocol, const Frame &frame);
+    QList<Reply> handle(LinkMedium protocol, const Frame &frame);
 
     // Counts what the link saw, for tests and the program's summary.
     quint64 requestsSeen() const { return m_requestsSeen; }
@@ -97,7 +97,7 @@ private:
         quint64 answers = 0;
     };
 
-    QList<Reply> respond(Protocol protocol, const Frame &frame, int &answer);
+    QList<Reply> respond(LinkMedium protocol, const Frame &frame, int &answer);
     QByteArray execute(SimulatedDrive &drive, const QByteArray &pdu);
     bool dropAnswer(FaultState &state);
 

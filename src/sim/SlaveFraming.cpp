@@ -316,17 +316,19 @@ private:
 };
 } // namespace
 
-std::unique_ptr<FrameDecoder> makeDecoder(Protocol protocol)
+std::unique_ptr<FrameDecoder> makeDecoder(LinkMedium protocol)
 {
     switch (protocol) {
-    case Protocol::Tcp:
+    case LinkMedium::Tcp:
         return std::make_unique<TcpDecoder>();
-    case Protocol::RtuOverTcp:
+    case LinkMedium::RtuOverTcp:
         return std::make_unique<RtuDecoder>(false);
-    case Protocol::Rtu:
+    case LinkMedium::Rtu:
         return std::make_unique<RtuDecoder>(true);
-    case Protocol::Ascii:
+    case LinkMedium::Ascii:
         return std::make_unique<AsciiDecoder>();
+    case LinkMedium::None:
+        break;
     }
     return nullptr;
 }
@@ -355,13 +357,13 @@ QByteArray exceptionPdu(quint8 functionCode, quint8 exceptionCode)
     return pdu;
 }
 
-QByteArray encodeFrame(Protocol protocol, const Frame &request, const QByteArray &pdu, bool corrupt)
+QByteArray encodeFrame(LinkMedium protocol, const Frame &request, const QByteArray &pdu, bool corrupt)
 {
     QByteArray body;
     body.append(char(request.address));
     body.append(pdu);
     switch (protocol) {
-    case Protocol::Tcp: {
+    case LinkMedium::Tcp: {
         const quint16 tid = corrupt ? quint16(request.transactionId ^ 0xFFFF) : request.transactionId;
         const quint16 length = quint16(body.size());
         QByteArray frame;
@@ -372,20 +374,22 @@ QByteArray encodeFrame(Protocol protocol, const Frame &request, const QByteArray
         frame.append(char(length & 0xFF));
         return frame + body;
     }
-    case Protocol::RtuOverTcp:
-    case Protocol::Rtu: {
+    case LinkMedium::RtuOverTcp:
+    case LinkMedium::Rtu: {
         QByteArray frame = rtuFrame(body);
         if (corrupt)
             frame[frame.size() - 1] = char(frame.at(frame.size() - 1) ^ 0x5A);
         return frame;
     }
-    case Protocol::Ascii: {
+    case LinkMedium::Ascii: {
         if (!corrupt)
             return asciiFrame(body);
         QByteArray withLrc = body;
         withLrc.append(char(quint8(LrcModbus(body) + 1)));
         return ':' + withLrc.toHex().toUpper() + "\r\n";
     }
+    case LinkMedium::None:
+        break;
     }
     return {};
 }

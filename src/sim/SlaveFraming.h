@@ -3,18 +3,16 @@
 // the bytes a link delivers, and the encoders for the answers. Pure code on
 // byte arrays; the link and the drives sit elsewhere.
 
+#include "comm/ModbusFraming.h"
+
 #include <QByteArray>
 #include <QList>
 #include <memory>
 
 namespace sim {
 
-enum class Protocol : quint8 {
-    Tcp,        // MBAP header, no checksum
-    RtuOverTcp, // RTU frames carried on a TCP stream
-    Rtu,        // serial line
-    Ascii,      // serial line
-};
+// The simulator serves the master's media: Tcp, RtuOverTcp, Rtu and Ascii;
+// None (frames without an envelope) is the master's alone.
 
 struct Frame
 {
@@ -47,12 +45,12 @@ protected:
 
 // On a serial line frames end in silence, so RTU bytes that make no frame yet
 // wait for silence() there; on a TCP stream they are skipped at once.
-std::unique_ptr<FrameDecoder> makeDecoder(Protocol protocol);
+std::unique_ptr<FrameDecoder> makeDecoder(LinkMedium protocol);
 
 // The answer to request in the request's framing. corrupt damages the check
 // the master relies on: the CRC or LRC, or on Modbus TCP (which has none) the
 // transaction identifier.
-QByteArray encodeFrame(Protocol protocol, const Frame &request, const QByteArray &pdu, bool corrupt = false);
+QByteArray encodeFrame(LinkMedium protocol, const Frame &request, const QByteArray &pdu, bool corrupt = false);
 
 // An RTU frame with its CRC, low byte first, and an ASCII frame with its LRC,
 // ":" and CR LF.

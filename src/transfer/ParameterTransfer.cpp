@@ -131,11 +131,11 @@ void reportStoppedWrite(const QList<int> &rows, int written, int failedRow)
     AppendEventLog(text);
 }
 
-// The communication error prompt names the parameter under way.
-void nameRequest(int row)
+// A request for a parameter's register; the communication error prompt
+// names the parameter.
+DriveRequest parameterRequest(int address, const ParameterRecord &r, quint16 word = 0)
 {
-    const ParameterRecord *r = recordAt(row);
-    SetDriveRequestSubject(r ? r->code + QLatin1Char(' ') + r->title : QString());
+    return DriveRequest{address, r.serialAddress, word, r.code + QLatin1Char(' ') + r.title};
 }
 
 // A transfer stopped part-way says how far it got: a half-written drive is
@@ -337,9 +337,7 @@ bool ReadParameterSelection(const QString &groupLetters, const QString &subGroup
         ParameterRecord &r = parameterDatabase().ParameterTable[std::size_t(row - 1)];
         quint16 word = 0;
         bool ignored = false;
-        nameRequest(row);
-        const bool received = ReadDriveRegisterIgnorable(address, r.serialAddress, word, ignored);
-        SetDriveRequestSubject(QString());
+        const bool received = ReadDriveRegisterIgnorable(parameterRequest(address, r), word, ignored);
         if (!received) {
             stopped = true;
             break;
@@ -431,9 +429,7 @@ bool WriteParameterGroup(const QString &groupLetters, int lowestNumber, int high
         }
         const int row = ts.selection[i];
         const ParameterRecord &r = table[std::size_t(row - 1)];
-        nameRequest(row);
-        const bool written = WriteDriveRegister(address, r.serialAddress, EncodeParameterValue(row, controlMode));
-        SetDriveRequestSubject(QString());
+        const bool written = WriteDriveRegister(parameterRequest(address, r, EncodeParameterValue(row, controlMode)));
         if (!written) {
             reportStoppedWrite(ts.selection, i, row);
             TransferAbort() = true;
@@ -482,10 +478,8 @@ bool WriteSingleParameter(int row, int controlMode)
         HideProgress();
         return false;
     }
-    nameRequest(row);
     const bool written =
-        WriteDriveRegister(appState().NodeAddress, r->serialAddress, EncodeParameterValue(row, controlMode));
-    SetDriveRequestSubject(QString());
+        WriteDriveRegister(parameterRequest(appState().NodeAddress, *r, EncodeParameterValue(row, controlMode)));
     if (!written) {
         reportStoppedWrite({row}, 0, row);
         TransferAbort() = true;

@@ -68,7 +68,7 @@ public:
         // The simulator takes its drives' registers from the built-in tables.
         BuildStartupTables();
         sim::SimConfig config;
-        config.link.protocol = sim::Protocol::Tcp;
+        config.link.protocol = LinkMedium::Tcp;
         config.link.host = QStringLiteral("127.0.0.1");
         config.link.port = 0;
         config.drives = drives;

@@ -190,7 +190,7 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         TestEnvironment env;
         LogOrderPrompter p;
-        QCOMPARE(DriveErrorHandler(code, ModbusErrorText(code), false), ModbusAnswer::Abort);
+        QCOMPARE(DriveErrorHandler(ModbusError(code), ModbusErrorText(ModbusError(code)), false), ModbusAnswer::Abort);
         QCOMPARE(p.texts, QStringList{shown});
         QCOMPARE(p.buttons.first(), Retry | Abort);
         // The line is already there when the prompt shows.
@@ -208,8 +208,8 @@ private Q_SLOTS:
             PromptButton ask(PromptKind, const QString &, PromptButtons) override { return Ignore; }
         } stubborn;
         setPrompter(&stubborn);
-        QCOMPARE(DriveErrorHandler(22, kNoResponse, false), ModbusAnswer::Abort);
-        QCOMPARE(DriveErrorHandler(22, kNoResponse, true), ModbusAnswer::Ignore);
+        QCOMPARE(DriveErrorHandler(ModbusError(22), kNoResponse, false), ModbusAnswer::Abort);
+        QCOMPARE(DriveErrorHandler(ModbusError(22), kNoResponse, true), ModbusAnswer::Ignore);
         setPrompter(nullptr);
     }
 

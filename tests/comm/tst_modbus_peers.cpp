@@ -81,13 +81,13 @@ class Peer
 {
 public:
     virtual ~Peer() = default;
-    virtual bool start(quint8 medium, ModbusMasterSettings &settings, QString &why) = 0;
+    virtual bool start(LinkMedium medium, ModbusMasterSettings &settings, QString &why) = 0;
 };
 
 class PymodbusPeer : public Peer
 {
 public:
-    bool start(quint8 medium, ModbusMasterSettings &settings, QString &why) override
+    bool start(LinkMedium medium, ModbusMasterSettings &settings, QString &why) override
     {
         const QString framer = medium == LinkMedium::Tcp     ? QStringLiteral("socket")
                                : medium == LinkMedium::Ascii ? QStringLiteral("ascii")
@@ -165,7 +165,7 @@ private:
         QFETCH(int, medium);
         QFETCH(int, lineMode);
         InitSettings(m_settings);
-        m_settings.Medium = quint8(medium);
+        m_settings.Medium = LinkMedium(medium);
         m_settings.LineMode = ModbusLineMode(lineMode);
         m_settings.TransmitDelay = 0;
         m_settings.RetryDelay = 50;
@@ -175,11 +175,11 @@ private:
         if (peer == QLatin1String("pymodbus"))
             m_peer = std::make_unique<PymodbusPeer>();
         QString why;
-        if (!m_peer || !m_peer->start(quint8(medium), m_settings, why)) {
+        if (!m_peer || !m_peer->start(LinkMedium(medium), m_settings, why)) {
             qWarning("%s", qPrintable(why));
             return false;
         }
-        if (medium == LinkMedium::Ascii)
+        if (LinkMedium(medium) == LinkMedium::Ascii)
             ModbusMaster::setTransportFactory(asciiOnPtyTransport);
         return kelModbus().Open(m_settings);
     }
@@ -223,13 +223,13 @@ private Q_SLOTS:
         QFETCH(int, medium);
         if (!m_missing.isEmpty())
             QSKIP(qPrintable(m_missing));
-        if (IsSerialMedium(quint8(medium)) && QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())
+        if (IsSerialMedium(LinkMedium(medium)) && QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())
             QSKIP("socat is not installed");
         QVERIFY(startPeer());
         ModbusMaster &m = kelModbus();
         QList<int> codes;
-        m.OnError = [&codes](int code, const QString &, bool) {
-            codes.append(code);
+        m.OnError = [&codes](ModbusError code, const QString &, bool) {
+            codes.append(int(code));
             return ModbusAnswer::Abort;
         };
 
@@ -261,7 +261,7 @@ private Q_SLOTS:
         QVERIFY(!m.ReadHoldingRegisters(1, 190, nullptr, tail));
         QCOMPARE(codes, QList<int>{7});
 
-        if (medium == LinkMedium::Tcp)
+        if (LinkMedium(medium) == LinkMedium::Tcp)
             QCOMPARE(m.TransactionId, quint16(6));
 
         // Abort from an event while the master waits on a silent unit.
@@ -274,7 +274,7 @@ private Q_SLOTS:
         QObject scope;
         QTimer::singleShot(200, &scope, [&abort] { abort = true; });
         clock.restart();
-        if (IsSerialMedium(quint8(medium))) {
+        if (IsSerialMedium(LinkMedium(medium))) {
             // A serial slave stays silent for an unknown unit.
             QVERIFY(!m.ReadHoldingRegister(99, 0, &options, value));
             QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));

@@ -49,7 +49,7 @@ private Q_SLOTS:
         QFETCH(int, transactionId);
         QFETCH(bool, crcHighFirst);
         QFETCH(QByteArray, frame);
-        QCOMPARE(BuildRequestFrame(quint8(medium), quint8(address), quint8(function), data, quint16(transactionId),
+        QCOMPARE(BuildRequestFrame(LinkMedium(medium), quint8(address), quint8(function), data, quint16(transactionId),
                                    crcHighFirst)
                      .toHex(),
                  frame.toHex());
@@ -58,14 +58,14 @@ private Q_SLOTS:
     void requestFrameRefused()
     {
         QByteArray frame("stale");
-        QCOMPARE(BuildRequestFrame(5, 1, 3, "\0\0\0\1", 4, 0, false, frame), int(ModbusError::InvalidMedium));
+        QCOMPARE(BuildRequestFrame(LinkMedium(5), 1, 3, "\0\0\0\1", 4, 0, false, frame), ModbusError::InvalidMedium);
         QVERIFY(frame.isEmpty());
         const QByteArray tooLong(kMaxRequestData + 1, '\0');
-        QCOMPARE(BuildRequestFrame(1, 1, 16, tooLong.constData(), tooLong.size(), 0, false, frame),
-                 int(ModbusError::CannotFormatRequest));
+        QCOMPARE(BuildRequestFrame(LinkMedium(1), 1, 16, tooLong.constData(), tooLong.size(), 0, false, frame),
+                 ModbusError::CannotFormatRequest);
         const QByteArray longest(kMaxRequestData, '\x5A');
-        QCOMPARE(BuildRequestFrame(0, 1, 16, longest.constData(), longest.size(), 0, false, frame),
-                 int(ModbusError::None));
+        QCOMPARE(BuildRequestFrame(LinkMedium(0), 1, 16, longest.constData(), longest.size(), 0, false, frame),
+                 ModbusError::None);
         QCOMPARE(frame.size(), 1 + 2 * (2 + kMaxRequestData + 1) + 2);
     }
 
@@ -88,7 +88,7 @@ private Q_SLOTS:
         QFETCH(int, medium);
         QFETCH(int, dataLength);
         QFETCH(int, length);
-        QCOMPARE(ExpectedResponseLength(quint8(medium), dataLength), length);
+        QCOMPARE(ExpectedResponseLength(LinkMedium(medium), dataLength), length);
     }
 
     void bytesNeeded_data()
@@ -115,7 +115,7 @@ private Q_SLOTS:
         QFETCH(int, medium);
         QFETCH(QByteArray, head);
         QFETCH(int, needed);
-        QCOMPARE(ResponseBytesNeeded(quint8(medium), head.constData(), head.size(), 21), needed);
+        QCOMPARE(ResponseBytesNeeded(LinkMedium(medium), head.constData(), head.size(), 21), needed);
     }
 
     void check_data()
@@ -187,14 +187,14 @@ private Q_SLOTS:
         QFETCH(QByteArray, data);
 
         ResponseExpectation e;
-        e.medium = quint8(medium);
+        e.medium = LinkMedium(medium);
         e.address = 1;
         e.function = quint8(function);
         e.transactionId = 0x0102;
         e.expectedDataLength = dataLength;
         e.crcHighByteFirst = crcHighFirst;
         QByteArray out("junk");
-        QCOMPARE(CheckResponse(e, response, out), code);
+        QCOMPARE(int(CheckResponse(e, response, out)), code);
         QCOMPARE(out.toHex(), data.toHex());
     }
 
@@ -219,14 +219,14 @@ private Q_SLOTS:
     {
         QFETCH(int, exception);
         QFETCH(int, code);
-        QCOMPARE(ExceptionToError(exception), code);
+        QCOMPARE(int(ExceptionToError(exception)), code);
         // And through a real RTU exception frame.
         QByteArray withCrc = BuildRequestFrame(LinkMedium::Rtu, 1, 0x83, QByteArray(1, char(exception)));
         ResponseExpectation e;
         e.function = 3;
         e.expectedDataLength = 3;
         QByteArray data;
-        QCOMPARE(CheckResponse(e, withCrc, data), code);
+        QCOMPARE(int(CheckResponse(e, withCrc, data)), code);
     }
 
     void asciiRoundTrip()
@@ -257,7 +257,7 @@ private Q_SLOTS:
         QFETCH(int, medium);
         QRandomGenerator rng(4711 + quint32(medium));
         ResponseExpectation e;
-        e.medium = quint8(medium);
+        e.medium = LinkMedium(medium);
         e.expectedDataLength = 3;
         QByteArray data;
         const QByteArray good = medium == 0 ? QByteArray(":0103021234B4\r\n") : hex("0103021234b533");
@@ -282,10 +282,10 @@ private Q_SLOTS:
             }
             // A copy exactly as long as the frame lets address sanitizers see overreads.
             const QByteArray exact(r.constData(), r.size());
-            const int code = CheckResponse(e, exact, data);
-            QVERIFY(code >= 0 && code <= ModbusError::Last);
+            const int code = int(CheckResponse(e, exact, data));
+            QVERIFY(code >= 0 && code <= int(kLastModbusError));
             QVERIFY(code != 0 || data.size() == e.expectedDataLength);
-            QVERIFY(ResponseBytesNeeded(quint8(medium), exact.constData(), exact.size(), 3) > 0);
+            QVERIFY(ResponseBytesNeeded(LinkMedium(medium), exact.constData(), exact.size(), 3) > 0);
         }
     }
 };

@@ -53,7 +53,7 @@ struct Rig
     QList<Consultation> consultations;
     QList<ModbusAnswer> handlerAnswers;
 
-    Rig(quint8 medium = LinkMedium::Rtu)
+    Rig(LinkMedium medium = LinkMedium::Rtu)
     {
         resetModbusMaster();
         settings.Medium = medium;
@@ -77,8 +77,8 @@ struct Rig
                 env.scheduleIn(a.delayMs, [target = link, bytes] { target->feed(bytes); });
             }
         };
-        kelModbus().OnError = [this](int code, const QString &text, bool mayIgnore) {
-            consultations.append({code, text, mayIgnore, env.nowMs()});
+        kelModbus().OnError = [this](ModbusError code, const QString &text, bool mayIgnore) {
+            consultations.append({int(code), text, mayIgnore, env.nowMs()});
             return handlerAnswers.isEmpty() ? ModbusAnswer::Abort : handlerAnswers.takeFirst();
         };
     }
@@ -112,7 +112,7 @@ private Q_SLOTS:
         ModbusMasterSettings s;
         s.TraceEnabled = true;
         s.TransmitDelay = 1;
-        s.Medium = 4;
+        s.Medium = LinkMedium(4);
         s.Options = ModbusOption::MayIgnore;
         s.Host = QStringLiteral("10.0.0.1");
         s.PortName = QStringLiteral("/dev/ttyUSB0");
@@ -121,7 +121,7 @@ private Q_SLOTS:
         QCOMPARE(s.TransmitDelay, quint16(50));
         QCOMPARE(s.RetryDelay, quint16(100));
         QCOMPARE(s.Retries, quint8(5));
-        QCOMPARE(s.Medium, quint8(1));
+        QCOMPARE(s.Medium, LinkMedium(1));
         QCOMPARE(s.Options, ModbusOptions());
         QCOMPARE(s.BaudRate, quint32(9600));
         QCOMPARE(s.EchoSuppression, false);
@@ -248,13 +248,13 @@ private Q_SLOTS:
         for (int i = 0; i <= 24; ++i)
             QTest::newRow(qPrintable(QString::number(i))) << i << QString::fromLatin1(texts[i]);
         QTest::newRow("nested request") << 25 << QStringLiteral("Link busy with another request.");
-        QTest::newRow("out of range") << ModbusError::Last + 1 << QString();
+        QTest::newRow("out of range") << int(kLastModbusError) + 1 << QString();
     }
     void errorTexts()
     {
         QFETCH(int, code);
         QFETCH(QString, text);
-        QCOMPARE(ModbusErrorText(code), text);
+        QCOMPARE(ModbusErrorText(ModbusError(code)), text);
     }
 
     void readOneRegister()
@@ -330,7 +330,7 @@ private Q_SLOTS:
         QFETCH(int, medium);
         QFETCH(QByteArray, wrong);
         QFETCH(QByteArray, good);
-        Rig rig{quint8(medium)};
+        Rig rig{LinkMedium(medium)};
         QVERIFY(rig.open());
         rig.answer(wrong);
         rig.answer(good);
@@ -552,7 +552,7 @@ private Q_SLOTS:
         QCOMPARE(rig.env.nowMs(), qint64(20));
         // The primitive itself reports success with no data.
         QByteArray data("x");
-        QCOMPARE(kelModbus().Transact(1, 3, &options, hex("00000001"), 3, data), 0);
+        QCOMPARE(int(kelModbus().Transact(1, 3, &options, hex("00000001"), 3, data)), 0);
         QVERIFY(data.isEmpty());
         QVERIFY(rig.link->written.isEmpty());
     }
@@ -648,7 +648,7 @@ private Q_SLOTS:
     {
         QFETCH(int, medium);
         QFETCH(QByteArray, answer);
-        Rig rig{quint8(medium)};
+        Rig rig{LinkMedium(medium)};
         rig.settings.ResponseTimeout = 1000;
         QVERIFY(rig.open());
         rig.answer(answer, 5);
@@ -678,7 +678,7 @@ private Q_SLOTS:
         QVERIFY(rig.open());
         rig.answer(answer);
         QByteArray data("x");
-        QCOMPARE(kelModbus().Transact(1, 3, nullptr, hex("00000001"), 3, data), code);
+        QCOMPARE(int(kelModbus().Transact(1, 3, nullptr, hex("00000001"), 3, data)), code);
         QVERIFY(data.isEmpty());
         QCOMPARE(rig.consultations.size(), 1);
     }
@@ -700,7 +700,7 @@ private Q_SLOTS:
     {
         QFETCH(int, medium);
         QFETCH(bool, echo);
-        Rig rig{quint8(medium)};
+        Rig rig{LinkMedium(medium)};
         rig.settings.Retries = 1;
         rig.settings.EchoSuppression = echo;
         rig.settings.Options = ModbusOption::IgnoreSilently;
@@ -731,8 +731,8 @@ private Q_SLOTS:
         for (int round = 0; round < 400; ++round) {
             const int expected = rng.bounded(2) ? 4 : 1 + 2 * rng.bounded(1, 126);
             const int code =
-                kelModbus().Transact(1, quint8(rng.bounded(1, 128)), nullptr, hex("00000001"), expected, data);
-            QVERIFY(code >= 0 && code <= ModbusError::Last);
+                int(kelModbus().Transact(1, quint8(rng.bounded(1, 128)), nullptr, hex("00000001"), expected, data));
+            QVERIFY(code >= 0 && code <= int(kLastModbusError));
             QCOMPARE(data.size(), code == 0 ? expected : 0);
         }
     }
@@ -792,13 +792,13 @@ private Q_SLOTS:
         QFETCH(int, medium);
         QFETCH(bool, suppress);
         QFETCH(bool, ok);
-        Rig rig{quint8(medium)};
+        Rig rig{LinkMedium(medium)};
         rig.settings.EchoSuppression = suppress;
         rig.settings.Retries = 1;
         QVERIFY(rig.open());
         QByteArray received;
         kelModbus().OnReceive = [&received](const QByteArray &b) { received = b; };
-        const bool echoes = medium != LinkMedium::RtuOverTcp;
+        const bool echoes = LinkMedium(medium) != LinkMedium::RtuOverTcp;
         rig.link->onWrite = [&](const QByteArray &frame) {
             rig.link->feed((echoes ? frame : QByteArray()) + kReadOneAnswer);
         };
@@ -937,7 +937,7 @@ private Q_SLOTS:
 
     void invalidMedium()
     {
-        Rig rig(7);
+        Rig rig(LinkMedium(7));
         QVERIFY(rig.open());
         quint16 value;
         QVERIFY(!kelModbus().ReadHoldingRegister(1, 0, nullptr, value));
@@ -981,7 +981,7 @@ private Q_SLOTS:
         resetModbusMaster();
         ModbusMaster::setTransportFactory(nullptr);
         ModbusMasterSettings s;
-        s.Medium = quint8(medium);
+        s.Medium = LinkMedium(medium);
         s.PortName = QStringLiteral("/nonexistent/tty");
         QCOMPARE(kelModbus().Open(s), opens);
         QCOMPARE(kelModbus().transport() != nullptr, opens);
@@ -998,7 +998,7 @@ private Q_SLOTS:
         s.Options = ModbusOption::IgnoreSilently;
         QVERIFY(kelModbus().Open(s));
         QByteArray data;
-        QCOMPARE(kelModbus().Transact(1, 3, nullptr, hex("00000001"), 3, data), 13);
+        QCOMPARE(int(kelModbus().Transact(1, 3, nullptr, hex("00000001"), 3, data)), 13);
         resetModbusMaster();
     }
 
@@ -1059,7 +1059,7 @@ private Q_SLOTS:
         qint64 silentAtPrompt = -1;
         rig.env.schedule(start + 60, [&] { failingBeforeTimeout = linkHealth().failing(1); });
         rig.env.schedule(start + 111, [&] { failingAfterFirstTimeout = linkHealth().failing(1); });
-        kelModbus().OnError = [&](int, const QString &, bool) {
+        kelModbus().OnError = [&](ModbusError, const QString &, bool) {
             silentAtPrompt = linkHealth().msSinceFailing(1);
             return ModbusAnswer::Abort;
         };

@@ -20,7 +20,7 @@ private:
     QList<int> m_codes;
     QList<ModbusAnswer> m_answers;
 
-    bool open(int medium, quint16 responseTimeout = 2000, quint16 transmitDelay = 0)
+    bool open(LinkMedium medium, quint16 responseTimeout = 2000, quint16 transmitDelay = 0)
     {
         m_slave = std::make_unique<MiniSlave>(medium == LinkMedium::RtuOverTcp);
         for (int i = 0; i < m_slave->registers.size(); ++i)
@@ -28,13 +28,13 @@ private:
         if (!m_slave->listen())
             return false;
         ModbusMasterSettings s;
-        s.Medium = quint8(medium);
+        s.Medium = medium;
         s.Port = m_slave->port();
         s.TransmitDelay = transmitDelay;
         s.RetryDelay = 20;
         s.ResponseTimeout = responseTimeout;
-        kelModbus().OnError = [this](int code, const QString &, bool) {
-            m_codes.append(code);
+        kelModbus().OnError = [this](ModbusError code, const QString &, bool) {
+            m_codes.append(int(code));
             return m_answers.isEmpty() ? ModbusAnswer::Abort : m_answers.takeFirst();
         };
         return kelModbus().Open(s);
@@ -62,7 +62,7 @@ private Q_SLOTS:
     void readAndWrite()
     {
         QFETCH(int, medium);
-        QVERIFY(open(medium));
+        QVERIFY(open(LinkMedium(medium)));
         quint16 value = 0;
         QVERIFY(kelModbus().ReadHoldingRegister(1, 44, nullptr, value));
         QCOMPARE(value, quint16(0x4000 + 44));
@@ -80,7 +80,7 @@ private Q_SLOTS:
     void splitResponseIsAssembled()
     {
         QFETCH(int, medium);
-        QVERIFY(open(medium));
+        QVERIFY(open(LinkMedium(medium)));
         m_slave->splitResponses = true;
         QList<quint16> values(10);
         QElapsedTimer clock;

@@ -312,7 +312,7 @@ private Q_SLOTS:
             ModbusRequestOptions options;
             quint16 v = 0;
             nestedResult = kelModbus().ReadHoldingRegister(1, DriveRegister::FirmwareNumber, &options, v);
-            nestedError = options.Error;
+            nestedError = int(options.Error);
         };
         sim.network.clearRequestLog();
         quint16 value = 0;

@@ -50,7 +50,7 @@ inline QByteArray writeRequest(int address, int reg, int value)
 }
 
 // Everything the link sends for the bytes, delays ignored.
-inline QByteArray exchange(sim::SimulatedLink &link, sim::FrameDecoder &decoder, sim::Protocol protocol,
+inline QByteArray exchange(sim::SimulatedLink &link, sim::FrameDecoder &decoder, LinkMedium protocol,
                            const QByteArray &bytes)
 {
     QByteArray out;

@@ -12,7 +12,7 @@ using namespace simtest;
 
 namespace {
 // Sends one read of register 44 to address and returns what came back.
-QList<Reply> ask(SimulatedLink &link, Protocol protocol, int address)
+QList<Reply> ask(SimulatedLink &link, LinkMedium protocol, int address)
 {
     Frame f;
     f.address = quint8(address);
@@ -26,7 +26,7 @@ int answered(SimulatedLink &link, int address, int requests)
 {
     int n = 0;
     for (int i = 0; i < requests; ++i)
-        n += ask(link, Protocol::Rtu, address).size();
+        n += ask(link, LinkMedium::Rtu, address).size();
     return n;
 }
 } // namespace
@@ -58,7 +58,7 @@ void TestSimFaults::noFaultsAnswerCleanly()
 {
     TestEnvironment env;
     auto link = makeLink({drive(1)});
-    const QList<Reply> replies = ask(*link, Protocol::Rtu, 1);
+    const QList<Reply> replies = ask(*link, LinkMedium::Rtu, 1);
     QCOMPARE(replies.size(), 1);
     QCOMPARE(replies[0].delayMs, 0);
     QCOMPARE(replies[0].bytes.toHex(), withCrc(QByteArray::fromHex("0103020011")).toHex());
@@ -85,8 +85,8 @@ void TestSimFaults::responseDelay()
     auto link = makeLink({drive(1), drive(5)});
     link->setLinkFaults(FaultSettings{.responseDelayMs = linkDelay});
     QVERIFY(link->setDriveFaults(5, FaultSettings{.responseDelayMs = driveDelay}));
-    QCOMPARE(ask(*link, Protocol::Rtu, 1).value(0).delayMs, expectedFor1);
-    QCOMPARE(ask(*link, Protocol::Rtu, 5).value(0).delayMs, expectedFor5);
+    QCOMPARE(ask(*link, LinkMedium::Rtu, 1).value(0).delayMs, expectedFor1);
+    QCOMPARE(ask(*link, LinkMedium::Rtu, 5).value(0).delayMs, expectedFor5);
     QVERIFY(!link->setDriveFaults(9, FaultSettings{}));
 }
 
@@ -108,7 +108,7 @@ void TestSimFaults::dropEveryNth()
         link->setDriveFaults(1, FaultSettings{.dropEvery = 3});
     QList<int> pattern;
     for (int i = 0; i < 9; ++i)
-        pattern << int(ask(*link, Protocol::Rtu, 1).size());
+        pattern << int(ask(*link, LinkMedium::Rtu, 1).size());
     QCOMPARE(pattern, QList<int>({1, 1, 0, 1, 1, 0, 1, 1, 0}));
     // The other drive keeps answering unless the whole link drops.
     QCOMPARE(answered(*link, 5, 3), onLink ? 2 : 3);
@@ -139,16 +139,16 @@ void TestSimFaults::dropRandomShare()
 void TestSimFaults::corruptChecksum_data()
 {
     QTest::addColumn<int>("protocol");
-    QTest::newRow("rtu") << int(Protocol::Rtu);
-    QTest::newRow("rtu over tcp") << int(Protocol::RtuOverTcp);
-    QTest::newRow("ascii") << int(Protocol::Ascii);
-    QTest::newRow("tcp") << int(Protocol::Tcp);
+    QTest::newRow("rtu") << int(LinkMedium::Rtu);
+    QTest::newRow("rtu over tcp") << int(LinkMedium::RtuOverTcp);
+    QTest::newRow("ascii") << int(LinkMedium::Ascii);
+    QTest::newRow("tcp") << int(LinkMedium::Tcp);
 }
 
 void TestSimFaults::corruptChecksum()
 {
     QFETCH(int, protocol);
-    const Protocol p = Protocol(protocol);
+    const LinkMedium p = LinkMedium(protocol);
     TestEnvironment env;
     auto link = makeLink({drive(1)});
     const QByteArray clean = ask(*link, p, 1).value(0).bytes;
@@ -157,7 +157,7 @@ void TestSimFaults::corruptChecksum()
     QCOMPARE(damaged.size(), clean.size());
     QVERIFY(damaged != clean);
     // The master's own decoder must refuse it, where there is a checksum.
-    if (p != Protocol::Tcp) {
+    if (p != LinkMedium::Tcp) {
         auto decoder = makeDecoder(p);
         QCOMPARE(decoder->feed(clean).size(), 1);
         QVERIFY(decoder->feed(damaged).isEmpty());
@@ -174,19 +174,19 @@ void TestSimFaults::echoBeforeAnswer()
     TestEnvironment env;
     auto link = makeLink({drive(1), drive(5)});
     link->setDriveFaults(5, FaultSettings{.responseDelayMs = 50, .echoRequest = true});
-    const QList<Reply> own = ask(*link, Protocol::Rtu, 5);
+    const QList<Reply> own = ask(*link, LinkMedium::Rtu, 5);
     QCOMPARE(own.size(), 2);
     QCOMPARE(own[0].bytes.toHex(), withCrc(readRequest(5, 44, 1)).toHex());
     QCOMPARE(own[0].delayMs, 0); // the line echoes at once; the answer takes its time
     QCOMPARE(own[1].delayMs, 50);
-    QCOMPARE(ask(*link, Protocol::Rtu, 1).size(), 1);
+    QCOMPARE(ask(*link, LinkMedium::Rtu, 1).size(), 1);
 
     // A line that echoes returns every frame, even one nobody answers.
     link->setLinkFaults(FaultSettings{.echoRequest = true});
-    const QList<Reply> absent = ask(*link, Protocol::Rtu, 9);
+    const QList<Reply> absent = ask(*link, LinkMedium::Rtu, 9);
     QCOMPARE(absent.size(), 1);
     QCOMPARE(absent[0].bytes.toHex(), withCrc(readRequest(9, 44, 1)).toHex());
-    QCOMPARE(ask(*link, Protocol::Rtu, 5).size(), 2); // no second echo
+    QCOMPARE(ask(*link, LinkMedium::Rtu, 5).size(), 2); // no second echo
 }
 
 void TestSimFaults::stopAnsweringAfterN_data()
@@ -213,7 +213,7 @@ void TestSimFaults::stopAnsweringAfterN()
     Frame write;
     write.address = 1;
     write.pdu = writeRequest(1, 4, 2).mid(1);
-    QVERIFY(link->handle(Protocol::Rtu, write).isEmpty());
+    QVERIFY(link->handle(LinkMedium::Rtu, write).isEmpty());
     QCOMPARE(link->drive(1)->value(4), quint16(0));
 }
 
@@ -235,14 +235,15 @@ void TestSimFaults::busy()
     TestEnvironment env;
     auto link = makeLink({drive(1)});
     link->setLinkFaults(FaultSettings{.busy = true});
-    QCOMPARE(ask(*link, Protocol::Rtu, 1).value(0).bytes.toHex(), withCrc(QByteArray::fromHex("018306")).toHex());
+    QCOMPARE(ask(*link, LinkMedium::Rtu, 1).value(0).bytes.toHex(), withCrc(QByteArray::fromHex("018306")).toHex());
     Frame write;
     write.address = 1;
     write.pdu = writeRequest(1, 4, 2).mid(1);
-    QCOMPARE(link->handle(Protocol::Rtu, write).value(0).bytes.toHex(), withCrc(QByteArray::fromHex("018606")).toHex());
+    QCOMPARE(link->handle(LinkMedium::Rtu, write).value(0).bytes.toHex(),
+             withCrc(QByteArray::fromHex("018606")).toHex());
     QCOMPARE(link->drive(1)->value(4), quint16(0)); // refused, not executed
     link->setLinkFaults(FaultSettings{});
-    QCOMPARE(link->handle(Protocol::Rtu, write).value(0).bytes.toHex(), withCrc(writeRequest(1, 4, 2)).toHex());
+    QCOMPARE(link->handle(LinkMedium::Rtu, write).value(0).bytes.toHex(), withCrc(writeRequest(1, 4, 2)).toHex());
     QCOMPARE(link->drive(1)->value(4), quint16(2));
 }
 
@@ -288,8 +289,8 @@ void TestSimFaults::requestLogHoldsTheAnswer()
     f.pdu = request.mid(1);
     f.raw = withCrc(request);
     for (int i = 0; i < earlier; ++i)
-        link->handle(Protocol::Rtu, f);
-    const QList<Reply> replies = link->handle(Protocol::Rtu, f);
+        link->handle(LinkMedium::Rtu, f);
+    const QList<Reply> replies = link->handle(LinkMedium::Rtu, f);
 
     const QList<RequestRecord> log = link->requestLog();
     QCOMPARE(log.size(), earlier + 1);

@@ -12,7 +12,7 @@
 using namespace sim;
 using namespace simtest;
 
-Q_DECLARE_METATYPE(sim::Protocol)
+Q_DECLARE_METATYPE(LinkMedium)
 
 class TestSimFraming : public QObject
 {
@@ -34,38 +34,40 @@ private Q_SLOTS:
 
 void TestSimFraming::goldenFrames_data()
 {
-    QTest::addColumn<Protocol>("protocol");
+    QTest::addColumn<LinkMedium>("protocol");
     QTest::addColumn<QByteArray>("request");
     QTest::addColumn<QByteArray>("answer");
 
     const auto hex = [](const char *h) { return QByteArray::fromHex(h); };
     // Drive 1: model code 5, firmware 17, 60 Hz class; register 1 is 5.0 s.
     QTest::newRow("rtu read model and acceleration")
-        << Protocol::Rtu << hex("010300000002C40B") << hex("010304000500326BE7");
-    QTest::newRow("rtu read firmware") << Protocol::Rtu << hex("0103002C000145C3") << hex("01030200117848");
-    QTest::newRow("rtu write run source") << Protocol::Rtu << hex("01060004000249CA") << hex("01060004000249CA");
-    QTest::newRow("rtu illegal function") << Protocol::Rtu << hex("01040000000131CA") << hex("01840182C0");
-    QTest::newRow("rtu absent register") << Protocol::Rtu << hex("0103002D00011403") << hex("018302C0F1");
-    QTest::newRow("rtu value beyond the limit") << Protocol::Rtu << hex("010600040009080D") << hex("0186030261");
-    QTest::newRow("rtu 126 registers") << Protocol::Rtu << hex("01030000007EC5EA") << hex("0183030131");
-    QTest::newRow("rtu over tcp read") << Protocol::RtuOverTcp << hex("010300000002C40B") << hex("010304000500326BE7");
-    QTest::newRow("rtu over tcp exception") << Protocol::RtuOverTcp << hex("0103002D00011403") << hex("018302C0F1");
-    QTest::newRow("ascii read") << Protocol::Ascii << QByteArray(":010300000002FA\r\n")
+        << LinkMedium::Rtu << hex("010300000002C40B") << hex("010304000500326BE7");
+    QTest::newRow("rtu read firmware") << LinkMedium::Rtu << hex("0103002C000145C3") << hex("01030200117848");
+    QTest::newRow("rtu write run source") << LinkMedium::Rtu << hex("01060004000249CA") << hex("01060004000249CA");
+    QTest::newRow("rtu illegal function") << LinkMedium::Rtu << hex("01040000000131CA") << hex("01840182C0");
+    QTest::newRow("rtu absent register") << LinkMedium::Rtu << hex("0103002D00011403") << hex("018302C0F1");
+    QTest::newRow("rtu value beyond the limit") << LinkMedium::Rtu << hex("010600040009080D") << hex("0186030261");
+    QTest::newRow("rtu 126 registers") << LinkMedium::Rtu << hex("01030000007EC5EA") << hex("0183030131");
+    QTest::newRow("rtu over tcp read") << LinkMedium::RtuOverTcp << hex("010300000002C40B")
+                                       << hex("010304000500326BE7");
+    QTest::newRow("rtu over tcp exception") << LinkMedium::RtuOverTcp << hex("0103002D00011403") << hex("018302C0F1");
+    QTest::newRow("ascii read") << LinkMedium::Ascii << QByteArray(":010300000002FA\r\n")
                                 << QByteArray(":01030400050032C1\r\n");
     QTest::newRow("ascii lower-case hex")
-        << Protocol::Ascii << QByteArray(":010300000002fa\r\n") << QByteArray(":01030400050032C1\r\n");
-    QTest::newRow("ascii write") << Protocol::Ascii << QByteArray(":010600040002F3\r\n")
+        << LinkMedium::Ascii << QByteArray(":010300000002fa\r\n") << QByteArray(":01030400050032C1\r\n");
+    QTest::newRow("ascii write") << LinkMedium::Ascii << QByteArray(":010600040002F3\r\n")
                                  << QByteArray(":010600040002F3\r\n");
-    QTest::newRow("ascii exception") << Protocol::Ascii << QByteArray(":010400000001FA\r\n")
+    QTest::newRow("ascii exception") << LinkMedium::Ascii << QByteArray(":010400000001FA\r\n")
                                      << QByteArray(":0184017A\r\n");
-    QTest::newRow("tcp read") << Protocol::Tcp << hex("123400000006010300000002") << hex("12340000000701030400050032");
-    QTest::newRow("tcp write") << Protocol::Tcp << hex("000700000006010600040002") << hex("000700000006010600040002");
-    QTest::newRow("tcp exception") << Protocol::Tcp << hex("00080000000601030000007E") << hex("000800000003018303");
+    QTest::newRow("tcp read") << LinkMedium::Tcp << hex("123400000006010300000002")
+                              << hex("12340000000701030400050032");
+    QTest::newRow("tcp write") << LinkMedium::Tcp << hex("000700000006010600040002") << hex("000700000006010600040002");
+    QTest::newRow("tcp exception") << LinkMedium::Tcp << hex("00080000000601030000007E") << hex("000800000003018303");
 }
 
 void TestSimFraming::goldenFrames()
 {
-    QFETCH(Protocol, protocol);
+    QFETCH(LinkMedium, protocol);
     QFETCH(QByteArray, request);
     QFETCH(QByteArray, answer);
     TestEnvironment env;
@@ -77,7 +79,7 @@ void TestSimFraming::goldenFrames()
 
 void TestSimFraming::multiDrop_data()
 {
-    QTest::addColumn<Protocol>("protocol");
+    QTest::addColumn<LinkMedium>("protocol");
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<bool>("byteByByte");
 
@@ -86,8 +88,8 @@ void TestSimFraming::multiDrop_data()
     // Another slave's answer to a read of two registers.
     const QByteArray otherAnswer = withCrc(QByteArray::fromHex("07030400110003"));
     const QByteArray cutShort = withCrc(readRequest(1, 0, 1)).left(5);
-    for (const Protocol p : {Protocol::Rtu, Protocol::RtuOverTcp}) {
-        const char *name = p == Protocol::Rtu ? "serial" : "tcp stream";
+    for (const LinkMedium p : {LinkMedium::Rtu, LinkMedium::RtuOverTcp}) {
+        const char *name = p == LinkMedium::Rtu ? "serial" : "tcp stream";
         for (const bool single : {false, true}) {
             const QByteArray tag = QByteArray(name) + (single ? " byte by byte" : " in one piece");
             QTest::newRow((tag + ": absent addresses").constData()) << p << absent << single;
@@ -101,7 +103,7 @@ void TestSimFraming::multiDrop_data()
 
 void TestSimFraming::multiDrop()
 {
-    QFETCH(Protocol, protocol);
+    QFETCH(LinkMedium, protocol);
     QFETCH(QByteArray, before);
     QFETCH(bool, byteByByte);
     TestEnvironment env;
@@ -125,7 +127,7 @@ void TestSimFraming::asciiMultiDrop()
 {
     TestEnvironment env;
     auto link = makeLink({drive(1), drive(5, 9, 20)});
-    auto decoder = makeDecoder(Protocol::Ascii);
+    auto decoder = makeDecoder(LinkMedium::Ascii);
     const QByteArray stream = QByteArray(":070300000001F5\r\n") // absent drive
                               + ":0103000"                      // cut short by the next colon
                               + ":050300000001F7\r\n" + "\x00\xFFjunk" + ":0103000000010000XX\r\n" // not hexadecimal
@@ -133,22 +135,22 @@ void TestSimFraming::asciiMultiDrop()
                               + ":0103002C0001CF\r\n";
     QByteArray out;
     for (const char c : stream)
-        out += exchange(*link, *decoder, Protocol::Ascii, QByteArray(1, c));
+        out += exchange(*link, *decoder, LinkMedium::Ascii, QByteArray(1, c));
     QCOMPARE(out, QByteArray(":0503020009ED\r\n:0103020011E9\r\n"));
 }
 
 void TestSimFraming::broadcastWriteIsExecutedNotAnswered_data()
 {
-    QTest::addColumn<Protocol>("protocol");
+    QTest::addColumn<LinkMedium>("protocol");
     QTest::addColumn<QByteArray>("request");
-    QTest::newRow("rtu") << Protocol::Rtu << QByteArray::fromHex("000600040002481B");
-    QTest::newRow("ascii") << Protocol::Ascii << QByteArray(":000600040002F4\r\n");
-    QTest::newRow("tcp") << Protocol::Tcp << QByteArray::fromHex("000100000006000600040002");
+    QTest::newRow("rtu") << LinkMedium::Rtu << QByteArray::fromHex("000600040002481B");
+    QTest::newRow("ascii") << LinkMedium::Ascii << QByteArray(":000600040002F4\r\n");
+    QTest::newRow("tcp") << LinkMedium::Tcp << QByteArray::fromHex("000100000006000600040002");
 }
 
 void TestSimFraming::broadcastWriteIsExecutedNotAnswered()
 {
-    QFETCH(Protocol, protocol);
+    QFETCH(LinkMedium, protocol);
     QFETCH(QByteArray, request);
     TestEnvironment env;
     auto link = makeLink({drive(1), drive(5, 9, 20)});
@@ -158,31 +160,31 @@ void TestSimFraming::broadcastWriteIsExecutedNotAnswered()
     QCOMPARE(link->drive(5)->value(4), quint16(2));
 
     // A broadcast read has nobody to answer it.
-    auto rtu = makeDecoder(Protocol::Rtu);
-    QCOMPARE(exchange(*link, *rtu, Protocol::Rtu, withCrc(readRequest(0, 0, 1))), QByteArray());
+    auto rtu = makeDecoder(LinkMedium::Rtu);
+    QCOMPARE(exchange(*link, *rtu, LinkMedium::Rtu, withCrc(readRequest(0, 0, 1))), QByteArray());
 }
 
 void TestSimFraming::malformedRequests_data()
 {
-    QTest::addColumn<Protocol>("protocol");
+    QTest::addColumn<LinkMedium>("protocol");
     QTest::addColumn<QByteArray>("request");
     QTest::addColumn<QByteArray>("answer");
     // A read with a stray data byte, and a read of no registers.
-    QTest::newRow("rtu over tcp long read") << Protocol::RtuOverTcp << withCrc(QByteArray::fromHex("01030000000100"))
+    QTest::newRow("rtu over tcp long read") << LinkMedium::RtuOverTcp << withCrc(QByteArray::fromHex("01030000000100"))
                                             << withCrc(QByteArray::fromHex("018303"));
-    QTest::newRow("tcp long read") << Protocol::Tcp << QByteArray::fromHex("00010000000701030000000100")
+    QTest::newRow("tcp long read") << LinkMedium::Tcp << QByteArray::fromHex("00010000000701030000000100")
                                    << QByteArray::fromHex("000100000003018303");
-    QTest::newRow("tcp short read") << Protocol::Tcp << QByteArray::fromHex("0001000000050103000000")
+    QTest::newRow("tcp short read") << LinkMedium::Tcp << QByteArray::fromHex("0001000000050103000000")
                                     << QByteArray::fromHex("000100000003018303");
-    QTest::newRow("rtu zero registers") << Protocol::Rtu << withCrc(readRequest(1, 0, 0))
+    QTest::newRow("rtu zero registers") << LinkMedium::Rtu << withCrc(readRequest(1, 0, 0))
                                         << withCrc(QByteArray::fromHex("018303"));
     QTest::newRow("rtu read past the end of the map")
-        << Protocol::Rtu << withCrc(readRequest(1, 65535, 2)) << withCrc(QByteArray::fromHex("018302"));
+        << LinkMedium::Rtu << withCrc(readRequest(1, 65535, 2)) << withCrc(QByteArray::fromHex("018302"));
 }
 
 void TestSimFraming::malformedRequests()
 {
-    QFETCH(Protocol, protocol);
+    QFETCH(LinkMedium, protocol);
     QFETCH(QByteArray, request);
     QFETCH(QByteArray, answer);
     TestEnvironment env;
@@ -195,36 +197,36 @@ void TestSimFraming::serialLineWaitsForSilence()
 {
     TestEnvironment env;
     auto link = makeLink({drive(1)});
-    auto serial = makeDecoder(Protocol::Rtu);
-    auto stream = makeDecoder(Protocol::RtuOverTcp);
+    auto serial = makeDecoder(LinkMedium::Rtu);
+    auto stream = makeDecoder(LinkMedium::RtuOverTcp);
     // A frame of unusual length is answered as soon as its CRC closes it.
     const QByteArray longRead = withCrc(QByteArray::fromHex("01030000000100"));
-    QCOMPARE(exchange(*link, *serial, Protocol::Rtu, longRead.left(8)), QByteArray());
-    QCOMPARE(exchange(*link, *serial, Protocol::Rtu, longRead.mid(8)).toHex(),
+    QCOMPARE(exchange(*link, *serial, LinkMedium::Rtu, longRead.left(8)), QByteArray());
+    QCOMPARE(exchange(*link, *serial, LinkMedium::Rtu, longRead.mid(8)).toHex(),
              withCrc(QByteArray::fromHex("018303")).toHex());
 
     // Bytes that make no frame yet: the line waits for its gap, a TCP stream skips them.
     const QByteArray debris = QByteArray::fromHex("0103000000010000");
-    QCOMPARE(exchange(*link, *serial, Protocol::Rtu, debris), QByteArray());
+    QCOMPARE(exchange(*link, *serial, LinkMedium::Rtu, debris), QByteArray());
     QCOMPARE(serial->buffered(), debris.size());
     QVERIFY(serial->silence().isEmpty());
     QCOMPARE(serial->buffered(), 0);
-    QCOMPARE(exchange(*link, *stream, Protocol::RtuOverTcp, debris), QByteArray());
+    QCOMPARE(exchange(*link, *stream, LinkMedium::RtuOverTcp, debris), QByteArray());
     QVERIFY(stream->skippedBytes() > 0);
     QVERIFY(stream->buffered() < debris.size());
-    QCOMPARE(exchange(*link, *stream, Protocol::RtuOverTcp, withCrc(readRequest(1, 44, 1))).toHex(),
+    QCOMPARE(exchange(*link, *stream, LinkMedium::RtuOverTcp, withCrc(readRequest(1, 44, 1))).toHex(),
              withCrc(QByteArray::fromHex("0103020011")).toHex());
 
     // A frame cut short by the gap is dropped, not joined to the next one.
-    QCOMPARE(exchange(*link, *serial, Protocol::Rtu, withCrc(readRequest(1, 0, 1)).left(6)), QByteArray());
+    QCOMPARE(exchange(*link, *serial, LinkMedium::Rtu, withCrc(readRequest(1, 0, 1)).left(6)), QByteArray());
     QVERIFY(serial->silence().isEmpty());
-    QCOMPARE(exchange(*link, *serial, Protocol::Rtu, withCrc(readRequest(1, 44, 1))).toHex(),
+    QCOMPARE(exchange(*link, *serial, LinkMedium::Rtu, withCrc(readRequest(1, 44, 1))).toHex(),
              withCrc(QByteArray::fromHex("0103020011")).toHex());
 }
 
 void TestSimFraming::tcpHeaderThatIsNotModbusBreaksTheStream()
 {
-    auto decoder = makeDecoder(Protocol::Tcp);
+    auto decoder = makeDecoder(LinkMedium::Tcp);
     QVERIFY(decoder->feed(QByteArray::fromHex("000100010006010300000001")).isEmpty());
     QVERIFY(decoder->broken());
 }

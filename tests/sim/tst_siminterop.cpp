@@ -91,10 +91,10 @@ void TestSimInterop::pymodbusMaster_data()
 {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<int>("protocol");
-    QTest::newRow("modbus tcp") << "tcp" << int(Protocol::Tcp);
-    QTest::newRow("rtu over tcp") << "rtu-tcp" << int(Protocol::RtuOverTcp);
-    QTest::newRow("serial rtu") << "rtu" << int(Protocol::Rtu);
-    QTest::newRow("serial ascii") << "ascii" << int(Protocol::Ascii);
+    QTest::newRow("modbus tcp") << "tcp" << int(LinkMedium::Tcp);
+    QTest::newRow("rtu over tcp") << "rtu-tcp" << int(LinkMedium::RtuOverTcp);
+    QTest::newRow("serial rtu") << "rtu" << int(LinkMedium::Rtu);
+    QTest::newRow("serial ascii") << "ascii" << int(LinkMedium::Ascii);
 }
 
 void TestSimInterop::pymodbusMaster()
@@ -103,7 +103,7 @@ void TestSimInterop::pymodbusMaster()
     QFETCH(int, protocol);
     TestEnvironment env;
     SimConfig config;
-    config.link.protocol = Protocol(protocol);
+    config.link.protocol = LinkMedium(protocol);
     config.link.port = 0;
     config.drives = {drive(1), drive(2, 9, 20, true)};
     config.manualClock = true;
@@ -166,7 +166,7 @@ void TestSimInterop::mbpollRtuOnPty()
     QString why;
     QVERIFY2(ptys.start(why), qPrintable(why));
     SimConfig config;
-    config.link.protocol = Protocol::Rtu;
+    config.link.protocol = LinkMedium::Rtu;
     config.link.device = ptys.simulatorEnd();
     config.drives = {drive(1), drive(5, 9, 20)};
     config.manualClock = true;

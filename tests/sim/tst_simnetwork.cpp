@@ -13,7 +13,7 @@
 using namespace sim;
 using namespace simtest;
 
-Q_DECLARE_METATYPE(sim::Protocol)
+Q_DECLARE_METATYPE(LinkMedium)
 
 namespace {
 QByteArray mbap(quint16 tid, const QByteArray &body)
@@ -28,36 +28,36 @@ QByteArray mbap(quint16 tid, const QByteArray &body)
 }
 
 // The request in the framing of protocol, and the length of a register read's answer.
-QByteArray framed(Protocol p, const QByteArray &body)
+QByteArray framed(LinkMedium p, const QByteArray &body)
 {
     switch (p) {
-    case Protocol::Tcp:
+    case LinkMedium::Tcp:
         return mbap(7, body);
-    case Protocol::Ascii:
+    case LinkMedium::Ascii:
         return asciiFrame(body);
     default:
         return withCrc(body);
     }
 }
 
-QByteArray unframed(Protocol p, const QByteArray &frame)
+QByteArray unframed(LinkMedium p, const QByteArray &frame)
 {
     switch (p) {
-    case Protocol::Tcp:
+    case LinkMedium::Tcp:
         return frame.mid(6);
-    case Protocol::Ascii:
+    case LinkMedium::Ascii:
         return QByteArray::fromHex(frame.mid(1, frame.size() - 5));
     default:
         return frame.left(frame.size() - 2);
     }
 }
 
-qsizetype framedLength(Protocol p, qsizetype bodyLength)
+qsizetype framedLength(LinkMedium p, qsizetype bodyLength)
 {
     switch (p) {
-    case Protocol::Tcp:
+    case LinkMedium::Tcp:
         return bodyLength + 6;
-    case Protocol::Ascii:
+    case LinkMedium::Ascii:
         return 2 * (bodyLength + 1) + 3;
     default:
         return bodyLength + 2;
@@ -128,16 +128,16 @@ void TestSimNetwork::demoNetwork()
 
 void TestSimNetwork::overEveryLink_data()
 {
-    QTest::addColumn<Protocol>("protocol");
-    QTest::newRow("modbus tcp") << Protocol::Tcp;
-    QTest::newRow("rtu over tcp") << Protocol::RtuOverTcp;
-    QTest::newRow("serial rtu") << Protocol::Rtu;
-    QTest::newRow("serial ascii") << Protocol::Ascii;
+    QTest::addColumn<LinkMedium>("protocol");
+    QTest::newRow("modbus tcp") << LinkMedium::Tcp;
+    QTest::newRow("rtu over tcp") << LinkMedium::RtuOverTcp;
+    QTest::newRow("serial rtu") << LinkMedium::Rtu;
+    QTest::newRow("serial ascii") << LinkMedium::Ascii;
 }
 
 void TestSimNetwork::overEveryLink()
 {
-    QFETCH(Protocol, protocol);
+    QFETCH(LinkMedium, protocol);
     TestEnvironment env;
     SimConfig config;
     config.link.protocol = protocol;
@@ -284,7 +284,7 @@ void TestSimNetwork::startFailures()
     TestEnvironment env;
     QString why;
     SimConfig serial;
-    serial.link.protocol = Protocol::Rtu;
+    serial.link.protocol = LinkMedium::Rtu;
     serial.link.device = env.path(QStringLiteral("no-such-device"));
     serial.drives = {drive(1)};
     SimulatedNetwork network;

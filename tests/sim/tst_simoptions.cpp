@@ -26,7 +26,7 @@ void TestSimOptions::defaultsServeOneDrive()
     SimConfig config;
     QString message;
     QCOMPARE(parseSimArguments({}, config, message), ParseResult::Run);
-    QCOMPARE(config.link.protocol, Protocol::Tcp);
+    QCOMPARE(config.link.protocol, LinkMedium::Tcp);
     QCOMPARE(config.link.host, QStringLiteral("127.0.0.1"));
     QCOMPARE(config.link.port, quint16(5020));
     QCOMPARE(config.drives.size(), 1);
@@ -45,17 +45,17 @@ void TestSimOptions::media_data()
     QTest::addColumn<QString>("where");
     QTest::addColumn<QString>("line");
 
-    QTest::newRow("tcp") << QStringList{"--tcp", "0.0.0.0:1502"} << int(Protocol::Tcp) << "0.0.0.0:1502"
+    QTest::newRow("tcp") << QStringList{"--tcp", "0.0.0.0:1502"} << int(LinkMedium::Tcp) << "0.0.0.0:1502"
                          << "";
-    QTest::newRow("rtu over tcp") << QStringList{"--rtu-tcp", "127.0.0.1:0"} << int(Protocol::RtuOverTcp)
+    QTest::newRow("rtu over tcp") << QStringList{"--rtu-tcp", "127.0.0.1:0"} << int(LinkMedium::RtuOverTcp)
                                   << "127.0.0.1:0"
                                   << "";
-    QTest::newRow("serial rtu") << QStringList{"--serial", "/dev/ttyUSB0"} << int(Protocol::Rtu) << "/dev/ttyUSB0"
+    QTest::newRow("serial rtu") << QStringList{"--serial", "/dev/ttyUSB0"} << int(LinkMedium::Rtu) << "/dev/ttyUSB0"
                                 << "9600 8N1";
     QTest::newRow("serial ascii 7E2") << QStringList{"--serial",    "/tmp/pty", "--protocol",  "ascii",
                                                      "--baud",      "19200",    "--parity",    "even",
                                                      "--stop-bits", "2",        "--data-bits", "7"}
-                                      << int(Protocol::Ascii) << "/tmp/pty"
+                                      << int(LinkMedium::Ascii) << "/tmp/pty"
                                       << "19200 7E2";
 }
 
@@ -160,7 +160,7 @@ void TestSimOptions::help()
 void TestSimOptions::demoIsLoopbackTcpOnAFreePort()
 {
     const SimConfig demo = demoConfig();
-    QCOMPARE(demo.link.protocol, Protocol::Tcp);
+    QCOMPARE(demo.link.protocol, LinkMedium::Tcp);
     QVERIFY(!demo.link.isSerial());
     QVERIFY(demo.link.device.isEmpty());
     QCOMPARE(demo.link.host, QStringLiteral("127.0.0.1"));

@@ -212,7 +212,7 @@ QWidget *UpdateAvailableDialog::buildTextPage(Page which)
                                   QStringLiteral("go"), QString());
     auto *cancel = MakeDialogButton(page, license ? "LicenseCancel" : "WhatsNewCancel", QStringLiteral("&Cancel"),
                                     QString(), QString());
-    connect(next, &QPushButton::clicked, this, [this] { answer(1); });
+    connect(next, &QPushButton::clicked, this, [this] { answer(PageAnswer::Next); });
     connect(cancel, &QPushButton::clicked, this, &UpdateAvailableDialog::reject);
     if (license) {
         m_license = view;
@@ -241,7 +241,7 @@ QWidget *UpdateAvailableDialog::buildFilesPage()
     v->addWidget(m_files, 1);
     m_filesNext = MakeDialogButton(page, "FilesNext", QStringLiteral("&Next"), QStringLiteral("go"), QString());
     auto *cancel = MakeDialogButton(page, "FilesCancel", QStringLiteral("&Cancel"), QString(), QString());
-    connect(m_filesNext, &QPushButton::clicked, this, [this] { answer(1); });
+    connect(m_filesNext, &QPushButton::clicked, this, [this] { answer(PageAnswer::Next); });
     connect(cancel, &QPushButton::clicked, this, &UpdateAvailableDialog::reject);
     buttonRow(v, {m_filesNext, cancel});
     return page;
@@ -287,7 +287,7 @@ QWidget *UpdateAvailableDialog::buildRestartPage()
     auto *restart = MakeDialogButton(page, "RestartNow", QStringLiteral("&Restart Now"), QStringLiteral("update"),
                                      QStringLiteral("Install the verified files and restart"));
     auto *cancel = MakeDialogButton(page, "RestartCancel", QStringLiteral("&Cancel"), QString(), QString());
-    connect(restart, &QPushButton::clicked, this, [this] { answer(1); });
+    connect(restart, &QPushButton::clicked, this, [this] { answer(PageAnswer::Next); });
     connect(cancel, &QPushButton::clicked, this, &UpdateAvailableDialog::reject);
     buttonRow(v, {restart, cancel});
     return page;
@@ -462,12 +462,12 @@ void UpdateAvailableDialog::CheckNowClick()
         showPage(AvailablePage);
 }
 
-int UpdateAvailableDialog::waitForAnswer(int page)
+UpdateAvailableDialog::PageAnswer UpdateAvailableDialog::waitForAnswer(int page)
 {
     showPage(page);
-    StepAnswer = 0;
+    StepAnswer = PageAnswer::Waiting;
     if (!isVisible())
-        return 2;
+        return PageAnswer::Cancel;
     QEventLoop loop;
     m_wait = &loop;
     loop.exec();
@@ -475,7 +475,7 @@ int UpdateAvailableDialog::waitForAnswer(int page)
     return StepAnswer;
 }
 
-void UpdateAvailableDialog::answer(int value)
+void UpdateAvailableDialog::answer(PageAnswer value)
 {
     StepAnswer = value;
     if (m_wait)
@@ -499,7 +499,7 @@ void UpdateAvailableDialog::UpdateNowClick()
         if (m_check.CheckingOnly)
             return UpdateAnswer::Next;
         m_whatsNew->setPlainText(text);
-        if (waitForAnswer(WhatsNewPage) == 1)
+        if (waitForAnswer(WhatsNewPage) == PageAnswer::Next)
             return UpdateAnswer::Next;
         closeWindow();
         return UpdateAnswer::Cancel;
@@ -510,7 +510,7 @@ void UpdateAvailableDialog::UpdateNowClick()
         m_accept->setChecked(false);
         m_licenseNext->setEnabled(false);
         m_license->setPlainText(text);
-        if (waitForAnswer(LicensePage) == 1)
+        if (waitForAnswer(LicensePage) == PageAnswer::Next)
             return UpdateAnswer::Next;
         closeWindow();
         return UpdateAnswer::Cancel;
@@ -523,18 +523,18 @@ void UpdateAvailableDialog::UpdateNowClick()
             item->setCheckState(Qt::Checked);
         }
         updateFileCount();
-        int reply = 1;
+        PageAnswer reply = PageAnswer::Next;
         if (!m_check.CheckingOnly)
             reply = waitForAnswer(FilesPage);
         chosen->clear();
-        if (reply == 1)
+        if (reply == PageAnswer::Next)
             for (int i = 0; i < m_files->count(); ++i)
                 if (m_files->item(i)->checkState() == Qt::Checked)
                     chosen->append(i);
         m_progress->setRange(0, 100);
         m_progress->setValue(0);
         m_activeFile->clear();
-        if (reply != 1) {
+        if (reply != PageAnswer::Next) {
             // Nothing left to download: the window has nothing more to show.
             closeWindow();
             return UpdateAnswer::Cancel;
@@ -552,7 +552,7 @@ void UpdateAvailableDialog::UpdateNowClick()
         m_progress->setValue(int(qMin<qint64>(position, INT_MAX)));
     };
     events.restartPermission = [this] {
-        if (waitForAnswer(RestartPage) == 1)
+        if (waitForAnswer(RestartPage) == PageAnswer::Next)
             return true;
         closeWindow();
         return false;
@@ -604,7 +604,7 @@ void UpdateAvailableDialog::AbortUpdateClick()
 void UpdateAvailableDialog::closeWindow()
 {
     if (m_wait) {
-        StepAnswer = 2;
+        StepAnswer = PageAnswer::Cancel;
         m_wait->quit();
     }
     if (isVisible())
@@ -629,7 +629,7 @@ void UpdateAvailableDialog::closeEvent(QCloseEvent *event)
     if (m_running)
         m_check.Stop();
     if (m_wait) {
-        StepAnswer = 2;
+        StepAnswer = PageAnswer::Cancel;
         m_wait->quit();
     }
     m_closing = true;

@@ -34,6 +34,9 @@ public:
         RestartPage,
         ProxyPage,
     };
+    // What the user did on a page that waits: nothing yet, Next, or Cancel
+    // (a Cancel button, Esc, the title bar or the window closing).
+    enum class PageAnswer { Waiting, Next, Cancel };
 
     explicit UpdateAvailableDialog(UpdateCheck &check, QWidget *parent = nullptr);
     ~UpdateAvailableDialog() override;
@@ -51,7 +54,7 @@ public:
     UpdateCheck &check() { return m_check; }
 
     int ProxyReturnPage = 0;
-    int StepAnswer = 0; // 0 waiting, 1 Next, 2 Cancel
+    PageAnswer StepAnswer = PageAnswer::Waiting;
 
 public Q_SLOTS:
     void CloseButtonClick(); // "&Close" of the first-start page
@@ -82,8 +85,8 @@ private:
     void showPage(int page);
     void setNotificationBoxes(bool on);
     void loadProxyControls();
-    int waitForAnswer(int page);
-    void answer(int value);
+    PageAnswer waitForAnswer(int page);
+    void answer(PageAnswer value);
     void closeWindow();
     void updateFileCount();
 

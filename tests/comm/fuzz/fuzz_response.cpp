@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size)
     if (size < 5)
         return 0;
     ResponseExpectation e;
-    e.medium = quint8(input[0] % 6); // 5 is no medium at all
+    e.medium = LinkMedium(input[0] % 6); // 5 is no medium at all
     e.address = input[1];
     e.function = input[2];
     e.crcHighByteFirst = input[3] & 0x80;
@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size)
         std::memcpy(response, input + 5, n);
 
     QByteArray data;
-    const int code = CheckResponse(e, response, qsizetype(n), data);
-    if (code < 0 || code > ModbusError::Last)
+    const int code = int(CheckResponse(e, response, qsizetype(n), data));
+    if (code < 0 || code > int(kLastModbusError))
         std::abort();
     if (code == 0 && data.size() != e.expectedDataLength)
         std::abort();
