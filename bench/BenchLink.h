@@ -48,7 +48,7 @@ inline bool startBenchLink(sim::SimulatedNetwork &network)
 template<typename Registers>
 double masterRate(const Registers &registers, double seconds)
 {
-    ModbusMaster &master = kelModbus();
+    ModbusMaster &master = modbusMaster();
     qint64 reads = 0;
     QElapsedTimer clock;
     clock.start();

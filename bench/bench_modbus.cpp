@@ -33,7 +33,7 @@ bool runMaster(quint16 port, double seconds, Result &r)
     s.TransmitDelay = 0;
     s.ResponseTimeout = 1000;
     s.Options = ModbusOption::IgnoreSilently;
-    if (!kelModbus().Open(s))
+    if (!modbusMaster().Open(s))
         return false;
     quint16 value = 0;
     QElapsedTimer clock;
@@ -41,13 +41,13 @@ bool runMaster(quint16 port, double seconds, Result &r)
     const qint64 budget = qint64(seconds * 1e9);
     while (clock.nsecsElapsed() < budget) {
         for (int i = 0; i < 100; ++i) {
-            if (!kelModbus().ReadHoldingRegister(1, quint16(r.reads % 1000), nullptr, value))
+            if (!modbusMaster().ReadHoldingRegister(1, quint16(r.reads % 1000), nullptr, value))
                 return false;
             ++r.reads;
         }
     }
     r.ns = clock.nsecsElapsed();
-    kelModbus().Close();
+    modbusMaster().Close();
     return true;
 }
 

@@ -69,7 +69,7 @@ int main(int argc, char **argv)
         clock.start();
         quint16 value = 0;
         for (quint16 reg : registers)
-            if (!kelModbus().ReadHoldingRegister(1, reg, nullptr, value)) {
+            if (!modbusMaster().ReadHoldingRegister(1, reg, nullptr, value)) {
                 std::fprintf(stderr, "bare read failed\n");
                 return 2;
             }

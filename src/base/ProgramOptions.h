@@ -7,36 +7,37 @@
 
 enum class OptionPage { SoftwareNetwork, ProgramStartup, ParameterEdit, KeypadOperator };
 
-// The program options by their number; L25 is the opposite of L24.
+// The program options by their number, with the key each is stored under;
+// L25 is the opposite of L24.
 enum class Option : int {
-    L1 = 1,
-    L2,
-    L3,
-    L4,
-    L5,
-    L6,
-    L7,
-    L8,
-    L9,
-    L10,
-    L11,
-    L12,
-    L13,
-    L14,
-    L15,
-    L16,
-    L17,
-    L18,
-    L19,
-    L20,
-    L21,
-    L22,
-    L23,
-    L24,
-    L25,
-    L26,
-    L27,
-    L28,
+    StandardSoftware = 1,              // L1
+    ConfirmDriveParameterChange,       // L2
+    ScanDriveTypeOnConnect,            // L3
+    WelcomeAtStartup,                  // L4
+    StartupQuestions,                  // L5
+    VisualSetupAtStartup,              // L6
+    OverviewAfterRead,                 // L7
+    ProjectInfoAfterLoad,              // L8
+    TransparentSoftware,               // L9
+    ListMenu,                          // L10
+    EventLogShown,                     // L11
+    ScanInformation,                   // L12
+    OverviewAfterLoad,                 // L13
+    SerialHeartbeat,                   // L14
+    AdvancedParameters,                // L15
+    ConfirmRun,                        // L16
+    ConfirmStop,                       // L17
+    ConfirmReset,                      // L18
+    ConfirmReference,                  // L19
+    ConfirmProgramParameterChange,     // L20
+    ConfirmKeypadCloseInSerialControl, // L21
+    IgnoreParameterErrors,             // L22
+    ConfirmDirection,                  // L23
+    Motor50Hz,                         // L24
+    Motor60Hz,                         // L25
+    OfferBackupAfterConnect,           // L26
+    CheckLimitsOnRead,                 // L27
+    KeypadWarning,                     // L28
 };
 
 struct OptionDefinition

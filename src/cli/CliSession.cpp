@@ -38,7 +38,7 @@ void RequestCliStop()
     networkState().ScanCancel = true;
     // Ends the wait of the request on the line now, not after its time-out
     // and every retry.
-    kelModbus().AbortRequested = true;
+    modbusMaster().AbortRequested = true;
 }
 
 CliProgressView::CliProgressView(QTextStream &err, bool enabled) : m_err(err), m_enabled(enabled)
@@ -269,8 +269,8 @@ int CliSession::goOnline()
     const ModbusMasterSettings settings = linkSettings();
     if (!GoOnline(settings)) {
         message(QStringLiteral("qzctl: cannot open the link: ") + linkDescription(settings));
-        if (!kelModbus().OpenError.isEmpty())
-            message(QString(kelModbus().OpenError).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+        if (!modbusMaster().OpenError.isEmpty())
+            message(QString(modbusMaster().OpenError).replace(QLatin1Char('\r'), QLatin1Char('\n')));
         return CliExit::Communication;
     }
     return CliExit::Success;

@@ -20,7 +20,7 @@ DriveAccessViews &driveAccessViews()
 
 void InstallDriveErrorHandler()
 {
-    kelModbus().OnError = DriveErrorHandler;
+    modbusMaster().OnError = DriveErrorHandler;
 }
 
 QString DriveErrorText(ModbusError code, const QString &masterText)
@@ -79,7 +79,7 @@ ModbusAnswer DriveErrorHandler(ModbusError code, const QString &masterText, bool
 namespace {
 ModbusMaster &master()
 {
-    ModbusMaster &m = kelModbus();
+    ModbusMaster &m = modbusMaster();
     if (!m.OnError)
         m.OnError = DriveErrorHandler;
     return m;
@@ -303,7 +303,7 @@ void ReadDriveIdentity(int &firmwareNumber, int &modelCode)
     modelCode = model;
     if (views.recognitionModel)
         views.recognitionModel(ModelName(model));
-    if (option(Option::L12) && views.showRecognition)
+    if (option(Option::ScanInformation /* L12 */) && views.showRecognition)
         views.showRecognition();
 }
 

@@ -486,7 +486,7 @@ bool ModbusMaster::WriteSingleRegister(quint8 address, quint16 reg, ModbusReques
     return m_data.size() == 4 && std::memcmp(m_data.constData(), request, 4) == 0;
 }
 
-ModbusMaster &kelModbus()
+ModbusMaster &modbusMaster()
 {
     auto &slot = masterSlot();
     if (!slot) {

@@ -155,6 +155,6 @@ private:
 };
 
 // The program-wide master.
-ModbusMaster &kelModbus();
+ModbusMaster &modbusMaster();
 // Closes it and starts afresh (tests).
 void resetModbusMaster();

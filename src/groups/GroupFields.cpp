@@ -37,7 +37,7 @@ QString CodePrefix(const ParameterRecord &r)
 
 bool EditAllowed(const ParameterRecord &r)
 {
-    return r.accessLevel < 1 || option(Option::L15);
+    return r.accessLevel < 1 || option(Option::AdvancedParameters /* L15 */);
 }
 
 ParameterRecord &BoundRecord(int tag, const QString &unboundText)

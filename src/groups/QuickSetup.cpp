@@ -137,7 +137,8 @@ bool RunQuickSetupTransfer(QuickSetupTransfer kind, const QuickSetupTransferHook
                                  ? QStringLiteral("Settings will be transfered to program memory and saved to disk!, "
                                                   "Continue?")
                                  : QStringLiteral("Settings will now be transfered to program memory!, Continue?");
-    if (option(Option::L20) && prompter().ask(PromptKind::Warning, question, Yes | Cancel) != Yes)
+    if (option(Option::ConfirmProgramParameterChange /* L20 */)
+        && prompter().ask(PromptKind::Warning, question, Yes | Cancel) != Yes)
         return false;
     if (h.storeWizard)
         h.storeWizard();

@@ -437,7 +437,7 @@ bool KeypadController::Update_status()
         return false;
     // Another window's request is under way (this tick came from its wait):
     // talking now would only be refused, and would look like a lost link.
-    if (kelModbus().InTransaction())
+    if (modbusMaster().InTransaction())
         return false;
     m_state.updating = true;
     const int address = appState().NodeAddress;
@@ -810,7 +810,7 @@ void KeypadController::runStopKey()
         return;
     }
     if (s.running) {
-        if (!confirmed(Option::L17, kKeypadConfirmStop))
+        if (!confirmed(Option::ConfirmStop /* L17 */, kKeypadConfirmStop))
             return;
         KeypadQueueEvent press;
         press.kind = KeypadQueueEvent::Kind::Press;
@@ -825,7 +825,7 @@ void KeypadController::runStopKey()
             showMessage(QString::fromLatin1(kStopPendingText));
         }
     } else {
-        if (!confirmed(Option::L16, kKeypadConfirmRun))
+        if (!confirmed(Option::ConfirmRun /* L16 */, kKeypadConfirmRun))
             return;
         pend(KeypadCommand::Run);
     }
@@ -851,7 +851,7 @@ void KeypadController::resetKey()
         inform(kKeypadTurnOnForReset);
         return;
     }
-    if (confirmed(Option::L18, kKeypadConfirmReset))
+    if (confirmed(Option::ConfirmReset /* L18 */, kKeypadConfirmReset))
         pend(KeypadCommand::Reset);
 }
 
@@ -875,7 +875,7 @@ void KeypadController::directionKey()
         inform(kKeypadTurnOnForDirection);
         return;
     }
-    if (!confirmed(Option::L23, kKeypadConfirmDirection))
+    if (!confirmed(Option::ConfirmDirection /* L23 */, kKeypadConfirmDirection))
         return;
     if (pend(KeypadCommand::Direction))
         m_pendingReverse = !s.reverse;
@@ -938,7 +938,7 @@ void KeypadController::requestReference(double value, bool moveKnob)
         showDriveReference();
         return;
     }
-    if (!confirmed(Option::L19, kKeypadConfirmReference) || !pend(KeypadCommand::Reference)) {
+    if (!confirmed(Option::ConfirmReference /* L19 */, kKeypadConfirmReference) || !pend(KeypadCommand::Reference)) {
         showDriveReference();
         return;
     }
@@ -982,7 +982,9 @@ bool KeypadController::closeQuery(bool byPoller)
     // A motor under serial control is never left without the question,
     // whatever the option says.
     const bool ask =
-        online && ((option(Option::L21) && (s.commSequence || s.commReference)) || (s.commSequence && s.running));
+        online
+        && ((option(Option::ConfirmKeypadCloseInSerialControl /* L21 */) && (s.commSequence || s.commReference))
+            || (s.commSequence && s.running));
     if (ask) {
         switch (prompter().ask(PromptKind::Confirmation, KeypadLocalQuestion(), PromptButtons(Yes) | No | Abort)) {
         case Yes: {

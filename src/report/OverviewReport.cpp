@@ -41,7 +41,7 @@ bool OverviewShown(const ParameterRecord &record)
         return false;
     if (flashIndex < 0 || flashIndex >= int(record.flashSet.size()) || !record.flashSet.test(std::size_t(flashIndex)))
         return false;
-    return record.accessLevel == 0 || option(Option::L15);
+    return record.accessLevel == 0 || option(Option::AdvancedParameters /* L15 */);
 }
 
 QString FirmwareText(int flashNumber)

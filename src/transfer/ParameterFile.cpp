@@ -258,8 +258,8 @@ bool WriteParameterFile(const QString &fileName)
         return false;
     }
     const AppState &st = appState();
-    w.fileInfo(option(Option::L15) ? QStringLiteral("MODE       : Advanced Parameter Set")
-                                   : QStringLiteral("MODE       : Basic Parameter Set"));
+    w.fileInfo(option(Option::AdvancedParameters /* L15 */) ? QStringLiteral("MODE       : Advanced Parameter Set")
+                                                            : QStringLiteral("MODE       : Basic Parameter Set"));
     w.section(QString::fromLatin1(Section::DriveType));
     w.line(ModelCode(st.DriveTypeCode));
     w.emptyLine();

@@ -155,7 +155,7 @@ void logStopped(const QString &what, int done)
 
 bool confirmDriveChange(const QString &question)
 {
-    if (!option(Option::L2))
+    if (!option(Option::ConfirmDriveParameterChange /* L2 */))
         return true;
     return prompter().ask(PromptKind::Warning, question, Yes | Cancel) == Yes;
 }
@@ -169,7 +169,7 @@ bool IsTransferable(int row)
     const int flashIndex = appState().FlashIndex;
     if (flashIndex < 0 || flashIndex >= int(r->flashSet.size()) || !r->flashSet.test(std::size_t(flashIndex)))
         return false;
-    return r->accessLevel == 0 || option(Option::L15);
+    return r->accessLevel == 0 || option(Option::AdvancedParameters /* L15 */);
 }
 
 QString DriveAddressDetail()
@@ -208,7 +208,7 @@ void StoreReceivedValue(int row, quint16 word, int controlMode)
         }
         const bool isSigned = r->minimum < 0;
         const long value = (word >= 32768 && isSigned) ? long(word) - 65536 : long(word);
-        if (option(Option::L27)) {
+        if (option(Option::CheckLimitsOnRead /* L27 */)) {
             if (value < LowestRegisterNumber(*r) || value > HighestRegisterNumber(*r)) {
                 r->driveValue = r->values[slot];
                 beep();
@@ -530,7 +530,7 @@ bool CheckDriveBeforeTransmit(bool compareControlMode)
     if (!scandriveprocedure(ScanMode::Command))
         return false;
 
-    if (!option(Option::L1) && st.DriveFirmwareRead != int(st.FlashNumber)) {
+    if (!option(Option::StandardSoftware /* L1 */) && st.DriveFirmwareRead != int(st.FlashNumber)) {
         const int read = st.DriveFirmwareRead;
         if (read < 0 || read > 20 || int(st.FlashNumber) >= read) {
             warn(QString::fromLatin1(kFirmwareMismatchWarning));

@@ -103,10 +103,10 @@ struct ShownForm
         for (QTimer *t : form.findChildren<QTimer *>())
             if (t->objectName() != QStringLiteral("LinkStateWatch"))
                 t->stop();
-        setOption(Option::L3, false);
-        setOption(Option::L7, false);
-        setOption(Option::L12, false);
-        setOption(Option::L26, false);
+        setOption(Option::ScanDriveTypeOnConnect /* L3 */, false);
+        setOption(Option::OverviewAfterRead /* L7 */, false);
+        setOption(Option::ScanInformation /* L12 */, false);
+        setOption(Option::OfferBackupAfterConnect /* L26 */, false);
         form.activateWindow();
         ready = ready && QTest::qWaitForWindowActive(&form);
     }
@@ -603,7 +603,7 @@ private Q_SLOTS:
         storeSimulator(sim, network, 3);
         ShownForm shown;
         QVERIFY(shown.ready);
-        setOption(Option::L12, true); // the recognition box is shown
+        setOption(Option::ScanInformation /* L12 */, true); // the recognition box is shown
         QCOMPARE(appState().DriveTypeCode, 0);
         ScriptedPrompter prompts;
         if (network)
@@ -663,7 +663,7 @@ private Q_SLOTS:
         QVERIFY(onlineOnNodeTwo(shown, prompts));
         VERIFY_PROMPTS_DONE(prompts);
         QCOMPARE(appState().DriveTypeCode, secondModel);
-        setOption(Option::L3, autoScan);
+        setOption(Option::ScanDriveTypeOnConnect /* L3 */, autoScan);
 
         QString station;
         whenModal(&form, QStringLiteral("SerialSetup"), [&station](QWidget *w) {

@@ -121,7 +121,7 @@ private Q_SLOTS:
         w.show();
         QList<int> checked;
         for (const OptionDefinition &d : optionTable())
-            if (d.number != Option::L24 && w.box(d.number)->isChecked())
+            if (d.number != Option::Motor50Hz /* L24 */ && w.box(d.number)->isChecked())
                 checked << int(d.number);
         QCOMPARE(checked, QList<int>({1, 4, 7, 8, 12, 13, 14, 21, 26, 28}));
         QVERIFY(child<QRadioButton>(&w, "L25")->isChecked());
@@ -130,8 +130,8 @@ private Q_SLOTS:
         // Opening the window stores the application's L1.
         QCOMPARE(stored(QStringLiteral("L1")), QStringLiteral("1"));
         QCOMPARE(stored(QStringLiteral("L9")), QStringLiteral("absent"));
-        QVERIFY(w.box(Option::L9)->isHidden()); // never visible
-        QVERIFY(w.box(Option::L9)->isEnabled());
+        QVERIFY(w.box(Option::TransparentSoftware /* L9 */)->isHidden()); // never visible
+        QVERIFY(w.box(Option::TransparentSoftware /* L9 */)->isEnabled());
     }
 
     void acceptStoresEverythingAndClampsNodes_data()
@@ -163,8 +163,8 @@ private Q_SLOTS:
         nodes->selectAll();
         QTest::keyClick(nodes, Qt::Key_Delete);
         QTest::keyClicks(nodes, typed);
-        w.box(Option::L27)->setChecked(true);
-        w.box(Option::L4)->setChecked(false);
+        w.box(Option::CheckLimitsOnRead /* L27 */)->setChecked(true);
+        w.box(Option::WelcomeAtStartup /* L4 */)->setChecked(false);
         child<QRadioButton>(&w, "L24")->setChecked(true);
         ScriptedPrompter prompts;
         child<QPushButton>(&w, "SpeedButton1")->click();
@@ -175,7 +175,7 @@ private Q_SLOTS:
         QCOMPARE(stored(QStringLiteral("L24")), QStringLiteral("1"));
         QCOMPARE(stored(QStringLiteral("L25")), QStringLiteral("absent"));
         QVERIFY(appState().DefaultClass50Hz);
-        QVERIFY(option(Option::L27));
+        QVERIFY(option(Option::CheckLimitsOnRead /* L27 */));
         for (int n : {2, 3, 5, 6, 10, 11, 15, 16, 17, 18, 19, 20, 22, 23})
             QCOMPARE(stored(optionKey(Option(n))), QStringLiteral("0"));
     }
@@ -211,7 +211,7 @@ private Q_SLOTS:
         bool ran = false;
         w.driveSelection = [&] { ran = true; };
         w.show();
-        w.box(Option::L1)->click();
+        w.box(Option::StandardSoftware /* L1 */)->click();
         ScriptedPrompter prompts;
         prompts.expect(
             QStringLiteral("Standard software setup has been changed, to activate this function select drive "
@@ -233,7 +233,7 @@ private Q_SLOTS:
         w.show();
         child<QPushButton>(&w, "SpeedButton2")->click();
         QCOMPARE(stored(QStringLiteral("L1")), QStringLiteral("1"));
-        QVERIFY(w.box(Option::L1)->isChecked());
+        QVERIFY(w.box(Option::StandardSoftware /* L1 */)->isChecked());
     }
 
     void pageButtonsWrapAround()
@@ -262,14 +262,14 @@ private Q_SLOTS:
         TestEnvironment env(TestEnvironment::BuiltTables);
         ProgramSetupWindow w;
         w.show();
-        QVERIFY(w.box(Option::L4)->isChecked());
+        QVERIFY(w.box(Option::WelcomeAtStartup /* L4 */)->isChecked());
         ScriptedPrompter prompts;
         prompts.expect(QStringLiteral("Uncheck the welcome screen option for the startup questions to work!"), Ok,
                        PromptKind::Information);
-        w.box(Option::L5)->click();
+        w.box(Option::StartupQuestions /* L5 */)->click();
         VERIFY_PROMPTS_DONE(prompts);
-        QVERIFY(w.box(Option::L4)->isChecked());
-        QVERIFY(w.box(Option::L5)->isChecked());
+        QVERIFY(w.box(Option::WelcomeAtStartup /* L4 */)->isChecked());
+        QVERIFY(w.box(Option::StartupQuestions /* L5 */)->isChecked());
     }
 
     void welcomeChoiceStoresShowBox()
@@ -322,7 +322,7 @@ private Q_SLOTS:
         QFETCH(QString, storedL28);
         TestEnvironment env(TestEnvironment::BuiltTables);
         LoadProgramOptions();
-        QVERIFY(option(Option::L28));
+        QVERIFY(option(Option::KeypadWarning /* L28 */));
         KeypadWarningWindow w;
         w.show();
         QVERIFY(!w.hideBox()->isChecked());
@@ -331,10 +331,10 @@ private Q_SLOTS:
             child<QPushButton>(&w, "CloseB")->click();
         else
             w.reject();
-        QVERIFY(!option(Option::L28));
+        QVERIFY(!option(Option::KeypadWarning /* L28 */));
         QCOMPARE(stored(QStringLiteral("L28")), storedL28);
         LoadProgramOptions(); // what the next start sees
-        QCOMPARE(option(Option::L28), byButton ? false : true);
+        QCOMPARE(option(Option::KeypadWarning /* L28 */), byButton ? false : true);
     }
 
     void recognitionWindow()
@@ -349,7 +349,7 @@ private Q_SLOTS:
         w.hideBox()->setChecked(true);
         child<QPushButton>(&w, "CloseB")->click();
         QCOMPARE(stored(QStringLiteral("L12")), QStringLiteral("0"));
-        QVERIFY(!option(Option::L12));
+        QVERIFY(!option(Option::ScanInformation /* L12 */));
         // The box keeps its state for the next showing.
         w.show();
         QVERIFY(w.hideBox()->isChecked());

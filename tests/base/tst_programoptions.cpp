@@ -23,7 +23,7 @@ private Q_SLOTS:
                 on << int(d.number);
         QCOMPARE(on, QList<int>({4, 7, 8, 9, 12, 13, 14, 21, 26, 28}));
         QCOMPARE(programOptions().ScanNodeCount, 16);
-        QCOMPARE(option(Option::L25), true);
+        QCOMPARE(option(Option::Motor60Hz /* L25 */), true);
     }
 
     void storedValuesWin_data()

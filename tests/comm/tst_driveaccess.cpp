@@ -369,7 +369,7 @@ private Q_SLOTS:
         TestEnvironment env;
         SimLinkFixture sim({SimLinkFixture::drive(2, 9, 23)});
         QVERIFY(sim.goOnline());
-        setOption(Option::L12, l12);
+        setOption(Option::ScanInformation /* L12 */, l12);
         appState().NodeAddress = 2;
         int firmwareShown = -1;
         QString modelShown;

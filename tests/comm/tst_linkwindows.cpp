@@ -186,7 +186,7 @@ private Q_SLOTS:
         child<QPushButton>(&w, "OkBtn")->click();
         VERIFY_PROMPTS_DONE(prompts);
         QCOMPARE(LoadCommSettings().TcpResponseTimeout, 150);
-        QCOMPARE(int(kelModbus().Settings.ResponseTimeout), 1500);
+        QCOMPARE(int(modbusMaster().Settings.ResponseTimeout), 1500);
     }
 
     // The node picked on a scanned network (here: 2) against the station

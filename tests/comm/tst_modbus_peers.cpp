@@ -181,7 +181,7 @@ private:
         }
         if (LinkMedium(medium) == LinkMedium::Ascii)
             ModbusMaster::setTransportFactory(asciiOnPtyTransport);
-        return kelModbus().Open(m_settings);
+        return modbusMaster().Open(m_settings);
     }
 
 private Q_SLOTS:
@@ -226,7 +226,7 @@ private Q_SLOTS:
         if (IsSerialMedium(LinkMedium(medium)) && QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())
             QSKIP("socat is not installed");
         QVERIFY(startPeer());
-        ModbusMaster &m = kelModbus();
+        ModbusMaster &m = modbusMaster();
         QList<int> codes;
         m.OnError = [&codes](ModbusError code, const QString &, bool) {
             codes.append(int(code));
@@ -304,10 +304,10 @@ private Q_SLOTS:
         ModbusMasterSettings s;
         s.PortName = a;
         s.Medium = LinkMedium::Rtu;
-        QVERIFY(kelModbus().Open(s));
+        QVERIFY(modbusMaster().Open(s));
         s.Medium = LinkMedium::Ascii;
-        QVERIFY(!kelModbus().Open(s));
-        QVERIFY(!kelModbus().transport());
+        QVERIFY(!modbusMaster().Open(s));
+        QVERIFY(!modbusMaster().transport());
     }
 
     void tcpConnectRefused()
@@ -318,9 +318,9 @@ private Q_SLOTS:
         s.ConnectTimeout = 2000;
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(!kelModbus().Open(s));
-        QVERIFY(!kelModbus().Connected);
-        QVERIFY(!kelModbus().transport());
+        QVERIFY(!modbusMaster().Open(s));
+        QVERIFY(!modbusMaster().Connected);
+        QVERIFY(!modbusMaster().transport());
         QVERIFY(clock.elapsed() < 2000);
     }
 };

@@ -77,7 +77,7 @@ struct Rig
                 env.scheduleIn(a.delayMs, [target = link, bytes] { target->feed(bytes); });
             }
         };
-        kelModbus().OnError = [this](ModbusError code, const QString &text, bool mayIgnore) {
+        modbusMaster().OnError = [this](ModbusError code, const QString &text, bool mayIgnore) {
             consultations.append({int(code), text, mayIgnore, env.nowMs()});
             return handlerAnswers.isEmpty() ? ModbusAnswer::Abort : handlerAnswers.takeFirst();
         };
@@ -87,7 +87,7 @@ struct Rig
         resetModbusMaster();
         ModbusMaster::setTransportFactory(nullptr);
     }
-    bool open() { return kelModbus().Open(settings); }
+    bool open() { return modbusMaster().Open(settings); }
     void answer(const QByteArray &bytes, qint64 delayMs = 0) { answers.append({bytes, delayMs}); }
     void silence(int times = 1)
     {
@@ -263,7 +263,7 @@ private Q_SLOTS:
         QVERIFY(rig.open());
         rig.answer(kReadOneAnswer);
         quint16 value = 0;
-        QVERIFY(kelModbus().ReadHoldingRegister(1, 0, nullptr, value));
+        QVERIFY(modbusMaster().ReadHoldingRegister(1, 0, nullptr, value));
         QCOMPARE(value, quint16(0x1234));
         QCOMPARE(rig.link->written, QList<QByteArray>{hex("010300000001840a")});
         QVERIFY(rig.consultations.isEmpty());
@@ -292,7 +292,7 @@ private Q_SLOTS:
             body.append(char(i >> 8)).append(char(i & 0xFF));
         rig.answer(withCrc(body));
         QList<quint16> values(count, 0xFFFF);
-        QCOMPARE(kelModbus().ReadHoldingRegisters(1, 100, nullptr, values), sent);
+        QCOMPARE(modbusMaster().ReadHoldingRegisters(1, 100, nullptr, values), sent);
         QCOMPARE(rig.link->written.size(), sent ? 1 : 0);
         QVERIFY(rig.consultations.isEmpty());
         if (sent) {
@@ -311,7 +311,7 @@ private Q_SLOTS:
         // Three data bytes as expected, but the byte count says 4.
         rig.answer(withCrc(hex("0103041234")));
         quint16 value = 77;
-        QVERIFY(!kelModbus().ReadHoldingRegister(1, 0, nullptr, value));
+        QVERIFY(!modbusMaster().ReadHoldingRegister(1, 0, nullptr, value));
         QCOMPARE(value, quint16(0));
     }
 
@@ -336,7 +336,7 @@ private Q_SLOTS:
         rig.answer(good);
         rig.handlerAnswers = {ModbusAnswer::Retry};
         quint16 value = 0;
-        QVERIFY(kelModbus().ReadHoldingRegister(1, 0, nullptr, value));
+        QVERIFY(modbusMaster().ReadHoldingRegister(1, 0, nullptr, value));
         QCOMPARE(value, quint16(0x1234));
         QCOMPARE(rig.consultations.size(), 1);
         QCOMPARE(rig.consultations.first().code, int(ModbusError::WrongLength));
@@ -364,7 +364,7 @@ private Q_SLOTS:
         ModbusRequestOptions options;
         options.Options = ModbusOption::MayIgnore;
         quint16 value = 1;
-        QVERIFY(!kelModbus().ReadHoldingRegister(1, 999, &options, value));
+        QVERIFY(!modbusMaster().ReadHoldingRegister(1, 999, &options, value));
         QCOMPARE(rig.link->written.size(), frames);
         QCOMPARE(rig.consultations.size(), frames);
         QCOMPARE(rig.consultations.first().code, 7);
@@ -385,7 +385,7 @@ private Q_SLOTS:
         rig.answer(kReadOneAnswer);
         rig.handlerAnswers = {ModbusAnswer::Retry};
         quint16 value = 0;
-        const bool ok = kelModbus().ReadHoldingRegister(1, 0, nullptr, value);
+        const bool ok = modbusMaster().ReadHoldingRegister(1, 0, nullptr, value);
         qInstallMessageHandler(previous);
         QVERIFY(ok);
         QCOMPARE(value, quint16(0x1234));
@@ -404,7 +404,7 @@ private Q_SLOTS:
         QVERIFY(rig.open());
         rig.handlerAnswers = {ModbusAnswer::Retry, ModbusAnswer::Abort};
         quint16 value = 5;
-        QVERIFY(!kelModbus().ReadHoldingRegister(1, 0, nullptr, value));
+        QVERIFY(!modbusMaster().ReadHoldingRegister(1, 0, nullptr, value));
         QCOMPARE(value, quint16(0));
         // Five frames, the handler, "retry", five more, the handler again.
         QCOMPARE(rig.link->written.size(), 10);
@@ -440,7 +440,7 @@ private Q_SLOTS:
         ModbusRequestOptions options;
         options.Retries = quint8(requestRetries);
         quint16 value;
-        QVERIFY(!kelModbus().ReadHoldingRegister(1, 0, &options, value));
+        QVERIFY(!modbusMaster().ReadHoldingRegister(1, 0, &options, value));
         QCOMPARE(rig.link->written.size(), frames);
         QCOMPARE(rig.consultations.size(), 1);
     }
@@ -456,7 +456,7 @@ private Q_SLOTS:
         rig.answer(busy);
         rig.answer(kReadOneAnswer);
         quint16 value = 0;
-        QVERIFY(kelModbus().ReadHoldingRegister(1, 0, nullptr, value));
+        QVERIFY(modbusMaster().ReadHoldingRegister(1, 0, nullptr, value));
         QCOMPARE(value, quint16(0x1234));
         QCOMPARE(rig.link->written.size(), 3);
         QVERIFY(rig.consultations.isEmpty());
@@ -481,29 +481,29 @@ private Q_SLOTS:
         if (!inSettings)
             options.Options = ModbusOption::IgnoreSilently;
         quint16 value = 3;
-        QVERIFY(!kelModbus().ReadHoldingRegister(1, 0, &options, value));
+        QVERIFY(!modbusMaster().ReadHoldingRegister(1, 0, &options, value));
         QVERIFY(options.Ignored);
         QVERIFY(rig.consultations.isEmpty());
         QCOMPARE(rig.link->written.size(), 1);
         // And on silence: all attempts, then ignored.
-        QVERIFY(!kelModbus().ReadHoldingRegister(1, 0, &options, value));
+        QVERIFY(!modbusMaster().ReadHoldingRegister(1, 0, &options, value));
         QVERIFY(options.Ignored);
         QCOMPARE(rig.link->written.size(), 3);
         // A later success clears the flag.
         rig.answer(kReadOneAnswer);
-        QVERIFY(kelModbus().ReadHoldingRegister(1, 0, &options, value));
+        QVERIFY(modbusMaster().ReadHoldingRegister(1, 0, &options, value));
         QVERIFY(!options.Ignored);
     }
 
     void noHandlerAborts()
     {
         Rig rig;
-        kelModbus().OnError = nullptr;
+        modbusMaster().OnError = nullptr;
         QVERIFY(rig.open());
         rig.answer(hex("018302c0f1"));
         ModbusRequestOptions options;
         quint16 value;
-        QVERIFY(!kelModbus().ReadHoldingRegister(1, 0, &options, value));
+        QVERIFY(!modbusMaster().ReadHoldingRegister(1, 0, &options, value));
         QVERIFY(!options.Ignored);
         QCOMPARE(rig.link->written.size(), 1);
     }
@@ -530,7 +530,7 @@ private Q_SLOTS:
         ModbusRequestOptions options;
         options.FunctionCode = quint8(override);
         quint16 value = 0;
-        QVERIFY(kelModbus().ReadHoldingRegister(1, 0, &options, value));
+        QVERIFY(modbusMaster().ReadHoldingRegister(1, 0, &options, value));
         QCOMPARE(value, quint16(0x1234));
         QCOMPARE(int(quint8(rig.link->written.first().at(1))), sent);
     }
@@ -545,14 +545,14 @@ private Q_SLOTS:
         ModbusRequestOptions options;
         options.AbortFlag = &abort;
         quint16 value = 9;
-        QVERIFY(!kelModbus().ReadHoldingRegister(1, 0, &options, value));
+        QVERIFY(!modbusMaster().ReadHoldingRegister(1, 0, &options, value));
         QCOMPARE(value, quint16(0));
         QVERIFY(rig.link->written.isEmpty());
         QVERIFY(rig.consultations.isEmpty());
         QCOMPARE(rig.env.nowMs(), qint64(20));
         // The primitive itself reports success with no data.
         QByteArray data("x");
-        QCOMPARE(int(kelModbus().Transact(1, 3, &options, hex("00000001"), 3, data)), 0);
+        QCOMPARE(int(modbusMaster().Transact(1, 3, &options, hex("00000001"), 3, data)), 0);
         QVERIFY(data.isEmpty());
         QVERIFY(rig.link->written.isEmpty());
     }
@@ -577,7 +577,7 @@ private Q_SLOTS:
         ModbusRequestOptions options;
         options.AbortFlag = &abort;
         quint16 value;
-        QVERIFY(!kelModbus().ReadHoldingRegister(1, 0, &options, value));
+        QVERIFY(!modbusMaster().ReadHoldingRegister(1, 0, &options, value));
         QCOMPARE(rig.link->written.size(), frames);
         QVERIFY(rig.consultations.isEmpty());
         QCOMPARE(rig.env.nowMs(), abortAt);
@@ -600,7 +600,7 @@ private Q_SLOTS:
         Rig rig;
         QVERIFY(rig.open());
         rig.answer(answer);
-        QCOMPARE(kelModbus().WriteSingleRegister(1, 1, nullptr, 3), ok);
+        QCOMPARE(modbusMaster().WriteSingleRegister(1, 1, nullptr, 3), ok);
         QCOMPARE(rig.link->written, QList<QByteArray>{hex("010600010003980b")});
         QCOMPARE(rig.consultations.size(), consulted);
         if (consulted)
@@ -631,7 +631,7 @@ private Q_SLOTS:
             }
         };
         quint16 value = 0;
-        QVERIFY(kelModbus().ReadHoldingRegister(1, 0, nullptr, value));
+        QVERIFY(modbusMaster().ReadHoldingRegister(1, 0, nullptr, value));
         QCOMPARE(value, quint16(0x1234));
         QCOMPARE(rig.env.nowMs(), 10 + arrivals.last());
     }
@@ -653,7 +653,7 @@ private Q_SLOTS:
         QVERIFY(rig.open());
         rig.answer(answer, 5);
         QList<quint16> values(10);
-        QVERIFY(!kelModbus().ReadHoldingRegisters(1, 0, nullptr, values));
+        QVERIFY(!modbusMaster().ReadHoldingRegisters(1, 0, nullptr, values));
         QCOMPARE(rig.consultations.size(), 1);
         QCOMPARE(rig.consultations.first().code, 7);
         QCOMPARE(rig.consultations.first().atMs, qint64(15));
@@ -678,7 +678,7 @@ private Q_SLOTS:
         QVERIFY(rig.open());
         rig.answer(answer);
         QByteArray data("x");
-        QCOMPARE(int(kelModbus().Transact(1, 3, nullptr, hex("00000001"), 3, data)), code);
+        QCOMPARE(int(modbusMaster().Transact(1, 3, nullptr, hex("00000001"), 3, data)), code);
         QVERIFY(data.isEmpty());
         QCOMPARE(rig.consultations.size(), 1);
     }
@@ -731,7 +731,7 @@ private Q_SLOTS:
         for (int round = 0; round < 400; ++round) {
             const int expected = rng.bounded(2) ? 4 : 1 + 2 * rng.bounded(1, 126);
             const int code =
-                int(kelModbus().Transact(1, quint8(rng.bounded(1, 128)), nullptr, hex("00000001"), expected, data));
+                int(modbusMaster().Transact(1, quint8(rng.bounded(1, 128)), nullptr, hex("00000001"), expected, data));
             QVERIFY(code >= 0 && code <= int(kLastModbusError));
             QCOMPARE(data.size(), code == 0 ? expected : 0);
         }
@@ -745,7 +745,7 @@ private Q_SLOTS:
         rig.link->feed(hex("0103020001"));
         rig.answer(kReadOneAnswer);
         quint16 value = 0;
-        QVERIFY(kelModbus().ReadHoldingRegister(1, 0, nullptr, value));
+        QVERIFY(modbusMaster().ReadHoldingRegister(1, 0, nullptr, value));
         QCOMPARE(value, quint16(0x1234));
     }
 
@@ -755,11 +755,11 @@ private Q_SLOTS:
         QVERIFY(rig.open());
         rig.answer(":0103021234B4\r\n");
         quint16 value = 0;
-        QVERIFY(kelModbus().ReadHoldingRegister(1, 0, nullptr, value));
+        QVERIFY(modbusMaster().ReadHoldingRegister(1, 0, nullptr, value));
         QCOMPARE(value, quint16(0x1234));
         QCOMPARE(rig.link->written.first(), QByteArray(":010300000001FB\r\n"));
         rig.answer(":0103021234B5\r\n");
-        QVERIFY(!kelModbus().ReadHoldingRegister(1, 0, nullptr, value));
+        QVERIFY(!modbusMaster().ReadHoldingRegister(1, 0, nullptr, value));
         QCOMPARE(rig.consultations.first().code, 1);
     }
 
@@ -770,10 +770,10 @@ private Q_SLOTS:
         QVERIFY(rig.open());
         rig.answer(hex("010302123433b5"));
         quint16 value = 0;
-        QVERIFY(kelModbus().ReadHoldingRegister(1, 0, nullptr, value));
+        QVERIFY(modbusMaster().ReadHoldingRegister(1, 0, nullptr, value));
         QCOMPARE(rig.link->written.first(), hex("0103000000010a84"));
         rig.answer(kReadOneAnswer); // low byte first: refused
-        QVERIFY(!kelModbus().ReadHoldingRegister(1, 0, nullptr, value));
+        QVERIFY(!modbusMaster().ReadHoldingRegister(1, 0, nullptr, value));
         QCOMPARE(rig.consultations.size(), 1);
         QCOMPARE(rig.consultations.first().code, 11);
     }
@@ -797,13 +797,13 @@ private Q_SLOTS:
         rig.settings.Retries = 1;
         QVERIFY(rig.open());
         QByteArray received;
-        kelModbus().OnReceive = [&received](const QByteArray &b) { received = b; };
+        modbusMaster().OnReceive = [&received](const QByteArray &b) { received = b; };
         const bool echoes = LinkMedium(medium) != LinkMedium::RtuOverTcp;
         rig.link->onWrite = [&](const QByteArray &frame) {
             rig.link->feed((echoes ? frame : QByteArray()) + kReadOneAnswer);
         };
         quint16 value = 0;
-        QCOMPARE(kelModbus().ReadHoldingRegister(1, 0, nullptr, value), ok);
+        QCOMPARE(modbusMaster().ReadHoldingRegister(1, 0, nullptr, value), ok);
         if (ok) {
             QCOMPARE(value, quint16(0x1234));
             QCOMPARE(received, kReadOneAnswer);
@@ -818,7 +818,7 @@ private Q_SLOTS:
         QVERIFY(rig.open());
         rig.link->onWrite = [&](const QByteArray &frame) { rig.link->feed(frame); };
         quint16 value;
-        QVERIFY(!kelModbus().ReadHoldingRegister(1, 0, nullptr, value));
+        QVERIFY(!modbusMaster().ReadHoldingRegister(1, 0, nullptr, value));
         QCOMPARE(rig.consultations.first().code, 22);
     }
 
@@ -827,11 +827,11 @@ private Q_SLOTS:
         Rig rig;
         QVERIFY(rig.open());
         QList<QByteArray> sent, received;
-        kelModbus().OnSend = [&sent](const QByteArray &b) { sent.append(b); };
-        kelModbus().OnReceive = [&received](const QByteArray &b) { received.append(b); };
+        modbusMaster().OnSend = [&sent](const QByteArray &b) { sent.append(b); };
+        modbusMaster().OnReceive = [&received](const QByteArray &b) { received.append(b); };
         rig.answer(kReadOneAnswer);
         quint16 value;
-        QVERIFY(kelModbus().ReadHoldingRegister(1, 0, nullptr, value));
+        QVERIFY(modbusMaster().ReadHoldingRegister(1, 0, nullptr, value));
         QCOMPARE(sent, QList<QByteArray>{hex("010300000001840a")});
         QCOMPARE(received, QList<QByteArray>{kReadOneAnswer});
     }
@@ -847,29 +847,29 @@ private Q_SLOTS:
         };
         quint16 value = 0;
         for (int i = 0; i < 3; ++i) {
-            QVERIFY(kelModbus().ReadHoldingRegister(1, 0, nullptr, value));
+            QVERIFY(modbusMaster().ReadHoldingRegister(1, 0, nullptr, value));
             QCOMPARE(value, quint16(0x42));
         }
         QCOMPARE(rig.link->written[0].left(2), hex("0000"));
         QCOMPARE(rig.link->written[2].left(2), hex("0002"));
-        QCOMPARE(kelModbus().TransactionId, quint16(3));
+        QCOMPARE(modbusMaster().TransactionId, quint16(3));
 
         // Attempts of one request keep their id; the request counts once.
         rig.link->onWrite = nullptr;
-        QVERIFY(!kelModbus().ReadHoldingRegister(1, 0, nullptr, value));
+        QVERIFY(!modbusMaster().ReadHoldingRegister(1, 0, nullptr, value));
         QCOMPARE(rig.link->written.size(), 5);
         QCOMPARE(rig.link->written[3].left(2), hex("0003"));
         QCOMPARE(rig.link->written[4].left(2), hex("0003"));
-        QCOMPARE(kelModbus().TransactionId, quint16(4));
+        QCOMPARE(modbusMaster().TransactionId, quint16(4));
 
-        kelModbus().TransactionId = 0xFFFF;
-        QVERIFY(!kelModbus().ReadHoldingRegister(1, 0, nullptr, value));
+        modbusMaster().TransactionId = 0xFFFF;
+        QVERIFY(!modbusMaster().ReadHoldingRegister(1, 0, nullptr, value));
         QCOMPARE(rig.link->written.last().left(2), hex("ffff"));
-        QCOMPARE(kelModbus().TransactionId, quint16(0));
+        QCOMPARE(modbusMaster().TransactionId, quint16(0));
 
-        kelModbus().TransactionId = 9;
+        modbusMaster().TransactionId = 9;
         QVERIFY(rig.open());
-        QCOMPARE(kelModbus().TransactionId, quint16(0));
+        QCOMPARE(modbusMaster().TransactionId, quint16(0));
     }
 
     void tcpOtherMediaKeepId()
@@ -878,8 +878,8 @@ private Q_SLOTS:
         QVERIFY(rig.open());
         rig.answer(kReadOneAnswer);
         quint16 value;
-        QVERIFY(kelModbus().ReadHoldingRegister(1, 0, nullptr, value));
-        QCOMPARE(kelModbus().TransactionId, quint16(0));
+        QVERIFY(modbusMaster().ReadHoldingRegister(1, 0, nullptr, value));
+        QCOMPARE(modbusMaster().TransactionId, quint16(0));
     }
 
     void tcpExceptionLengthThree()
@@ -888,7 +888,7 @@ private Q_SLOTS:
         QVERIFY(rig.open());
         rig.answer(hex("000000000003018302"));
         quint16 value;
-        QVERIFY(!kelModbus().ReadHoldingRegister(1, 0, nullptr, value));
+        QVERIFY(!modbusMaster().ReadHoldingRegister(1, 0, nullptr, value));
         QCOMPARE(rig.consultations.size(), 1);
         QCOMPARE(rig.consultations.first().code, 7);
     }
@@ -900,7 +900,7 @@ private Q_SLOTS:
         // Junk and then the answer in one burst: only the tail counts.
         rig.answer(hex("deadbeef") + hex("0000000000050103021234"));
         quint16 value = 0;
-        QVERIFY(kelModbus().ReadHoldingRegister(1, 0, nullptr, value));
+        QVERIFY(modbusMaster().ReadHoldingRegister(1, 0, nullptr, value));
         QCOMPARE(value, quint16(0x1234));
     }
 
@@ -917,7 +917,7 @@ private Q_SLOTS:
         QVERIFY(rig.open());
         rig.link->failWrites = true;
         quint16 value;
-        QVERIFY(!kelModbus().ReadHoldingRegister(1, 0, nullptr, value));
+        QVERIFY(!modbusMaster().ReadHoldingRegister(1, 0, nullptr, value));
         QCOMPARE(rig.consultations.size(), 1);
         QCOMPARE(rig.consultations.first().code, 13);
         QCOMPARE(rig.link->reconnects, stream ? 1 : 0);
@@ -927,9 +927,9 @@ private Q_SLOTS:
     {
         Rig rig;
         quint16 value;
-        QVERIFY(!kelModbus().Connected);
+        QVERIFY(!modbusMaster().Connected);
         rig.handlerAnswers = {ModbusAnswer::Retry, ModbusAnswer::Abort};
-        QVERIFY(!kelModbus().ReadHoldingRegister(1, 0, nullptr, value));
+        QVERIFY(!modbusMaster().ReadHoldingRegister(1, 0, nullptr, value));
         QCOMPARE(rig.consultations.size(), 2);
         QCOMPARE(rig.consultations.first().code, 13);
         QCOMPARE(rig.consultations.first().text, QStringLiteral("Unable to send request."));
@@ -940,7 +940,7 @@ private Q_SLOTS:
         Rig rig(LinkMedium(7));
         QVERIFY(rig.open());
         quint16 value;
-        QVERIFY(!kelModbus().ReadHoldingRegister(1, 0, nullptr, value));
+        QVERIFY(!modbusMaster().ReadHoldingRegister(1, 0, nullptr, value));
         QVERIFY(rig.link->written.isEmpty());
         QCOMPARE(rig.consultations.first().code, 10);
     }
@@ -949,21 +949,21 @@ private Q_SLOTS:
     {
         Rig rig;
         QVERIFY(rig.open());
-        QVERIFY(kelModbus().Connected);
-        QVERIFY(kelModbus().transport());
+        QVERIFY(modbusMaster().Connected);
+        QVERIFY(modbusMaster().transport());
         // A second open closes the first link.
         rig.settings.Retries = 2;
         QVERIFY(rig.open());
         QCOMPARE(rig.link->closes, 1);
-        QCOMPARE(kelModbus().Settings.Retries, quint8(2));
-        QVERIFY(kelModbus().Close());
-        QVERIFY(!kelModbus().Connected);
-        QVERIFY(!kelModbus().transport());
+        QCOMPARE(modbusMaster().Settings.Retries, quint8(2));
+        QVERIFY(modbusMaster().Close());
+        QVERIFY(!modbusMaster().Connected);
+        QVERIFY(!modbusMaster().transport());
         QCOMPARE(rig.link->closes, 2);
         rig.link->failOpen = true;
         QVERIFY(!rig.open());
-        QVERIFY(!kelModbus().Connected);
-        QVERIFY(!kelModbus().transport());
+        QVERIFY(!modbusMaster().Connected);
+        QVERIFY(!modbusMaster().transport());
     }
 
     void defaultTransports_data()
@@ -983,8 +983,8 @@ private Q_SLOTS:
         ModbusMasterSettings s;
         s.Medium = LinkMedium(medium);
         s.PortName = QStringLiteral("/nonexistent/tty");
-        QCOMPARE(kelModbus().Open(s), opens);
-        QCOMPARE(kelModbus().transport() != nullptr, opens);
+        QCOMPARE(modbusMaster().Open(s), opens);
+        QCOMPARE(modbusMaster().transport() != nullptr, opens);
         resetModbusMaster();
     }
 
@@ -996,9 +996,9 @@ private Q_SLOTS:
         ModbusMasterSettings s;
         s.Medium = LinkMedium::None;
         s.Options = ModbusOption::IgnoreSilently;
-        QVERIFY(kelModbus().Open(s));
+        QVERIFY(modbusMaster().Open(s));
         QByteArray data;
-        QCOMPARE(int(kelModbus().Transact(1, 3, nullptr, hex("00000001"), 3, data)), 13);
+        QCOMPARE(int(modbusMaster().Transact(1, 3, nullptr, hex("00000001"), 3, data)), 13);
         resetModbusMaster();
     }
 
@@ -1033,7 +1033,7 @@ private Q_SLOTS:
         options.Trace = requestTrace;
         const QtMessageHandler previous = qInstallMessageHandler(captureTrace);
         quint16 value;
-        kelModbus().ReadHoldingRegister(1, 0, &options, value);
+        modbusMaster().ReadHoldingRegister(1, 0, &options, value);
         qInstallMessageHandler(previous);
         QCOMPARE(g_traceLines, lines);
         QCOMPARE(options.Ignored, ignore);
@@ -1047,7 +1047,7 @@ private Q_SLOTS:
         QVERIFY(rig.open());
         rig.answer(kReadOneAnswer);
         quint16 value = 0;
-        QVERIFY(kelModbus().ReadHoldingRegister(1, 0, nullptr, value));
+        QVERIFY(modbusMaster().ReadHoldingRegister(1, 0, nullptr, value));
         QVERIFY(!linkHealth().failing(1));
         QCOMPARE(linkHealth().msSinceGoodAnswer(1), qint64(0));
         QCOMPARE(linkHealth().msSinceFailing(1), qint64(-1));
@@ -1059,11 +1059,11 @@ private Q_SLOTS:
         qint64 silentAtPrompt = -1;
         rig.env.schedule(start + 60, [&] { failingBeforeTimeout = linkHealth().failing(1); });
         rig.env.schedule(start + 111, [&] { failingAfterFirstTimeout = linkHealth().failing(1); });
-        kelModbus().OnError = [&](ModbusError, const QString &, bool) {
+        modbusMaster().OnError = [&](ModbusError, const QString &, bool) {
             silentAtPrompt = linkHealth().msSinceFailing(1);
             return ModbusAnswer::Abort;
         };
-        QVERIFY(!kelModbus().ReadHoldingRegister(1, 0, nullptr, value));
+        QVERIFY(!modbusMaster().ReadHoldingRegister(1, 0, nullptr, value));
         QCOMPARE(rig.link->written.size(), 6);
         QVERIFY(!failingBeforeTimeout);
         QVERIFY(failingAfterFirstTimeout);
@@ -1072,7 +1072,7 @@ private Q_SLOTS:
         QCOMPARE(linkHealth().msSinceGoodAnswer(1), rig.env.nowMs() - start);
 
         rig.answer(kReadOneAnswer);
-        QVERIFY(kelModbus().ReadHoldingRegister(1, 0, nullptr, value));
+        QVERIFY(modbusMaster().ReadHoldingRegister(1, 0, nullptr, value));
         QVERIFY(!linkHealth().failing(1));
         QCOMPARE(linkHealth().msSinceFailing(1), qint64(-1));
         QCOMPARE(linkHealth().msSinceGoodAnswer(1), qint64(0));
@@ -1103,7 +1103,7 @@ private Q_SLOTS:
         ModbusRequestOptions options;
         options.Options = ModbusOption::IgnoreSilently;
         quint16 value = 0;
-        kelModbus().ReadHoldingRegister(1, 0, &options, value);
+        modbusMaster().ReadHoldingRegister(1, 0, &options, value);
         QCOMPARE(rig.link->written.size(), 1);
         QCOMPARE(linkHealth().failing(1), failing);
         QCOMPARE(linkHealth().msSinceGoodAnswer(1) >= 0, answered);
@@ -1118,7 +1118,7 @@ private Q_SLOTS:
         ModbusRequestOptions options;
         options.AbortFlag = &abort;
         quint16 value = 0;
-        QVERIFY(!kelModbus().ReadHoldingRegister(1, 0, &options, value));
+        QVERIFY(!modbusMaster().ReadHoldingRegister(1, 0, &options, value));
         QCOMPARE(rig.link->written.size(), 1);
         QVERIFY(!linkHealth().failing(1));
         QCOMPARE(linkHealth().msSinceGoodAnswer(1), qint64(-1));
@@ -1133,10 +1133,10 @@ private Q_SLOTS:
         quiet.Options = ModbusOption::IgnoreSilently;
         quint16 value = 0;
         rig.answer(kReadOneAnswer);
-        QVERIFY(kelModbus().ReadHoldingRegister(1, 0, &quiet, value));
+        QVERIFY(modbusMaster().ReadHoldingRegister(1, 0, &quiet, value));
         const qint64 goodAt = rig.env.nowMs();
         rig.silence();
-        QVERIFY(!kelModbus().ReadHoldingRegister(2, 0, &quiet, value));
+        QVERIFY(!modbusMaster().ReadHoldingRegister(2, 0, &quiet, value));
         QVERIFY(linkHealth().failing(2));
         QVERIFY(!linkHealth().failing(1));
         QVERIFY(!linkHealth().failing(3)); // never asked: nothing known
@@ -1144,7 +1144,7 @@ private Q_SLOTS:
         QCOMPARE(linkHealth().msSinceGoodAnswer(1), rig.env.nowMs() - goodAt);
         QVERIFY(linkHealth().msSinceGoodAnswer(1) > 0);
         rig.answer(hex("0203021234f133"));
-        QVERIFY(kelModbus().ReadHoldingRegister(2, 0, &quiet, value));
+        QVERIFY(modbusMaster().ReadHoldingRegister(2, 0, &quiet, value));
         QVERIFY(!linkHealth().failing(2));
         linkHealth().reset();
         QCOMPARE(linkHealth().msSinceGoodAnswer(1), qint64(-1));
@@ -1153,11 +1153,11 @@ private Q_SLOTS:
 
     void accessorResets()
     {
-        ModbusMaster *first = &kelModbus();
+        ModbusMaster *first = &modbusMaster();
         first->TransactionId = 5;
         resetModbusMaster();
-        QCOMPARE(kelModbus().TransactionId, quint16(0));
-        QVERIFY(!kelModbus().OnError);
+        QCOMPARE(modbusMaster().TransactionId, quint16(0));
+        QVERIFY(!modbusMaster().OnError);
     }
 };
 

@@ -33,11 +33,11 @@ private:
         s.TransmitDelay = transmitDelay;
         s.RetryDelay = 20;
         s.ResponseTimeout = responseTimeout;
-        kelModbus().OnError = [this](ModbusError code, const QString &, bool) {
+        modbusMaster().OnError = [this](ModbusError code, const QString &, bool) {
             m_codes.append(int(code));
             return m_answers.isEmpty() ? ModbusAnswer::Abort : m_answers.takeFirst();
         };
-        return kelModbus().Open(s);
+        return modbusMaster().Open(s);
     }
 
 private Q_SLOTS:
@@ -64,15 +64,15 @@ private Q_SLOTS:
         QFETCH(int, medium);
         QVERIFY(open(LinkMedium(medium)));
         quint16 value = 0;
-        QVERIFY(kelModbus().ReadHoldingRegister(1, 44, nullptr, value));
+        QVERIFY(modbusMaster().ReadHoldingRegister(1, 44, nullptr, value));
         QCOMPARE(value, quint16(0x4000 + 44));
         QList<quint16> values(125);
-        QVERIFY(kelModbus().ReadHoldingRegisters(1, 200, nullptr, values));
+        QVERIFY(modbusMaster().ReadHoldingRegisters(1, 200, nullptr, values));
         for (int i = 0; i < 125; ++i)
             QCOMPARE(values[i], quint16(0x4000 + 200 + i));
-        QVERIFY(kelModbus().WriteSingleRegister(1, 230, nullptr, 8));
+        QVERIFY(modbusMaster().WriteSingleRegister(1, 230, nullptr, 8));
         QCOMPARE(m_slave->registers[230], quint16(8));
-        QVERIFY(!kelModbus().ReadHoldingRegister(1, 1000, nullptr, value));
+        QVERIFY(!modbusMaster().ReadHoldingRegister(1, 1000, nullptr, value));
         QCOMPARE(m_codes, QList<int>{7});
     }
 
@@ -85,7 +85,7 @@ private Q_SLOTS:
         QList<quint16> values(10);
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(kelModbus().ReadHoldingRegisters(1, 0, nullptr, values));
+        QVERIFY(modbusMaster().ReadHoldingRegisters(1, 0, nullptr, values));
         QCOMPARE(values.last(), quint16(0x4009));
         QVERIFY(clock.elapsed() >= 19);
         QVERIFY(clock.elapsed() < 2000);
@@ -101,7 +101,7 @@ private Q_SLOTS:
         clock.start();
         quint16 value = 0;
         for (int i = 0; i < 200; ++i) {
-            QVERIFY(kelModbus().ReadHoldingRegister(1, quint16(i), nullptr, value));
+            QVERIFY(modbusMaster().ReadHoldingRegister(1, quint16(i), nullptr, value));
             QCOMPARE(value, quint16(0x4000 + i));
         }
         QVERIFY2(clock.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
@@ -112,11 +112,11 @@ private Q_SLOTS:
         QVERIFY(open(LinkMedium::Tcp, 2000, 20));
         m_slave->closeAfterRequests = 1;
         quint16 value = 0;
-        QVERIFY(kelModbus().ReadHoldingRegister(1, 1, nullptr, value));
+        QVERIFY(modbusMaster().ReadHoldingRegister(1, 1, nullptr, value));
         // The slave hung up: the send fails, the link is reconnected and
         // the user's "retry" goes through.
         m_answers = {ModbusAnswer::Retry};
-        QVERIFY(kelModbus().ReadHoldingRegister(1, 2, nullptr, value));
+        QVERIFY(modbusMaster().ReadHoldingRegister(1, 2, nullptr, value));
         QCOMPARE(value, quint16(0x4002));
         QCOMPARE(m_codes, QList<int>{13});
         QCOMPARE(m_slave->requests.load(), 2);
@@ -146,17 +146,17 @@ private Q_SLOTS:
         s.Retries = 1;
         s.ResponseTimeout = 100;
         s.Options = ModbusOption::IgnoreSilently;
-        QVERIFY(kelModbus().Open(s));
+        QVERIFY(modbusMaster().Open(s));
         quint16 value = 0;
-        QVERIFY(!kelModbus().ReadHoldingRegister(1, 1, nullptr, value));
+        QVERIFY(!modbusMaster().ReadHoldingRegister(1, 1, nullptr, value));
         // The late answer lands while the program does not look: wait
         // without pumping this thread's events until the slave has sent it.
         QDeadlineTimer deadline(5000);
         while (slave->lateAnswersSent.load() < 1 && !deadline.hasExpired())
             QThread::msleep(5);
         const bool lateAnswerSent = slave->lateAnswersSent.load() == 1;
-        const bool ok = kelModbus().ReadHoldingRegister(1, 2, nullptr, value);
-        kelModbus().Close();
+        const bool ok = modbusMaster().ReadHoldingRegister(1, 2, nullptr, value);
+        modbusMaster().Close();
         QMetaObject::invokeMethod(
             slave, [slave] { delete slave; }, Qt::BlockingQueuedConnection);
         slaveThread.quit();
@@ -176,7 +176,7 @@ private Q_SLOTS:
         quint16 value = 1;
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(!kelModbus().ReadHoldingRegister(9, 0, &options, value)); // unit 9 never answers
+        QVERIFY(!modbusMaster().ReadHoldingRegister(9, 0, &options, value)); // unit 9 never answers
         QVERIFY2(clock.elapsed() < 2000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
         QCOMPARE(value, quint16(0));
         QVERIFY(m_codes.isEmpty());
@@ -194,7 +194,7 @@ private Q_SLOTS:
         o.NotAfterMs = waitEnvironment().nowMs() + 250;
         QElapsedTimer t;
         t.start();
-        QVERIFY(!kelModbus().WriteSingleRegister(1, 230, &o, 1));
+        QVERIFY(!modbusMaster().WriteSingleRegister(1, 230, &o, 1));
         QVERIFY2(t.elapsed() < 600, qPrintable(QString::number(t.elapsed())));
         const int sent = m_slave->requests;
         QVERIFY(sent >= 1 && sent <= 3);
@@ -205,7 +205,7 @@ private Q_SLOTS:
         QCOMPARE(int(m_slave->requests), sent);
         m_slave->lateAnswers = 0;
         quint16 value = 0;
-        QVERIFY(kelModbus().ReadHoldingRegister(1, 44, nullptr, value));
+        QVERIFY(modbusMaster().ReadHoldingRegister(1, 44, nullptr, value));
         QCOMPARE(value, quint16(0x4000 + 44));
         QCOMPARE(int(m_slave->requests), sent + 1);
         QVERIFY(m_codes.isEmpty());

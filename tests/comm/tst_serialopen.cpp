@@ -184,13 +184,13 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         resetModbusMaster();
-        QVERIFY(!kelModbus().Open(serialOn(env.path(QStringLiteral("gone")))));
-        QVERIFY(kelModbus().OpenError.contains(QStringLiteral("was not found")));
+        QVERIFY(!modbusMaster().Open(serialOn(env.path(QStringLiteral("gone")))));
+        QVERIFY(modbusMaster().OpenError.contains(QStringLiteral("was not found")));
         ModbusMasterSettings none;
         none.Medium = LinkMedium::None;
-        QVERIFY(kelModbus().Open(none));
-        QVERIFY(kelModbus().OpenError.isEmpty());
-        kelModbus().Close();
+        QVERIFY(modbusMaster().Open(none));
+        QVERIFY(modbusMaster().OpenError.isEmpty());
+        modbusMaster().Close();
     }
 
     // qzctl says it too; a pty the user may not open, run as an ordinary user.

@@ -131,7 +131,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         TestEnvironment env(TestEnvironment::BuiltTables);
         QVERIFY(activateModel());
-        setOption(Option::L15, advancedAccess);
+        setOption(Option::AdvancedParameters /* L15 */, advancedAccess);
         ParameterRecord &r = record(code);
         r.accessLevel = accessLevel;
         const EditField field = LoadEditField(r, available);

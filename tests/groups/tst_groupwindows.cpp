@@ -313,7 +313,7 @@ private Q_SLOTS:
         QFETCH(bool, open);
         TestEnvironment env(TestEnvironment::BuiltTables);
         QVERIFY(activateModel());
-        setOption(Option::L20, l20);
+        setOption(Option::ConfirmProgramParameterChange /* L20 */, l20);
         BasicGroupWindow w;
         openWindow(w, -1, 0);
         auto *edit = child<QLineEdit>(&w, "F01");

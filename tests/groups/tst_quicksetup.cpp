@@ -150,7 +150,7 @@ private Q_SLOTS:
         QFETCH(bool, stored);
         TestEnvironment env(TestEnvironment::BuiltTables);
         QVERIFY(activateModel());
-        setOption(Option::L20, l20);
+        setOption(Option::ConfirmProgramParameterChange /* L20 */, l20);
         QuickSetupWindow w;
         w.show();
         w.findChild<QLineEdit *>("F02")->setText(QStringLiteral("700"));

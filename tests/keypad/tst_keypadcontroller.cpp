@@ -357,7 +357,7 @@ private Q_SLOTS:
         k.c.referenceEntered(QStringLiteral("25"));
         QVERIFY(k.update());
         QCOMPARE(sim.network.registerValue(1, 231), 2500);
-        setOption(Option::L19, true); // a confirmation would show if anything were to go
+        setOption(Option::ConfirmReference /* L19 */, true); // a confirmation would show if anything were to go
         k.c.referenceEntered(entry);
         QCOMPARE(k.reference, QStringLiteral("25.00")); // the last good value stands
         QVERIFY(!k.c.state().commands.pending(KeypadCommand::Reference));
@@ -754,7 +754,7 @@ private Q_SLOTS:
         QVERIFY(serialOn(k));
         if (running)
             QVERIFY(runAt(k, sim, QStringLiteral("15")));
-        setOption(Option::L21, l21);
+        setOption(Option::ConfirmKeypadCloseInSerialControl /* L21 */, l21);
         if (answer >= 0)
             prompts.expect(KeypadLocalQuestion(), PromptButton(answer), PromptKind::Confirmation,
                            PromptButtons(Yes) | No | Abort);
@@ -781,7 +781,7 @@ private Q_SLOTS:
         QVERIFY(serialOn(k));
         QVERIFY(runAt(k, sim, QStringLiteral("15")));
         k.c.runStopKey();
-        setOption(Option::L21, true);
+        setOption(Option::ConfirmKeypadCloseInSerialControl /* L21 */, true);
         prompts.expect(KeypadLocalQuestion(), No);
         prompts.expect(QString::fromLatin1(kKeypadStopNotSent), closeAnyway ? Yes : No, PromptKind::Warning);
         QCOMPARE(k.c.closeQuery(), closeAnyway);

@@ -85,7 +85,9 @@ struct ShownForm
         for (QTimer *t : form.findChildren<QTimer *>())
             if (t->objectName() != QStringLiteral("LinkStateWatch"))
                 t->stop();
-        for (Option o : {Option::L3, Option::L7, Option::L12, Option::L16, Option::L17, Option::L26})
+        for (Option o : {Option::ScanDriveTypeOnConnect /* L3 */, Option::OverviewAfterRead /* L7 */,
+                         Option::ScanInformation /* L12 */, Option::ConfirmRun /* L16 */, Option::ConfirmStop /* L17 */,
+                         Option::OfferBackupAfterConnect /* L26 */})
             setOption(o, false);
     }
     ~ShownForm()
@@ -115,8 +117,8 @@ private Q_SLOTS:
         ShownForm shown;
         QVERIFY(shown.ready);
         QVERIFY(sim.goOnline());
-        setOption(Option::L28, true);
-        setOption(Option::L21, true);
+        setOption(Option::KeypadWarning /* L28 */, true);
+        setOption(Option::ConfirmKeypadCloseInSerialControl /* L21 */, true);
         ScriptedPrompter prompts;
         prompts.expect(KeypadLocalQuestion(), No, PromptKind::Confirmation);
         MainWindow &form = shown.form;
@@ -169,7 +171,7 @@ private Q_SLOTS:
         TestEnvironment env(TestEnvironment::BuiltTables);
         ShownForm shown;
         QVERIFY(shown.ready);
-        setOption(Option::L28, true); // offline: no warning
+        setOption(Option::KeypadWarning /* L28 */, true); // offline: no warning
         ScriptedPrompter prompts;
         prompts.expect(QStringLiteral("RUN/STOP Command is only available ONLINE!"), Ok, PromptKind::Information);
         MainWindow &form = shown.form;
@@ -204,7 +206,7 @@ private Q_SLOTS:
         ShownForm shown;
         QVERIFY(shown.ready);
         QVERIFY(sim.goOnline());
-        setOption(Option::L21, true);
+        setOption(Option::ConfirmKeypadCloseInSerialControl /* L21 */, true);
         ScriptedPrompter prompts;
         MainWindow &form = shown.form;
         bool keypadShown = false;
@@ -275,8 +277,9 @@ private Q_SLOTS:
         ShownForm shown;
         QVERIFY(shown.ready);
         QVERIFY(sim.goOnline());
-        setOption(Option::L28, false);
-        setOption(Option::L21, false); // the question comes all the same while the motor runs
+        setOption(Option::KeypadWarning /* L28 */, false);
+        setOption(Option::ConfirmKeypadCloseInSerialControl /* L21 */,
+                  false); // the question comes all the same while the motor runs
         ScriptedPrompter prompts;
         prompts.expect(KeypadLocalQuestion(), Yes, PromptKind::Confirmation);
         MainWindow &form = shown.form;
@@ -338,9 +341,9 @@ private Q_SLOTS:
         ShownForm shown;
         QVERIFY(shown.ready);
         QVERIFY(sim.goOnline());
-        setOption(Option::L28, false);
-        setOption(Option::L21, false);
-        setOption(Option::L19, false);
+        setOption(Option::KeypadWarning /* L28 */, false);
+        setOption(Option::ConfirmKeypadCloseInSerialControl /* L21 */, false);
+        setOption(Option::ConfirmReference /* L19 */, false);
         ScriptedPrompter prompts;
         if (running)
             prompts.expect(KeypadLocalQuestion(), No, PromptKind::Confirmation);
@@ -403,8 +406,8 @@ private Q_SLOTS:
         ShownForm shown;
         QVERIFY(shown.ready);
         QVERIFY(sim.goOnline());
-        setOption(Option::L21, true);
-        setOption(Option::L19, false);
+        setOption(Option::ConfirmKeypadCloseInSerialControl /* L21 */, true);
+        setOption(Option::ConfirmReference /* L19 */, false);
         ScriptedPrompter prompts; // a "STOP DRIVE FIRST!" or a second question fails the test
         prompts.expect(KeypadLocalQuestion(), Yes, PromptKind::Confirmation);
         MainWindow &form = shown.form;
@@ -483,9 +486,9 @@ private Q_SLOTS:
         ShownForm shown;
         QVERIFY(shown.ready);
         QVERIFY(sim.goOnline());
-        setOption(Option::L28, false);
-        setOption(Option::L21, false);
-        setOption(Option::L19, false);
+        setOption(Option::KeypadWarning /* L28 */, false);
+        setOption(Option::ConfirmKeypadCloseInSerialControl /* L21 */, false);
+        setOption(Option::ConfirmReference /* L19 */, false);
         ScriptedPrompter prompts;
         MainWindow &form = shown.form;
         QStringList turning;
@@ -569,9 +572,9 @@ private Q_SLOTS:
         ShownForm shown;
         QVERIFY(shown.ready);
         QVERIFY(sim.goOnline());
-        setOption(Option::L28, false);
-        setOption(Option::L21, false);
-        setOption(Option::L19, false);
+        setOption(Option::KeypadWarning /* L28 */, false);
+        setOption(Option::ConfirmKeypadCloseInSerialControl /* L21 */, false);
+        setOption(Option::ConfirmReference /* L19 */, false);
         ScriptedPrompter prompts;
         MainWindow &form = shown.form;
         QString message;
@@ -649,8 +652,8 @@ private Q_SLOTS:
         ShownForm shown;
         QVERIFY(shown.ready);
         QVERIFY(sim.goOnline());
-        setOption(Option::L28, false);
-        setOption(Option::L21, false);
+        setOption(Option::KeypadWarning /* L28 */, false);
+        setOption(Option::ConfirmKeypadCloseInSerialControl /* L21 */, false);
         ScriptedPrompter prompts;
         MainWindow &form = shown.form;
         bool shownWhileRetrying = false;

@@ -306,12 +306,12 @@ private Q_SLOTS:
         int nestedError = -1;
         bool nestedResult = true;
         waits.onPump = [&] {
-            if (!kelModbus().InTransaction() || nestedError >= 0)
+            if (!modbusMaster().InTransaction() || nestedError >= 0)
                 return;
             // What a button pressed mid-request (Scan Network, the keypad) would send.
             ModbusRequestOptions options;
             quint16 v = 0;
-            nestedResult = kelModbus().ReadHoldingRegister(1, DriveRegister::FirmwareNumber, &options, v);
+            nestedResult = modbusMaster().ReadHoldingRegister(1, DriveRegister::FirmwareNumber, &options, v);
             nestedError = int(options.Error);
         };
         sim.network.clearRequestLog();

@@ -277,7 +277,7 @@ private Q_SLOTS:
         MonitorWindow *panelPointer = nullptr;
         hooks.scanNetwork = [&] {
             scanned = true;
-            scannedMidRequest = kelModbus().InTransaction();
+            scannedMidRequest = modbusMaster().InTransaction();
             scannedWhilePolling = panelPointer->engine().running();
         };
         MonitorWindow panel(hooks);

@@ -344,9 +344,9 @@ void TestOverview::disabledListEntryWarnsAndKeepsText()
 void TestOverview::accessLevelNeedsAdvancedOption()
 {
     record(QStringLiteral("C15")).accessLevel = 1;
-    setOption(Option::L15, false);
+    setOption(Option::AdvancedParameters /* L15 */, false);
     QVERIFY(!findRow(BuildOverview(arguments(OverviewContent::ProgramMemory)), QStringLiteral("C15")));
-    setOption(Option::L15, true);
+    setOption(Option::AdvancedParameters /* L15 */, true);
     QVERIFY(findRow(BuildOverview(arguments(OverviewContent::ProgramMemory)), QStringLiteral("C15")));
 }
 

@@ -100,8 +100,8 @@ void TestOverviewCompare::compareEditPrintExportMail()
     MainWindow form;
     appState().AppRunning = true;
     QVERIFY(selectProgramModel(5, 17));
-    setOption(Option::L20, false);
-    setOption(Option::L12, false); // no recognition window to click away
+    setOption(Option::ConfirmProgramParameterChange /* L20 */, false);
+    setOption(Option::ScanInformation /* L12 */, false); // no recognition window to click away
     QVERIFY(sim.goOnline());
     appState().NodeAddress = 1;
     // The technician's change on the machine: 33.3 s acceleration.

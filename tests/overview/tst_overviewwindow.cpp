@@ -141,7 +141,7 @@ void TestOverviewWindow::programMemoryFromMenu()
 // edited value shows at once with the group still open and the row selected.
 void TestOverviewWindow::editFromRowRefreshesInPlace()
 {
-    setOption(Option::L20, false);
+    setOption(Option::ConfirmProgramParameterChange /* L20 */, false);
     MainWindow form;
     OverviewWindow *view = form.overviewWindow();
     QWidget *editor = nullptr;
@@ -175,7 +175,7 @@ void TestOverviewWindow::editFromRowRefreshesInPlace()
 // An edit back to the default takes the row out of the modified list at once.
 void TestOverviewWindow::editLeavesModifiedListWithoutStaleRow()
 {
-    setOption(Option::L20, false);
+    setOption(Option::ConfirmProgramParameterChange /* L20 */, false);
     setProgram(QStringLiteral("F01"), 7);
     setProgram(QStringLiteral("C15"), 1);
     MainWindow form;

@@ -126,8 +126,8 @@ private Q_SLOTS:
         QFETCH(bool, l13);
         QFETCH(bool, window);
         QFETCH(bool, overview);
-        setOption(Option::L7, l7);
-        setOption(Option::L13, l13);
+        setOption(Option::OverviewAfterRead /* L7 */, l7);
+        setOption(Option::OverviewAfterLoad /* L13 */, l13);
         const QString name = copyFixture(*m_env, fixture);
         FakeProjectInfoWindow info;
         QStringList order;
@@ -700,7 +700,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, l7);
         QFETCH(int, download);
-        setOption(Option::L7, l7);
+        setOption(Option::OverviewAfterRead /* L7 */, l7);
         const QString name = copyFixture(*m_env, QStringLiteral("backup.QZB"));
         appState().CurrentFileName = m_env->path(QStringLiteral("older.QZT"));
         FakeProjectInfoWindow info;

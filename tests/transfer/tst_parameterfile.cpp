@@ -455,7 +455,7 @@ private Q_SLOTS:
     void writerLayout()
     {
         QFETCH(bool, advanced);
-        setOption(Option::L15, advanced);
+        setOption(Option::AdvancedParameters /* L15 */, advanced);
         record(QStringLiteral("F01")).values[0] = 12.5f;
         record(QStringLiteral("F07")).values[0] = 55.25f;
         record(QStringLiteral("F04")).values[0] = 2;
@@ -622,7 +622,7 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(int, model);
         QFETCH(int, flash);
-        setOption(Option::L15, true);
+        setOption(Option::AdvancedParameters /* L15 */, true);
         selectModel(model, flash);
         QLocale::setDefault(QLocale(locale));
         const QList<float> defaults = programValues();

@@ -473,7 +473,7 @@ private Q_SLOTS:
         SimDrives sim({SimDrives::drive(1, 5, 17)});
         QVERIFY(sim.goOnline());
         QVERIFY(selectProgramModel(5, 17));
-        setOption(Option::L2, true);
+        setOption(Option::ConfirmDriveParameterChange /* L2 */, true);
         const int f07 = rowOf(QStringLiteral("F07"));
         recordOf(f07).values[0] = 45;
         ScriptedPrompter prompts;

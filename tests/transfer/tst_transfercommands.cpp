@@ -231,7 +231,7 @@ private Q_SLOTS:
         SimDrives sim({SimDrives::drive(1, driveModel, driveFirmware)});
         QVERIFY(sim.goOnline());
         QVERIFY(selectProgramModel(5, 17));
-        setOption(Option::L7, overviewOption);
+        setOption(Option::OverviewAfterRead /* L7 */, overviewOption);
         QVERIFY(WriteDriveRegister(1, reg(QStringLiteral("F01")), 123));
         Windows w;
         ScriptedPrompter prompts;
@@ -314,7 +314,7 @@ private Q_SLOTS:
         SimDrives sim({SimDrives::drive(1, 5, 17)});
         QVERIFY(sim.goOnline());
         QVERIFY(selectProgramModel(5, 17));
-        setOption(Option::L7, true);
+        setOption(Option::OverviewAfterRead /* L7 */, true);
         sim::FaultSettings silent;
         silent.stopAfter = 12; // two identification reads, then ten parameters
         QVERIFY(sim.network.setDriveFaults(1, silent));
@@ -663,7 +663,7 @@ private Q_SLOTS:
         SimDrives sim({SimDrives::drive(1, 9, 19)});
         QVERIFY(sim.goOnline());
         QVERIFY(selectProgramModel(5, 17));
-        setOption(Option::L26, false);
+        setOption(Option::OfferBackupAfterConnect /* L26 */, false);
         Windows w;
         ScriptedPrompter prompts;
         prompts.expect(QString::fromLatin1(kDriveConnectedQuestion), PromptButton(answer), PromptKind::Confirmation,
@@ -736,7 +736,7 @@ private Q_SLOTS:
         SimDrives sim({SimDrives::drive(1, 9, 19)});
         QVERIFY(sim.goOnline());
         QVERIFY(selectProgramModel(5, 17));
-        setOption(Option::L26, true);
+        setOption(Option::OfferBackupAfterConnect /* L26 */, true);
         QVERIFY(WriteDriveRegister(1, reg(QStringLiteral("F01")), 123));
         if (exists) {
             QFile f(env.path(typed));
@@ -813,7 +813,7 @@ private Q_SLOTS:
         SimDrives sim({SimDrives::drive(1, 9, 19)});
         QVERIFY(sim.goOnline());
         QVERIFY(selectProgramModel(5, 17));
-        setOption(Option::L7, true);
+        setOption(Option::OverviewAfterRead /* L7 */, true);
         const int defaultAcceleration = sim.network.registerValue(1, DriveRegister::AccelerationTime);
         Windows w;
         ScriptedPrompter prompts;

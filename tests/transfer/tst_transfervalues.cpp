@@ -84,7 +84,7 @@ private Q_SLOTS:
         QFETCH(QString, warning);
         TestEnvironment env;
         BuildStartupTables();
-        setOption(Option::L27, checkLimits);
+        setOption(Option::CheckLimitsOnRead /* L27 */, checkLimits);
         const int row = rowOf(QStringLiteral("F07"));
         ParameterRecord &r = recordOf(row);
         r.editType = quint8(editType);
@@ -107,7 +107,7 @@ private Q_SLOTS:
     {
         TestEnvironment env;
         BuildStartupTables();
-        setOption(Option::L27, true);
+        setOption(Option::CheckLimitsOnRead /* L27 */, true);
         const int row = rowOf(QStringLiteral("F07"));
         ParameterRecord &r = recordOf(row);
         r.values = {60, 55, 50, 45};
@@ -277,7 +277,7 @@ private Q_SLOTS:
         if (!inFlashSet)
             r.flashSet.reset(std::size_t(flashIndex));
         r.accessLevel = accessLevel;
-        setOption(Option::L15, advanced);
+        setOption(Option::AdvancedParameters /* L15 */, advanced);
         appState().FlashIndex = flashIndex;
         // The control mode does not decide: the transfers pass their own.
         appState().ControlMode = 1;

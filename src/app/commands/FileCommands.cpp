@@ -70,12 +70,12 @@ void loaded(const FileCommandHooks &h, const QString &name)
 // The windows that follow opening a parameter file.
 void afterOpen(const FileCommandHooks &h)
 {
-    if (option(Option::L7) && projectInfo().hasInfoLines()) {
+    if (option(Option::OverviewAfterRead /* L7 */) && projectInfo().hasInfoLines()) {
         projectInfo().OpenedAfterLoad = true;
         if (!appState().Busy)
             ShowProjectInformation(true);
     }
-    if (option(Option::L13))
+    if (option(Option::OverviewAfterLoad /* L13 */))
         showOverview(h, OverviewContent::ProgramMemory);
 }
 
@@ -237,7 +237,7 @@ bool OpenBackupCommand(const FileCommandHooks &h)
     refresh(h);
     if (!ok)
         return false;
-    if (option(Option::L7)) {
+    if (option(Option::OverviewAfterRead /* L7 */)) {
         if (projectInfo().hasInfoLines()) {
             projectInfo().OpenedAfterLoad = true;
             if (st.Busy)

@@ -95,7 +95,7 @@ bool ReadAllParametersCommand(const MainWindowHooks &h)
     if (ok) {
         AdoptDriveValues();
         AppendEventLog(QStringLiteral("Read settings from drive, address: ") + addressText());
-        if (option(Option::L7) && st.Online)
+        if (option(Option::OverviewAfterRead /* L7 */) && st.Online)
             showOverview(h, OverviewContent::ProgramMemory);
     }
     refresh(h);
@@ -145,10 +145,10 @@ bool WriteAllParametersCommand(const MainWindowHooks &h)
     if (!scandriveprocedure(ScanMode::Command))
         return end(false);
 
-    if (option(Option::L1)) {
+    if (option(Option::StandardSoftware /* L1 */)) {
         // Standard software knows only what the drive itself reported.
         const int firmware = driveSelection().firmwareFromDrive;
-        const bool refused = option(Option::L9) ? firmware < 200 : firmware >= 200;
+        const bool refused = option(Option::TransparentSoftware /* L9 */) ? firmware < 200 : firmware >= 200;
         if (refused) {
             ShowMessage(PromptKind::Information,
                         QStringLiteral("Firmware Version does not match Firmware Version selected in this Program! "
@@ -219,7 +219,7 @@ bool CompareDriveWithMemory(const MainWindowHooks &h)
     };
     if (!scandriveprocedure(ScanMode::Command))
         return end(false);
-    if (!option(Option::L1) && st.DriveFirmwareRead != int(st.FlashNumber)) {
+    if (!option(Option::StandardSoftware /* L1 */) && st.DriveFirmwareRead != int(st.FlashNumber)) {
         const int read = st.DriveFirmwareRead;
         if (read < 0 || read > 20) {
             ShowMessage(PromptKind::Warning, QString::fromLatin1(kFirmwareMismatchWarning));
@@ -313,7 +313,7 @@ void ConnectFollowUp(const MainWindowHooks &h, bool alwaysOfferBackup)
     }
     Transfer_ScanData_to_Table();
     refresh(h);
-    if ((alwaysOfferBackup || option(Option::L26)) && h.offerBackup && h.offerBackup())
+    if ((alwaysOfferBackup || option(Option::OfferBackupAfterConnect /* L26 */)) && h.offerBackup && h.offerBackup())
         BackupAfterConnect(h);
 }
 

@@ -75,6 +75,6 @@ void DriveRecognitionWindow::setFirmwareNumber(int flashNumber)
 
 void DriveRecognitionWindow::CloseBClick()
 {
-    storeOption(Option::L12, !m_box->isChecked());
+    storeOption(Option::ScanInformation /* L12 */, !m_box->isChecked());
     accept();
 }

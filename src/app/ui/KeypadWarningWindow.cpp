@@ -49,19 +49,19 @@ KeypadWarningWindow::KeypadWarningWindow(QWidget *parent) : QDialog(parent, Qt::
 
 void KeypadWarningWindow::showEvent(QShowEvent *event)
 {
-    m_box->setChecked(!option(Option::L28));
+    m_box->setChecked(!option(Option::KeypadWarning /* L28 */));
     QDialog::showEvent(event);
 }
 
 void KeypadWarningWindow::CloseBClick()
 {
-    writeStoredOption(Option::L28, !m_box->isChecked());
+    writeStoredOption(Option::KeypadWarning /* L28 */, !m_box->isChecked());
     accept();
 }
 
 void KeypadWarningWindow::done(int result)
 {
     // Closed any other way: this run only.
-    setOption(Option::L28, !m_box->isChecked());
+    setOption(Option::KeypadWarning /* L28 */, !m_box->isChecked());
     QDialog::done(result);
 }

@@ -526,7 +526,7 @@ void MainWindow::setNetworkBarVisible(bool visible)
 
 void MainWindow::setEventLogVisible(bool visible)
 {
-    setOption(Option::L11, visible);
+    setOption(Option::EventLogShown /* L11 */, visible);
     m_eventLog->setVisible(visible);
     m_logToggle->setToolTip(visible ? QStringLiteral("Hide event log") : QStringLiteral("Show event log"));
     m_logToggle->setChecked(visible);

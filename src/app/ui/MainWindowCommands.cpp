@@ -87,10 +87,10 @@ void MainWindow::FormShow()
     reg.WriteString(QStringLiteral("PROGRAM"), QStringLiteral("INSTALLPATH"), st.ProgramFolder);
     reg.WriteString(QStringLiteral("PROGRAM"), QStringLiteral("VERSION"), QString::fromLatin1(kProgramVersion));
     LoadFileHistory();
-    st.StandardSoftware = readStoredOption(Option::L1, true);
-    st.TransparentSoftware = readStoredOption(Option::L9, false);
+    st.StandardSoftware = readStoredOption(Option::StandardSoftware /* L1 */, true);
+    st.TransparentSoftware = readStoredOption(Option::TransparentSoftware /* L9 */, false);
     m_manualFile = reg.ReadString(QStringLiteral("PDF"), QStringLiteral("MANUAL"), QStringLiteral("QZM.PDF"));
-    setEventLogVisible(readStoredOption(Option::L11, false));
+    setEventLogVisible(readStoredOption(Option::EventLogShown /* L11 */, false));
 
     st.FlashIndex = st.FlashNumber = (st.StandardSoftware && st.TransparentSoftware) ? 1 : 0;
     st.Modified = false;
@@ -101,7 +101,7 @@ void MainWindow::FormShow()
     if (!st.StartupFileName.isEmpty() && QFileInfo(st.StartupFileName).isFile() && !st.FirstRun) {
         OpenParameterFileByName(st.StartupFileName);
         RefreshStatusPanels();
-    } else if (option(Option::L4) || st.FirstRun) {
+    } else if (option(Option::WelcomeAtStartup /* L4 */) || st.FirstRun) {
         if (!m_welcomeUsed)
             m_welcomeTimer->start();
     } else if (!m_timer1Used) {
@@ -116,8 +116,8 @@ void MainWindow::Timer1Timer()
         return;
     m_timer1Used = true;
     AppState &st = appState();
-    const bool l5 = option(Option::L5);
-    const bool l6 = option(Option::L6);
+    const bool l5 = option(Option::StartupQuestions /* L5 */);
+    const bool l6 = option(Option::VisualSetupAtStartup /* L6 */);
 
     // The backup is always offered here.
     if (l5 && AskYesNo(QString::fromLatin1(kDriveConnectedQuestion)) && !st.Busy)
@@ -171,7 +171,7 @@ void MainWindow::WelcomeTimerTimer()
 void MainWindow::ProgramSetupClick()
 {
     m_setup->exec();
-    setEventLogVisible(option(Option::L11));
+    setEventLogVisible(option(Option::EventLogShown /* L11 */));
     RefreshStatusPanels();
 }
 
@@ -197,8 +197,8 @@ void MainWindow::ExitClick()
 
 void MainWindow::ShowEventLogClick()
 {
-    const bool shown = !option(Option::L11);
-    writeStoredOption(Option::L11, shown);
+    const bool shown = !option(Option::EventLogShown /* L11 */);
+    writeStoredOption(Option::EventLogShown /* L11 */, shown);
     setEventLogVisible(shown);
     update();
 }
@@ -270,7 +270,7 @@ void MainWindow::KeypadClick()
     }
     AppState &st = appState();
     st.PanelOffline = !st.Online;
-    if (st.Online && option(Option::L28))
+    if (st.Online && option(Option::KeypadWarning /* L28 */))
         m_warning->exec();
     keypad->showModal();
 }
@@ -364,7 +364,7 @@ void MainWindow::openCommunicationSetup(SetupFollowUp followUp)
     // Whichever command opened the link, the program learns which drive it
     // talks to before anything reads or scales its values.
     if (accepted && st.Online && followUp != SetupFollowUp::CallerChecksDrive) {
-        if (option(Option::L3)) {
+        if (option(Option::ScanDriveTypeOnConnect /* L3 */)) {
             if (st.ConnectionKind != Connection::Single)
                 ScanNetworkClick();
             else

@@ -25,10 +25,15 @@ namespace {
 // Options in the order each page shows them.
 using O = Option;
 const QList<Option> kPageOrder[4] = {
-    {O::L1, O::L9, O::L3, O::L24, O::L15, O::L14},
-    {O::L4, O::L5, O::L6, O::L26, O::L11},
-    {O::L27, O::L2, O::L7, O::L8, O::L12, O::L13, O::L20, O::L22, O::L10},
-    {O::L16, O::L17, O::L19, O::L18, O::L21, O::L23, O::L28},
+    {O::StandardSoftware /* L1 */, O::TransparentSoftware /* L9 */, O::ScanDriveTypeOnConnect /* L3 */,
+     O::Motor50Hz /* L24 */, O::AdvancedParameters /* L15 */, O::SerialHeartbeat /* L14 */},
+    {O::WelcomeAtStartup /* L4 */, O::StartupQuestions /* L5 */, O::VisualSetupAtStartup /* L6 */,
+     O::OfferBackupAfterConnect /* L26 */, O::EventLogShown /* L11 */},
+    {O::CheckLimitsOnRead /* L27 */, O::ConfirmDriveParameterChange /* L2 */, O::OverviewAfterRead /* L7 */,
+     O::ProjectInfoAfterLoad /* L8 */, O::ScanInformation /* L12 */, O::OverviewAfterLoad /* L13 */,
+     O::ConfirmProgramParameterChange /* L20 */, O::IgnoreParameterErrors /* L22 */, O::ListMenu /* L10 */},
+    {O::ConfirmRun /* L16 */, O::ConfirmStop /* L17 */, O::ConfirmReference /* L19 */, O::ConfirmReset /* L18 */,
+     O::ConfirmKeypadCloseInSerialControl /* L21 */, O::ConfirmDirection /* L23 */, O::KeypadWarning /* L28 */},
 };
 const OptionPage kPages[4] = {OptionPage::SoftwareNetwork, OptionPage::ProgramStartup, OptionPage::ParameterEdit,
                               OptionPage::KeypadOperator};
@@ -117,7 +122,7 @@ QWidget *ProgramSetupWindow::buildPage(int pageIndex)
 
     for (Option n : kPageOrder[pageIndex]) {
         const OptionDefinition *d = findOption(n);
-        if (n == Option::L24) {
+        if (n == Option::Motor50Hz /* L24 */) {
             auto *group = new QGroupBox(QStringLiteral("Drive Default Class:"), page);
             auto *g = new QVBoxLayout(group);
             m_l24 = new QRadioButton(QString::fromLatin1(d->caption), group);
@@ -151,9 +156,9 @@ QWidget *ProgramSetupWindow::buildPage(int pageIndex)
         m_boxes.insert(n, box);
         layout->addWidget(box);
     }
-    connect(box(Option::L1), &QCheckBox::clicked, this, &ProgramSetupWindow::L1Click);
+    connect(box(Option::StandardSoftware /* L1 */), &QCheckBox::clicked, this, &ProgramSetupWindow::L1Click);
     if (pageIndex == 1) {
-        connect(box(Option::L5), &QCheckBox::clicked, this, &ProgramSetupWindow::L5Click);
+        connect(box(Option::StartupQuestions /* L5 */), &QCheckBox::clicked, this, &ProgramSetupWindow::L5Click);
         m_checkUpdates = new QCheckBox(QStringLiteral("Check for updates"), page);
         m_checkUpdates->setObjectName(QStringLiteral("L50"));
         layout->addWidget(m_checkUpdates);
@@ -186,25 +191,25 @@ void ProgramSetupWindow::FormShow()
 {
     m_shown = false;
     AppState &st = appState();
-    if (readStoredOption(Option::L1, false) != st.StandardSoftware)
-        writeStoredOption(Option::L1, st.StandardSoftware);
-    if (readStoredOption(Option::L9, false) != st.TransparentSoftware)
-        writeStoredOption(Option::L9, st.TransparentSoftware);
+    if (readStoredOption(Option::StandardSoftware /* L1 */, false) != st.StandardSoftware)
+        writeStoredOption(Option::StandardSoftware /* L1 */, st.StandardSoftware);
+    if (readStoredOption(Option::TransparentSoftware /* L9 */, false) != st.TransparentSoftware)
+        writeStoredOption(Option::TransparentSoftware /* L9 */, st.TransparentSoftware);
 
     for (const OptionDefinition &d : optionTable()) {
-        if (d.number == Option::L24)
+        if (d.number == Option::Motor50Hz /* L24 */)
             continue;
-        const bool def = (d.number == Option::L9) ? false : d.defaultValue;
+        const bool def = (d.number == Option::TransparentSoftware /* L9 */) ? false : d.defaultValue;
         m_boxes.value(d.number)->setChecked(readStoredOption(d.number, def));
     }
-    const bool class50 = readStoredOption(Option::L24, false);
+    const bool class50 = readStoredOption(Option::Motor50Hz /* L24 */, false);
     m_l24->setChecked(class50);
     m_l25->setChecked(!class50);
     m_checkUpdates->setChecked(ReadUpdateNotification());
 
-    box(Option::L9)->setEnabled(box(Option::L1)->isChecked());
-    m_l1AtShow = box(Option::L1)->isChecked();
-    m_l9AtShow = box(Option::L9)->isChecked();
+    box(Option::TransparentSoftware /* L9 */)->setEnabled(box(Option::StandardSoftware /* L1 */)->isChecked());
+    m_l1AtShow = box(Option::StandardSoftware /* L1 */)->isChecked();
+    m_l9AtShow = box(Option::TransparentSoftware /* L9 */)->isChecked();
 
     programOptions().ScanNodeCount = readStoredScanNodeCount();
     m_nodes->setText(QString::number(programOptions().ScanNodeCount));
@@ -216,7 +221,8 @@ void ProgramSetupWindow::SpeedButton1Click()
     // As if the edit lost focus to the button.
     SCANNODEExit();
     for (const OptionDefinition &d : optionTable()) {
-        const bool value = d.number == Option::L24 ? m_l24->isChecked() : m_boxes.value(d.number)->isChecked();
+        const bool value =
+            d.number == Option::Motor50Hz /* L24 */ ? m_l24->isChecked() : m_boxes.value(d.number)->isChecked();
         writeStoredOption(d.number, value);
     }
     if (updateNotification)
@@ -227,7 +233,7 @@ void ProgramSetupWindow::SpeedButton1Click()
     writeStoredScanNodeCount(m_nodes->text());
     LoadProgramOptions();
     AppendEventLog(QStringLiteral("Program setup activated"));
-    if (box(Option::L1)->isChecked() != m_l1AtShow
+    if (box(Option::StandardSoftware /* L1 */)->isChecked() != m_l1AtShow
         && prompter().ask(PromptKind::Warning,
                           QStringLiteral("Standard software setup has been changed, to activate this function select "
                                          "drive model. Proceed?"),
@@ -260,12 +266,13 @@ void ProgramSetupWindow::BackStepButtonClick()
 
 void ProgramSetupWindow::L1Click()
 {
-    box(Option::L9)->setEnabled(box(Option::L1)->isChecked());
+    box(Option::TransparentSoftware /* L9 */)->setEnabled(box(Option::StandardSoftware /* L1 */)->isChecked());
 }
 
 void ProgramSetupWindow::L5Click()
 {
-    if (box(Option::L5)->isChecked() && box(Option::L4)->isChecked() && m_shown)
+    if (box(Option::StartupQuestions /* L5 */)->isChecked() && box(Option::WelcomeAtStartup /* L4 */)->isChecked()
+        && m_shown)
         ShowMessage(PromptKind::Information,
                     QStringLiteral("Uncheck the welcome screen option for the startup questions to work!"));
 }

@@ -179,6 +179,6 @@ void WelcomeWindow::CloseWindow()
 void WelcomeWindow::done(int result)
 {
     // Any way of closing stores the box (Esc, close box, a choice, Close).
-    writeStoredOption(Option::L4, m_show->isChecked());
+    writeStoredOption(Option::WelcomeAtStartup /* L4 */, m_show->isChecked());
     QDialog::done(result);
 }

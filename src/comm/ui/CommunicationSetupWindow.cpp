@@ -126,7 +126,7 @@ CommunicationSetupWindow::CommunicationSetupWindow(QWidget *parent) : QDialog(pa
 
 CommunicationSetupWindow::~CommunicationSetupWindow()
 {
-    kelModbus().Close();
+    modbusMaster().Close();
 }
 
 QLineEdit *CommunicationSetupWindow::numericEdit(const QString &name, int maxLength)
@@ -374,7 +374,7 @@ bool CommunicationSetupWindow::applySettings()
         }
         if (!st.LinkOpen) {
             // Below the question: why the port did not open and what to do.
-            const QString why = QString(kelModbus().OpenError).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+            const QString why = QString(modbusMaster().OpenError).replace(QLatin1Char('\r'), QLatin1Char('\n'));
             if (prompter().askWithDetail(PromptKind::Error, QStringLiteral("Communication port not opened!, Ignore?"),
                                          Yes | No, PromptDetail{why})
                 != Yes)
@@ -441,7 +441,7 @@ void CommunicationSetupWindow::TestComClick()
     }
     GoOnline(BuildModbusSettings(trial, page()));
     if (!st.LinkOpen)
-        m_testStatus->setText(QString(kelModbus().OpenError).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+        m_testStatus->setText(QString(modbusMaster().OpenError).replace(QLatin1Char('\r'), QLatin1Char('\n')));
     if (st.LinkOpen) {
         int address = 0;
         if (!SettingsStore::parseInteger(m_address->text(), &address))

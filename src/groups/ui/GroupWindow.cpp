@@ -214,7 +214,7 @@ void GroupWindow::paintHighlight(bool red)
 
 void GroupWindow::F3OKClick()
 {
-    if (option(Option::L20)
+    if (option(Option::ConfirmProgramParameterChange /* L20 */)
         && prompter().ask(PromptKind::Warning,
                           QStringLiteral("Settings will now be changed in program memory!, Continue?"), Yes | Cancel)
                != Yes)

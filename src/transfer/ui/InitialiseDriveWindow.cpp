@@ -96,7 +96,7 @@ void InitialiseDriveWindow::showEvent(QShowEvent *event)
 void InitialiseDriveWindow::AcceptClick()
 {
     // Takes effect when the options are next read, at the next start.
-    writeStoredOption(Option::L24, m_50->isChecked());
+    writeStoredOption(Option::Motor50Hz /* L24 */, m_50->isChecked());
     accept();
 }
 
