@@ -1,6 +1,7 @@
 // The keypad's updates against the simulated drive, asserted from the
 // simulator's request log and registers.
 
+#include "LogTexts.h"
 #include "ScriptedPrompter.h"
 #include "SimLinkFixture.h"
 #include "SimTraffic.h"
@@ -21,29 +22,6 @@
 #include <QTimer>
 
 namespace {
-QStringList traffic(const QList<sim::RequestRecord> &log)
-{
-    return SimTraffic(log);
-}
-
-QStringList writes(const QList<sim::RequestRecord> &log)
-{
-    QStringList out;
-    for (const QString &t : traffic(log)) {
-        if (t.contains(QLatin1Char('W')))
-            out << t;
-    }
-    return out;
-}
-
-QStringList logTexts()
-{
-    QStringList texts;
-    for (const QString &line : eventLog().lines())
-        texts << line.mid(line.indexOf(QStringLiteral(" > ")) + 3);
-    return texts;
-}
-
 // A controller on the program's tables with everything it shows recorded.
 struct Keypad
 {
@@ -147,7 +125,7 @@ private Q_SLOTS:
         sim.network.clearRequestLog();
         k.c.serialOn();
         QVERIFY(k.update());
-        QCOMPARE(traffic(sim.network.requestLog()),
+        QCOMPARE(SimTraffic(sim.network.requestLog()),
                  QStringList({"1:R239", "1:R239", "1:R4", "1:R5", "1:W4=2", "1:W5=4",    // status, check, sources
                               "1:R122", "1:R231", "1:R4", "1:R5", "1:R230", "1:R242"})); // refresh, display 1
         QCOMPARE(sim.network.registerValue(1, 4), 2);
@@ -185,12 +163,12 @@ private Q_SLOTS:
         else
             k.c.serialOff();
         QVERIFY(k.update());
-        QVERIFY(writes(sim.network.requestLog()).isEmpty());
+        QVERIFY(SimWrites(sim.network.requestLog()).isEmpty());
         QCOMPARE(sim.network.registerValue(1, 4), 2);
         QVERIFY(!k.c.state().serialOnPending && !k.c.state().serialOffPending); // dropped, not kept
         sim.network.clearRequestLog();
         QVERIFY(k.update());
-        QVERIFY(writes(sim.network.requestLog()).isEmpty());
+        QVERIFY(SimWrites(sim.network.requestLog()).isEmpty());
         VERIFY_PROMPTS_DONE(prompts);
     }
 
@@ -207,14 +185,14 @@ private Q_SLOTS:
         k.c.referenceEntered(QStringLiteral("35"));
         sim.network.clearRequestLog();
         QVERIFY(k.update());
-        QCOMPARE(writes(sim.network.requestLog()), QStringList({"1:W231=3500"}));
+        QCOMPARE(SimWrites(sim.network.requestLog()), QStringList({"1:W231=3500"}));
         QVERIFY(logTexts().contains("Keypad: Set reference to 35.00 Hz, address: 1"));
 
         k.c.runStopKey();
         QVERIFY(k.c.state().runPending);
         sim.network.clearRequestLog();
         QVERIFY(k.update());
-        QCOMPARE(traffic(sim.network.requestLog()).mid(0, 3), QStringList({"1:R239", "1:R230", "1:W230=1"}));
+        QCOMPARE(SimTraffic(sim.network.requestLog()).mid(0, 3), QStringList({"1:R239", "1:R230", "1:W230=1"}));
         QCOMPARE(sim.network.registerValue(1, 230), 1);
         QVERIFY(logTexts().contains("Keypad RUN command, address: 1"));
         QVERIFY(k.update());
@@ -230,7 +208,7 @@ private Q_SLOTS:
         k.c.directionKey();
         sim.network.clearRequestLog();
         QVERIFY(k.update());
-        QCOMPARE(writes(sim.network.requestLog()), QStringList({"1:W230=3"}));
+        QCOMPARE(SimWrites(sim.network.requestLog()), QStringList({"1:W230=3"}));
         QVERIFY(k.lamp(KeypadLamp::Reverse) && !k.lamp(KeypadLamp::Forward));
         sim.network.advanceClock(120000);
         QVERIFY(k.update());
@@ -242,7 +220,7 @@ private Q_SLOTS:
         QVERIFY(k.c.state().stopPending);
         sim.network.clearRequestLog();
         QVERIFY(k.update());
-        QCOMPARE(writes(sim.network.requestLog()), QStringList({"1:W230=2"}));
+        QCOMPARE(SimWrites(sim.network.requestLog()), QStringList({"1:W230=2"}));
         QVERIFY(logTexts().contains("Keypad STOP command, address: 1"));
         k.runLampHistory.clear();
         for (int i = 0; i < 4; ++i)
@@ -287,7 +265,7 @@ private Q_SLOTS:
             k.c.referenceEntered(QStringLiteral("30"));
         sim.network.clearRequestLog();
         QVERIFY(k.update());
-        QVERIFY(writes(sim.network.requestLog()).isEmpty());
+        QVERIFY(SimWrites(sim.network.requestLog()).isEmpty());
         VERIFY_PROMPTS_DONE(prompts);
     }
 
@@ -330,7 +308,7 @@ private Q_SLOTS:
         k.c.referenceEntered(entry);
         sim.network.clearRequestLog();
         QVERIFY(k.update());
-        QCOMPARE(writes(sim.network.requestLog()), QStringList({QStringLiteral("1:W231=%1").arg(word)}));
+        QCOMPARE(SimWrites(sim.network.requestLog()), QStringList({QStringLiteral("1:W231=%1").arg(word)}));
         QCOMPARE(k.reference, shown);
         QCOMPARE(k.c.lastReferenceText(), shown);
         VERIFY_PROMPTS_DONE(prompts);
@@ -362,7 +340,7 @@ private Q_SLOTS:
         QVERIFY(!k.c.state().referencePending);
         sim.network.clearRequestLog();
         QVERIFY(k.update());
-        QVERIFY(writes(sim.network.requestLog()).isEmpty());
+        QVERIFY(SimWrites(sim.network.requestLog()).isEmpty());
         QCOMPARE(sim.network.registerValue(1, 231), 2500);
         VERIFY_PROMPTS_DONE(prompts);
     }
@@ -405,7 +383,7 @@ private Q_SLOTS:
             k.c.directionKey();
         sim.network.clearRequestLog();
         QVERIFY(k.update());
-        QCOMPARE(writes(sim.network.requestLog()).size(), yes ? 1 : 0);
+        QCOMPARE(SimWrites(sim.network.requestLog()).size(), yes ? 1 : 0);
         VERIFY_PROMPTS_DONE(prompts);
     }
 
@@ -449,7 +427,7 @@ private Q_SLOTS:
         QVERIFY(k.c.state().resetPending);
         sim.network.clearRequestLog();
         QVERIFY(k.update());
-        QCOMPARE(writes(sim.network.requestLog()), QStringList({"1:W230=8"}));
+        QCOMPARE(SimWrites(sim.network.requestLog()), QStringList({"1:W230=8"}));
         QVERIFY(logTexts().contains("Keypad RESET command, address: 1"));
         QVERIFY(k.update());
         QVERIFY(!k.lamp(KeypadLamp::Fault));
@@ -471,11 +449,11 @@ private Q_SLOTS:
         k.c.runStopKey();
         sim.network.clearRequestLog();
         QVERIFY(k.update());
-        QCOMPARE(writes(sim.network.requestLog()), QStringList({"1:W230=1"})); // RUN first
+        QCOMPARE(SimWrites(sim.network.requestLog()), QStringList({"1:W230=1"})); // RUN first
         QVERIFY(k.c.state().referencePending);
         sim.network.clearRequestLog();
         QVERIFY(k.update());
-        QCOMPARE(writes(sim.network.requestLog()), QStringList({"1:W231=2000"}));
+        QCOMPARE(SimWrites(sim.network.requestLog()), QStringList({"1:W231=2000"}));
         VERIFY_PROMPTS_DONE(prompts);
     }
 
@@ -496,19 +474,19 @@ private Q_SLOTS:
         QVERIFY(k.c.state().serialOffPending);
         sim.network.clearRequestLog();
         QVERIFY(k.update());
-        QCOMPARE(writes(sim.network.requestLog()), QStringList({"1:W230=0"}));
+        QCOMPARE(SimWrites(sim.network.requestLog()), QStringList({"1:W230=0"}));
         // Still decelerating: the switch-off waits for standstill without a
         // second question or a "STOP DRIVE FIRST!", and without a second STOP.
         sim.network.clearRequestLog();
         QVERIFY(k.update());
-        QVERIFY(writes(sim.network.requestLog()).isEmpty());
+        QVERIFY(SimWrites(sim.network.requestLog()).isEmpty());
         QCOMPARE(sim.network.registerValue(1, 4), 2);
         QVERIFY(k.c.handingBack());
         QVERIFY(!k.c.closeQuery()); // asked once: closing again only waits
         sim.network.advanceClock(60000);
         sim.network.clearRequestLog();
         QVERIFY(k.update());
-        QCOMPARE(writes(sim.network.requestLog()), QStringList({"1:W4=0", "1:W5=0"}));
+        QCOMPARE(SimWrites(sim.network.requestLog()), QStringList({"1:W4=0", "1:W5=0"}));
         QVERIFY(!k.c.handingBack());
         QVERIFY(k.c.closeQuery()); // back in REMOTE: no question
         VERIFY_PROMPTS_DONE(prompts);
@@ -617,7 +595,7 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i)
             QVERIFY(k.update());
         QVERIFY(!k.commLost);
-        QVERIFY(writes(sim.network.requestLog()).isEmpty()); // nothing sent once the link is back
+        QVERIFY(SimWrites(sim.network.requestLog()).isEmpty()); // nothing sent once the link is back
         QCOMPARE(sim.network.registerValue(1, 230), 0);
         QVERIFY(!(sim.network.registerValue(1, 239) & DriveStatus::Running));
         VERIFY_PROMPTS_DONE(prompts);
@@ -650,7 +628,7 @@ private Q_SLOTS:
         QVERIFY(sim.network.setDriveFaults(1, third));
         sim.network.clearRequestLog();
         QVERIFY(k.update());
-        QCOMPARE(traffic(sim.network.requestLog()).mid(0, 3), QStringList({"1:R239", "1:R230", "1:W230=0"}));
+        QCOMPARE(SimTraffic(sim.network.requestLog()).mid(0, 3), QStringList({"1:R239", "1:R230", "1:W230=0"}));
         QVERIFY(k.c.state().stopPending);
         QVERIFY(logTexts().contains("Keypad STOP command failed, address: 1"));
         QCOMPARE(k.message, QStringLiteral("STOP command failed, retrying"));
@@ -658,7 +636,7 @@ private Q_SLOTS:
         QVERIFY(sim.network.setDriveFaults(1, {}));
         sim.network.clearRequestLog();
         QVERIFY(k.update());
-        QCOMPARE(writes(sim.network.requestLog()), QStringList({"1:W230=0"}));
+        QCOMPARE(SimWrites(sim.network.requestLog()), QStringList({"1:W230=0"}));
         QVERIFY(!k.c.state().stopPending);
         QVERIFY(k.message.isEmpty());
         QVERIFY(logTexts().contains("Keypad STOP command, address: 1"));
@@ -686,7 +664,7 @@ private Q_SLOTS:
         QVERIFY(k.update());
         QVERIFY(nestedTries > 0);
         QVERIFY(!nestedRan);
-        QCOMPARE(traffic(sim.network.requestLog()).count("1:R239"), 1);
+        QCOMPARE(SimTraffic(sim.network.requestLog()).count("1:R239"), 1);
         VERIFY_PROMPTS_DONE(prompts);
     }
 
@@ -722,7 +700,7 @@ private Q_SLOTS:
         QVERIFY(logTexts().contains("Keypad: REFERENCE command not sent (node changed), address: 2"));
         sim.network.clearRequestLog();
         QVERIFY(k.update());
-        QVERIFY(writes(sim.network.requestLog()).isEmpty());
+        QVERIFY(SimWrites(sim.network.requestLog()).isEmpty());
         VERIFY_PROMPTS_DONE(prompts);
     }
 
@@ -811,7 +789,7 @@ private Q_SLOTS:
         appState().PollOwner = LinkArbiter::kKeypad;
         k.c.Timer1Timer();
         k.c.updateTimer()->stop();
-        QCOMPARE(traffic(sim.network.requestLog()).first(), QStringLiteral("1:R239"));
+        QCOMPARE(SimTraffic(sim.network.requestLog()).first(), QStringLiteral("1:R239"));
         QCOMPARE(appState().PollOwner, LinkArbiter::kPollers); // handed back after one update
         pollerRuns = false;                                    // alone on the link: every tick updates
         sim.network.clearRequestLog();
@@ -855,7 +833,7 @@ private Q_SLOTS:
         for (int i = 0; i < 30; ++i)
             QVERIFY(engine.step());
         QVERIFY(k.c.state().open);
-        const QStringList shared = traffic(sim.network.requestLog());
+        const QStringList shared = SimTraffic(sim.network.requestLog());
         // Split into the monitor's reads and the keypad's updates (each
         // begins with the status read): they alternate and never mix.
         int keypadUpdates = 0;
@@ -878,7 +856,7 @@ private Q_SLOTS:
         sim.network.clearRequestLog();
         for (int i = 0; i < 5; ++i)
             QVERIFY(engine.step());
-        QVERIFY(!traffic(sim.network.requestLog()).contains("1:R239"));
+        QVERIFY(!SimTraffic(sim.network.requestLog()).contains("1:R239"));
         engine.requestStop();
         QVERIFY(!engine.step());
         arbiter.setKeypadHook({});
@@ -922,7 +900,7 @@ private Q_SLOTS:
         clock.skewMs += lateMs;
         sim.network.clearRequestLog();
         QVERIFY(k.update());
-        QCOMPARE(writes(sim.network.requestLog()), written);
+        QCOMPARE(SimWrites(sim.network.requestLog()), written);
         if (written.isEmpty()) {
             QCOMPARE(k.message, command + QStringLiteral(" not sent: no link to the drive"));
             QVERIFY(logTexts().contains("Keypad: " + command + " command not sent (no link to the drive), address: 1"));
@@ -933,7 +911,7 @@ private Q_SLOTS:
         sim.network.clearRequestLog();
         for (int i = 0; i < 3; ++i)
             QVERIFY(k.update());
-        QVERIFY(writes(sim.network.requestLog()).isEmpty());
+        QVERIFY(SimWrites(sim.network.requestLog()).isEmpty());
         VERIFY_PROMPTS_DONE(prompts);
     }
 
@@ -961,7 +939,7 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i)
             QVERIFY(k.update());
         QVERIFY(!k.commLost);
-        QVERIFY(writes(sim.network.requestLog()).isEmpty());
+        QVERIFY(SimWrites(sim.network.requestLog()).isEmpty());
         QCOMPARE(sim.network.registerValue(1, 230) & DriveCommand::Run, 0);
         VERIFY_PROMPTS_DONE(prompts);
     }
@@ -988,7 +966,7 @@ private Q_SLOTS:
         sim.network.clearRequestLog();
         k.c.referenceEntered(QStringLiteral("33.00"));
         QVERIFY(k.update());
-        QVERIFY(writes(sim.network.requestLog()).isEmpty());
+        QVERIFY(SimWrites(sim.network.requestLog()).isEmpty());
         // Refused for want of serial reference control: the box goes back.
         sim.network.withLink([](sim::SimulatedLink &link) { link.drive(1)->writeRegister(5, 0); });
         QVERIFY(k.update());
@@ -998,7 +976,7 @@ private Q_SLOTS:
         sim.network.clearRequestLog();
         k.c.referenceEntered(QStringLiteral("12"));
         QCOMPARE(k.reference, driveHas);
-        QVERIFY(writes(sim.network.requestLog()).isEmpty());
+        QVERIFY(SimWrites(sim.network.requestLog()).isEmpty());
         VERIFY_PROMPTS_DONE(prompts);
     }
 };

@@ -3,6 +3,7 @@
 // the search window, and the notices when there is nothing to show.
 
 #include "../groups/GroupTestSupport.h"
+#include "ModalWindows.h"
 #include "OverviewTestSupport.h"
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
@@ -58,12 +59,6 @@ void clickRow(QTreeView *grid, const QString &code, bool twice = false)
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
 }
 
-// Runs `inside` on the next modal window once it is shown.
-void whenModal(std::function<void(QWidget *)> inside)
-{
-    QTimer::singleShot(0, [inside] { inside(QApplication::activeModalWidget()); });
-}
-
 void setProgram(const QString &code, float value)
 {
     record(code).values[std::size_t(currentModeSlot())] = value;
@@ -112,7 +107,7 @@ void TestOverviewWindow::programMemoryFromMenu()
     QStringList codes;
     QString caption, drvt;
     bool comparisonHidden = false;
-    whenModal([&](QWidget *w) {
+    whenModal(&form, [&](QWidget *w) {
         shown = w;
         auto *view = form.overviewWindow();
         codes = gridCodes(view->grid());
@@ -148,8 +143,8 @@ void TestOverviewWindow::editFromRowRefreshesInPlace()
     QString valueAfter;
     int selectedAfter = 0;
     bool stillExpanded = false;
-    whenModal([&](QWidget *) {
-        whenModal([&](QWidget *group) {
+    whenModal(&form, [&](QWidget *) {
+        whenModal(&form, [&](QWidget *group) {
             editor = group;
             highlighted = form.basicGroupWindow()->highlighted();
             auto *edit = group->findChild<QLineEdit *>(QStringLiteral("F01"));
@@ -183,10 +178,10 @@ void TestOverviewWindow::editLeavesModifiedListWithoutStaleRow()
     QWidget *editor = nullptr;
     int highlighted = -1;
     bool cExpanded = false;
-    whenModal([&](QWidget *) {
+    whenModal(&form, [&](QWidget *) {
         before = gridCodes(view->grid());
         view->grid()->expand(rowOf(view->grid(), QStringLiteral("C15")).parent());
-        whenModal([&](QWidget *group) {
+        whenModal(&form, [&](QWidget *group) {
             editor = group;
             highlighted = form.basicGroupWindow()->highlighted();
             group->findChild<QLineEdit *>(QStringLiteral("F01"))->setText(QStringLiteral("5.0"));
@@ -211,7 +206,7 @@ void TestOverviewWindow::editWithoutSelectionAsks()
     TMainForm form;
     ScriptedPrompter p;
     p.expect(QStringLiteral("Please select parameter."), Ok, PromptKind::Plain);
-    whenModal([&](QWidget *w) {
+    whenModal(&form, [&](QWidget *w) {
         w->findChild<QPushButton *>(QStringLiteral("Edit_Parameter"))->click();
         form.overviewWindow()->reject();
     });
@@ -226,12 +221,12 @@ void TestOverviewWindow::searchFromSearchWindow()
     QString proposed, caption;
     QStringList codes;
     int proposals = 0;
-    whenModal([&](QWidget *w) {
+    whenModal(&form, [&](QWidget *w) {
         auto *search = qobject_cast<TSearchIt *>(w);
         QVERIFY(search);
         proposed = search->searchBox()->currentText();
         proposals = search->searchBox()->count();
-        whenModal([&](QWidget *overview) {
+        whenModal(&form, [&](QWidget *overview) {
             codes = gridCodes(form.overviewWindow()->grid());
             caption = overview->windowTitle();
             form.overviewWindow()->reject();
@@ -296,24 +291,6 @@ void TestOverviewWindow::pagesAndHeights()
     QCOMPARE(pages->maximumHeight(), 121);
 }
 
-// Runs `act` on the first modal window of type T that comes up; polls, so a
-// window that never shows leaves nothing waiting behind.
-template<typename T>
-void whenModalOfType(QObject *owner, std::function<void(T *)> act)
-{
-    auto *timer = new QTimer(owner);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto *w = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!w || !w->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(w);
-    });
-    timer->start();
-}
-
 // Preview shows the report's pages; Print goes through the print dialog, here
 // to a PDF file since the machine has no printer.
 void TestOverviewWindow::printAndPreviewFromButtons()
@@ -325,8 +302,8 @@ void TestOverviewWindow::printAndPreviewFromButtons()
     const QString pdf = m_env->path(QStringLiteral("printed-overview.pdf"));
     int previewPages = 0;
     QString previewTitle;
-    whenModal([&](QWidget *) {
-        whenModalOfType<QPrintPreviewDialog>(view, [&](QPrintPreviewDialog *preview) {
+    whenModal(&form, [&](QWidget *) {
+        whenModal<QPrintPreviewDialog>(view, [&](QPrintPreviewDialog *preview) {
             previewTitle = preview->windowTitle();
             auto *widget = preview->findChild<QPrintPreviewWidget *>();
             widget->updatePreview();
@@ -334,7 +311,7 @@ void TestOverviewWindow::printAndPreviewFromButtons()
             preview->reject();
         });
         QTest::mouseClick(view->findChild<QPushButton *>(QStringLiteral("PreviewButton")), Qt::LeftButton);
-        whenModalOfType<QPrintDialog>(view, [&](QPrintDialog *dialog) {
+        whenModal<QPrintDialog>(view, [&](QPrintDialog *dialog) {
             if (auto *file = dialog->findChild<QLineEdit *>(QStringLiteral("filename")))
                 file->setText(pdf);
             dialog->accept();

@@ -1,3 +1,4 @@
+#include "ModalWindows.h"
 #include "ScriptedFileChooser.h"
 #include "ScriptedPrompter.h"
 #include "SimLinkFixture.h"
@@ -85,23 +86,6 @@ struct ScriptedColours
     ~ScriptedColours() { trendColourChooser() = nullptr; }
     QList<QColor> m_answers;
 };
-
-// Runs `action` on the next modal window of type T once it is up.
-template<typename T, typename F>
-void onModal(QObject *context, F action)
-{
-    auto *poll = new QTimer(context);
-    poll->setInterval(20);
-    QObject::connect(poll, &QTimer::timeout, context, [poll, action] {
-        auto *w = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!w)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        action(w);
-    });
-    poll->start();
-}
 
 QAction *menuEntry(QWidget &window, const QString &menuTitle, const QString &text)
 {
@@ -761,7 +745,7 @@ private Q_SLOTS:
         w.show();
         const QColor before = w.chart()->traceColor(2);
         bool seen = false;
-        onModal<TSIGCOLOR>(&w, [&](TSIGCOLOR *d) {
+        whenModal<TSIGCOLOR>(&w, [&](TSIGCOLOR *d) {
             seen = d->windowTitle() == QStringLiteral("Signal Colors");
             d->findChild<QPushButton *>(QStringLiteral("Change3"))->click();
             // Not on the chart before the dialog is accepted.
@@ -933,14 +917,14 @@ private Q_SLOTS:
         for (int i = 0; i < 40; ++i)
             w.DemoTimerTimer();
         QString title;
-        onModal<QPrintPreviewDialog>(&w, [&](QPrintPreviewDialog *d) {
+        whenModal<QPrintPreviewDialog>(&w, [&](QPrintPreviewDialog *d) {
             title = d->windowTitle();
             d->reject();
         });
         menuEntry(w, QStringLiteral("&Trending"), QStringLiteral("Print"))->trigger();
         QVERIFY(!title.isNull());
         bool setUpShown = false;
-        onModal<QPrintDialog>(&w, [&](QPrintDialog *d) {
+        whenModal<QPrintDialog>(&w, [&](QPrintDialog *d) {
             setUpShown = d->printer() == &w.printer();
             d->reject();
         });

@@ -3,6 +3,7 @@
 // the menus that run the main commands, the node list and the bar layout.
 
 #include "../groups/GroupTestSupport.h"
+#include "ModalWindows.h"
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 #include "app/ui/MainWindow.h"
@@ -48,19 +49,6 @@ int loggedCount(const QString &text)
 
 // Owns the pending waits of one test: they end with it.
 QObject *g_scope = nullptr;
-
-// Runs `inside` once a modal window of type T is up; gives up after a while
-// (a search without results shows a notice instead of the overview).
-template<typename T>
-void whenModal(std::function<void(T *)> inside, int tries = 100)
-{
-    QTimer::singleShot(10, g_scope, [inside, tries] {
-        if (auto *w = qobject_cast<T *>(QApplication::activeModalWidget()))
-            inside(w);
-        else if (tries > 0)
-            whenModal<T>(inside, tries - 1);
-    });
-}
 
 QModelIndex rowOf(QTreeView *grid, const QString &code)
 {
@@ -169,7 +157,7 @@ void TestVisualWindow::openedFromDriveMenu()
     QVERIFY(entry->isEnabled());
     QString title, heading, advice;
     QStringList visibleTerminals;
-    whenModal<TVisu>([&](TVisu *visu) {
+    whenModal<TVisu>(g_scope, [&](TVisu *visu) {
         title = visu->windowTitle();
         heading = visu->findChild<QLabel *>(QStringLiteral("UserTerminals"))->text();
         advice = visu->findChild<QLabel *>(QStringLiteral("TerminalAdvice"))->text();
@@ -194,17 +182,17 @@ void TestVisualWindow::hoverClickChangeAndEditF11()
     QString before, after, terminal, programmed, searchText;
     bool changeVisible = false;
     QWidget *editor = nullptr;
-    whenModal<TVisu>([&](TVisu *visu) {
+    whenModal<TVisu>(g_scope, [&](TVisu *visu) {
         TerminalButton *s1 = terminalButton(visu, QStringLiteral("S1"));
         before = hoverHint(s1);
-        whenModal<TDlg1>([&](TDlg1 *dialog) {
+        whenModal<TDlg1>(g_scope, [&](TDlg1 *dialog) {
             terminal = dialog->findChild<QLabel *>(QStringLiteral("TerminalTitle"))->text();
             programmed = dialog->findChild<QLabel *>(QStringLiteral("ProgrammedFor"))->text();
             auto *change = dialog->findChild<QPushButton *>(QStringLiteral("ChangeButton"));
             changeVisible = change->isVisible();
-            whenModal<TPRMVIEW1>([&](TPRMVIEW1 *overview) {
+            whenModal<TPRMVIEW1>(g_scope, [&](TPRMVIEW1 *overview) {
                 searchText = overview->SearchText;
-                whenModal<TGroupWindow>([&](TGroupWindow *group) {
+                whenModal<TGroupWindow>(g_scope, [&](TGroupWindow *group) {
                     editor = group;
                     auto *f11 = group->findChild<QComboBox *>(QStringLiteral("F11"));
                     QVERIFY(f11);
@@ -312,7 +300,7 @@ void TestVisualWindow::terminalDialogs()
     visu.show();
     QString shownTitle, shownDescription, shownProgrammed, caption, overviewSearch;
     bool changeVisible = false;
-    whenModal<TDlg1>([&](TDlg1 *dialog) {
+    whenModal<TDlg1>(g_scope, [&](TDlg1 *dialog) {
         caption = dialog->windowTitle();
         shownTitle = dialog->findChild<QLabel *>(QStringLiteral("TerminalTitle"))->text();
         shownDescription = dialog->findChild<QLabel *>(QStringLiteral("TerminalDescription"))->text();
@@ -323,7 +311,7 @@ void TestVisualWindow::terminalDialogs()
             QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("CloseButton")), Qt::LeftButton);
             return;
         }
-        whenModal<TPRMVIEW1>([&](TPRMVIEW1 *overview) {
+        whenModal<TPRMVIEW1>(g_scope, [&](TPRMVIEW1 *overview) {
             overviewSearch = overview->SearchText;
             overview->reject();
         });
@@ -387,7 +375,7 @@ void TestVisualWindow::functionButtonsSearch()
     QVERIFY(b);
     QCOMPARE(b->text(), caption);
     QString shown;
-    whenModal<TPRMVIEW1>([&](TPRMVIEW1 *overview) {
+    whenModal<TPRMVIEW1>(g_scope, [&](TPRMVIEW1 *overview) {
         shown = overview->SearchText;
         overview->reject();
     });
