@@ -350,7 +350,7 @@ int TKelModbus::transact(quint8 address, quint8 functionCode, TKelModbus_Request
         options->Ignored = false;
         options->Error = KelError::None;
         flags |= options->Options;
-        if (options->AbortFlag)
+        if (options->AbortFlag != nullptr)
             abortFlag = options->AbortFlag;
         traceOn = traceOn || options->Trace;
         if (options->FunctionCode >= 1 && options->FunctionCode <= 127)

@@ -31,7 +31,7 @@ int readBounded(TReg &reg, const QString &section, const QString &name, int mini
 // A span limit as text that reads as a number, else the default, written back.
 QString readLimit(TReg &reg, const QString &name, const QString &fallback)
 {
-    const QString text = reg.ReadString(kScale, name, fallback);
+    QString text = reg.ReadString(kScale, name, fallback);
     bool ok = false;
     const double v = QLocale::c().toDouble(text.trimmed(), &ok);
     if (ok && std::isfinite(v))
