@@ -4,7 +4,12 @@
 set -eu
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
-cmake -S . -B build -G Ninja
+# The compiler cache when there is one.
+if command -v ccache >/dev/null 2>&1; then
+    cmake -S . -B build -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+else
+    cmake -S . -B build -G Ninja
+fi
 cmake --build build
 cd build
 ctest --output-on-failure -j2 "$@"

@@ -8,7 +8,7 @@ qt6-image-formats-plugins qt6-l10n-tools libgl1-mesa-dev cmake ninja-build g++ s
 xvfb xauth python3-pymodbus python3-serial python3-serial-asyncio mbpoll libmodbus-dev
 libxlsxwriter-dev libgif-dev xdg-utils poppler-utils unrtf python3-openpyxl
 libsodium-dev qtkeychain-qt6-dev openssl pkg-config libwmf-bin fonts-urw-base35
-desktop-file-utils dpkg-dev"
+desktop-file-utils dpkg-dev clang-format clang-tidy"
 
 missing=""
 for p in $PACKAGES; do

@@ -25,9 +25,9 @@ static QString withoutTrailingSeparator(QString folder)
 QString programFolderFor(const QString &executableFolder)
 {
     // Kept whole: a cut path would name another folder.
-    const QString folder = withoutTrailingSeparator(executableFolder);
+    QString folder = withoutTrailingSeparator(executableFolder);
     if (QDir(folder).dirName() == QLatin1String("bin")) {
-        const QString shared = QDir::cleanPath(folder + QStringLiteral("/../share/qzlink"));
+        QString shared = QDir::cleanPath(folder + QStringLiteral("/../share/qzlink"));
         if (QFileInfo(shared).isDir())
             return shared;
     }

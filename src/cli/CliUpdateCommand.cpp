@@ -19,7 +19,7 @@ QByteArray readPublicKey(const QString &fileName)
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly) || f.size() > 1024)
         return QByteArray();
-    const QByteArray data = f.readAll();
+    QByteArray data = f.readAll();
     if (data.size() == kEd25519PublicKeyBytes)
         return data;
     const QByteArray hex = data.trimmed();

@@ -352,7 +352,7 @@ ModbusError ModbusMaster::transact(quint8 address, quint8 functionCode, ModbusRe
         options->Ignored = false;
         options->Error = ModbusError::None;
         flags |= options->Options;
-        if (options->AbortFlag)
+        if (options->AbortFlag != nullptr)
             abortFlag = options->AbortFlag;
         traceOn = traceOn || options->Trace;
         if (options->FunctionCode >= 1 && options->FunctionCode <= 127)

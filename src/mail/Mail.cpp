@@ -195,7 +195,7 @@ QString PrivateMailFolder()
     QString root = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (root.isEmpty())
         root = QDir::tempPath();
-    const QString folder = QStringLiteral("%1/qzlink-mail-%2").arg(root).arg(::getuid());
+    QString folder = QStringLiteral("%1/qzlink-mail-%2").arg(root).arg(::getuid());
     const QByteArray path = QFile::encodeName(folder);
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
         return QString();

@@ -177,7 +177,7 @@ QString OverviewCaption(int situation)
 
 QString Panel2_Comments(int situation)
 {
-    const QString caption = OverviewCaption(situation);
+    QString caption = OverviewCaption(situation);
     QString line = caption;
     line.remove(QLatin1Char(':'));
     AppendEventLog(QStringLiteral("Overview activated: ") + line);

@@ -90,7 +90,7 @@ QString ExportChartPicture(ChartPictureFormat format, const QString &proposedNam
     if (!choice.accepted || choice.fileName.isEmpty())
         return QString();
     bool warn = false;
-    const QString name = ChartPictureFileName(format, choice.fileName, &warn);
+    QString name = ChartPictureFileName(format, choice.fileName, &warn);
     if (warn)
         ShowMessage(PromptKind::Warning, QString::fromLatin1(kChartExtensionWarning));
     if (QFileInfo::exists(name)

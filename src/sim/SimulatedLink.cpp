@@ -109,7 +109,7 @@ QList<Reply> SimulatedLink::handle(LinkMedium protocol, const Frame &frame)
         return {};
     const qint64 arrivedMs = m_since.elapsed();
     int answer = RequestRecord::kUnanswered;
-    const QList<Reply> out = respond(protocol, frame, answer);
+    QList<Reply> out = respond(protocol, frame, answer);
     if (frame.pdu.size() >= 5) {
         const RequestRecord record{
             frame.address, quint8(frame.pdu.at(0)), word(frame.pdu, 1), word(frame.pdu, 3), arrivedMs, answer};

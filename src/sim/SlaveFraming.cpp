@@ -146,6 +146,8 @@ public:
     QList<Frame> feed(const QByteArray &bytes) override
     {
         m_buffer.append(bytes);
+        if (!bytes.isEmpty())
+            m_noFrameAhead = false;
         QList<Frame> frames;
         while (m_buffer.size() >= 2) {
             qsizetype length = 0;
@@ -157,7 +159,10 @@ public:
             }
             // A whole frame further on means the bytes before it are debris
             // (a lost byte, a frame cut short); skip to it.
-            const qsizetype next = nextFrame();
+            // Whether a frame starts further on depends only on the bytes from
+            // there: once none does, none does until more bytes come.
+            const qsizetype next = m_noFrameAhead ? 0 : nextFrame();
+            m_noFrameAhead = next == 0;
             if (next > 0) {
                 skip(next);
                 continue;
@@ -206,6 +211,7 @@ private:
     }
 
     bool m_serialLine;
+    bool m_noFrameAhead = false;
 };
 
 class AsciiDecoder : public FrameDecoder

@@ -41,7 +41,7 @@ QString TrendRecordingFolder()
     if (root.isEmpty())
         return QString();
     QDir().mkpath(root);
-    const QString folder = root + QStringLiteral("/trend");
+    QString folder = root + QStringLiteral("/trend");
     const QByteArray path = QFile::encodeName(folder);
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
         return QString();

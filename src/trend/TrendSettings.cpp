@@ -31,7 +31,7 @@ int readBounded(SettingsStore &reg, const QString &section, const QString &name,
 // A span limit as text that reads as a number, else the default, written back.
 QString readLimit(SettingsStore &reg, const QString &name, const QString &fallback)
 {
-    const QString text = reg.ReadString(kScale, name, fallback);
+    QString text = reg.ReadString(kScale, name, fallback);
     bool ok = false;
     const double v = QLocale::c().toDouble(text.trimmed(), &ok);
     if (ok && std::isfinite(v))

@@ -48,7 +48,7 @@ QString PrivateUpdateFolder()
     const QString root = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (root.isEmpty())
         return QString();
-    const QString folder = root + QStringLiteral("/qzlink/update");
+    QString folder = root + QStringLiteral("/qzlink/update");
     if (!QDir().mkpath(folder))
         return QString();
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

@@ -139,7 +139,7 @@ ManifestResult ReadUpdateManifest(const QByteArray &controlFile, const QByteArra
     if (files.isEmpty() || files.size() > kMaxUpdateFiles)
         return fail(ManifestFault::Malformed, QStringLiteral("file list empty or too long"));
     QSet<QString> seen;
-    for (const QJsonValue &v : files) {
+    for (const auto &v : files) {
         const QJsonObject f = v.toObject();
         UpdateFileEntry e;
         e.path = f.value(QStringLiteral("path")).toString();

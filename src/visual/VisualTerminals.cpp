@@ -196,7 +196,7 @@ QString SettingLine(const ParameterDatabase &db, int controlMode, ParameterRef r
 QString ProgrammedForText(const ParameterDatabase &db, int controlMode, ParameterRef ref)
 {
     const QString code = parameterCode(ref);
-    const QString missing = code + QStringLiteral(" N/A ");
+    QString missing = code + QStringLiteral(" N/A ");
     const ParameterRecord *r = FindSettingRecord(db, controlMode, ref);
     if (!r)
         return missing;

@@ -101,7 +101,7 @@ QString SevenSegment::formatValue(double value, int digits, int decimals)
 {
     if (std::isfinite(value)) {
         for (int d = decimals; d >= 0; --d) {
-            const QString text = scaleLabel(value, d);
+            QString text = scaleLabel(value, d);
             const int cells = text.size() - (d > 0 ? 1 : 0);
             if (cells <= digits)
                 return text;

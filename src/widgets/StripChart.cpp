@@ -584,8 +584,8 @@ bool StripChart::writePicture(QIODevice *out, const QString &suffix, const QSize
         QPainter p(&metafile);
         StripChartPainter(*this, p, logical).paint();
         p.end();
-        const QByteArray data = metafile.data();
-        return out->write(data) == data.size();
+        const QByteArray bytes = metafile.data();
+        return out->write(bytes) == bytes.size();
     }
     if (suffix == QLatin1String("svg")) {
         QBuffer svg;

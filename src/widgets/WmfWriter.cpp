@@ -365,23 +365,23 @@ public:
     Type type() const override { return Type(User + 17); }
     QByteArray data() const { return m_data; }
 
-    void updateState(const QPaintEngineState &state) override
+    void updateState(const QPaintEngineState &s) override
     {
-        const DirtyFlags flags = state.state();
+        const DirtyFlags flags = s.state();
         if (flags & DirtyTransform)
-            m_transform = state.transform();
+            m_transform = s.transform();
         if (flags & DirtyPen)
-            m_pen = state.pen();
+            m_pen = s.pen();
         if (flags & DirtyBrush)
-            m_brush = state.brush();
+            m_brush = s.brush();
         if (flags & DirtyFont)
-            m_font = state.font();
+            m_font = s.font();
         if (flags & DirtyClipEnabled)
-            m_clipEnabled = state.isClipEnabled();
+            m_clipEnabled = s.isClipEnabled();
         if (flags & DirtyClipPath)
-            setClip(m_transform.map(state.clipPath()).boundingRect(), state.clipOperation());
+            setClip(m_transform.map(s.clipPath()).boundingRect(), s.clipOperation());
         else if (flags & DirtyClipRegion)
-            setClip(m_transform.map(QPainterPath() + toPath(state.clipRegion())).boundingRect(), state.clipOperation());
+            setClip(m_transform.map(QPainterPath() + toPath(s.clipRegion())).boundingRect(), s.clipOperation());
     }
 
     void drawPath(const QPainterPath &path) override

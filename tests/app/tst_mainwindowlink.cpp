@@ -1,6 +1,8 @@
 // The main window on line to simulated drives, driven as a technician does:
 // through the menus, bars, tiles, shortcuts and the network drop-down.
 
+#include "LogTexts.h"
+#include "ModalWindows.h"
 #include "OverviewCloser.h"
 #include "ScriptedPrompter.h"
 #include "SimLinkFixture.h"
@@ -50,46 +52,16 @@ T *child(QObject *parent, const QString &name)
     return w;
 }
 
-// Runs `act` once the modal window named `name` is on top; polls, because
-// the command that opens it does not return until it closes. The poll ends
-// with its owner, so a test that fails cannot leave it to the next one.
-void whenModal(QObject *owner, const QString &name, std::function<void(QWidget *)> act)
-{
-    auto *timer = new QTimer(owner);
-    timer->setObjectName(QStringLiteral("TestPoll"));
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, name, act] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || modal->objectName() != name || !modal->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(modal);
-    });
-    timer->start();
-}
-
 // Runs `act` while a transfer is under way, once its progress has moved.
 void whenTransferRuns(QObject *owner, std::function<void()> act)
 {
-    auto *timer = new QTimer(owner);
-    timer->setObjectName(QStringLiteral("TestPoll"));
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto *progress = qobject_cast<QWidget *>([] {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (w->objectName() == QStringLiteral("StatusWin"))
-                    return w;
-            return static_cast<QWidget *>(nullptr);
-        }());
-        if (!progress || !progress->isVisible()
-            || progress->findChild<QProgressBar *>(QStringLiteral("ProgressBar1"))->value() < 5)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act();
-    });
-    timer->start();
+    const auto runs = [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("StatusWin"))
+                return w->isVisible() && w->findChild<QProgressBar *>(QStringLiteral("ProgressBar1"))->value() >= 5;
+        return false;
+    };
+    when(owner, runs, act);
 }
 
 // The main window shown, its start-up timers stopped, the options that would
@@ -224,16 +196,6 @@ int registerOf(const QString &code)
     return -1;
 }
 
-// What reached the drives as writes.
-QStringList writesIn(const SimLinkFixture &sim)
-{
-    QStringList writes;
-    for (const QString &t : SimTraffic(const_cast<SimLinkFixture &>(sim).network.requestLog()))
-        if (t.contains(QStringLiteral(":W")))
-            writes << t;
-    return writes;
-}
-
 // Ctrl+B, F01 typed as the user types it and its transmit button pressed;
 // the window is then left with Cancel.
 void transmitF01(MainWindow &form, const QString &text)
@@ -252,14 +214,6 @@ void transmitF01(MainWindow &form, const QString &text)
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QTest::keyClick(&form, Qt::Key_B, Qt::ControlModifier);
     QTRY_VERIFY(!QApplication::activeModalWidget());
-}
-
-QStringList logTexts()
-{
-    QStringList texts;
-    for (const QString &line : eventLog().lines())
-        texts << line.mid(line.indexOf(QStringLiteral(" > ")) + 3);
-    return texts;
 }
 } // namespace
 
@@ -681,7 +635,8 @@ private Q_SLOTS:
         sim.network.clearRequestLog();
         transmitF01(form, QStringLiteral("44.4"));
         VERIFY_PROMPTS_DONE(prompts);
-        QCOMPARE(writesIn(sim), QStringList{QStringLiteral("2:W%1=444").arg(registerOf(QStringLiteral("F01")))});
+        QCOMPARE(SimWrites(sim.network.requestLog()),
+                 QStringList{QStringLiteral("2:W%1=444").arg(registerOf(QStringLiteral("F01")))});
         QVERIFY2(logTexts().contains(QStringLiteral("Transmitted single parameter no: F001 Acceleration Time, "
                                                     "address: 2")),
                  qPrintable(logTexts().join(QLatin1Char('\n'))));
@@ -762,7 +717,7 @@ private Q_SLOTS:
                  qPrintable(asked.join(QLatin1Char('\n'))));
         // Enter answered it: nothing followed and nothing reached the drive.
         QCOMPARE(asked.last(), question + QStringLiteral("|Drive address: 4"));
-        QCOMPARE(writesIn(sim), QStringList());
+        QCOMPARE(SimWrites(sim.network.requestLog()), QStringList());
         QCOMPARE(appState().DriveTypeCode, 5);
     }
 };

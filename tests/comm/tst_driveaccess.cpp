@@ -1,3 +1,4 @@
+#include "LogTexts.h"
 #include "ScriptedPrompter.h"
 #include "SimLinkFixture.h"
 #include "TestEnvironment.h"
@@ -151,26 +152,20 @@ private Q_SLOTS:
         };
         setBusy(busy);
         ScriptedPrompter prompts; // any prompt fails the test
-        const auto tails = [] {
-            QStringList t;
-            for (const QString &line : eventLog().lines())
-                t << line.mid(line.indexOf(QStringLiteral(" > ")) + 3);
-            return t;
-        };
-        const qsizetype before = tails().size();
+        const qsizetype before = logTexts().size();
         quint16 v = 0;
         QVERIFY(!ReadDriveRegisterQuiet(1, quint16(reg), v));
         QVERIFY(!ReadDriveRegisterQuiet(1, quint16(reg), v));
         QCOMPARE(LastQuietFailure(), master);
         // Once, not once per poll.
-        QCOMPARE(tails().mid(before), QStringList{logged});
+        QCOMPARE(logTexts().mid(before), QStringList{logged});
 
         // A good answer ends the story; the next failure is news again.
         setBusy(false);
         QVERIFY(ReadDriveRegisterQuiet(1, DriveRegister::ModelCode, v));
         setBusy(busy);
         QVERIFY(!ReadDriveRegisterQuiet(1, quint16(reg), v));
-        QCOMPARE(tails().mid(before), (QStringList{logged, logged}));
+        QCOMPARE(logTexts().mid(before), (QStringList{logged, logged}));
         VERIFY_PROMPTS_DONE(prompts);
     }
 

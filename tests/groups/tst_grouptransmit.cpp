@@ -3,6 +3,7 @@
 // it was; Busy, the buttons and the backup given back on every way out.
 
 #include "GroupTestSupport.h"
+#include "LogTexts.h"
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 #include "TransferTestSupport.h"
@@ -24,14 +25,6 @@
 #include <memory>
 
 namespace {
-QStringList logTails()
-{
-    QStringList tails;
-    for (const QString &line : eventLog().lines())
-        tails << line.mid(line.indexOf(QStringLiteral(" > ")) + 3);
-    return tails;
-}
-
 int driveRegister(SimDrives &sim, const QString &code)
 {
     return sim.network.registerValue(1, record(code).serialAddress);
@@ -150,7 +143,7 @@ private Q_SLOTS:
         QVERIFY(!appState().Busy);
         QVERIFY(w->findChild<QWidget *>(QStringLiteral("F3OK"))->isEnabled());
         QVERIFY(w->findChild<QWidget *>(QStringLiteral("ESCCANCEL"))->isEnabled());
-        QVERIFY(logTails().contains(logLine));
+        QVERIFY(logTexts().contains(logLine));
         QCOMPARE(progress.visible, false);
     }
 

@@ -3,6 +3,8 @@
 // while it polls, on line to the simulated drive.
 
 #include "LinkCutter.h"
+#include "LogTexts.h"
+#include "ModalWindows.h"
 #include "ScriptedPrompter.h"
 #include "SimLinkFixture.h"
 #include "SimTraffic.h"
@@ -31,35 +33,10 @@
 #include <functional>
 
 namespace {
-// Polls every 10 ms until `ready` holds, then runs `act` once. The poll ends
-// with its owner, so a failing test cannot leave it to the next one.
-void when(QObject *owner, std::function<bool()> ready, std::function<void()> act)
-{
-    auto *timer = new QTimer(owner);
-    timer->setObjectName(QStringLiteral("TestPoll"));
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, ready, act] {
-        if (!ready())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act();
-    });
-    timer->start();
-}
-
 bool modalIs(const char *name)
 {
     QWidget *modal = QApplication::activeModalWidget();
     return modal && modal->isVisible() && modal->objectName() == QLatin1String(name);
-}
-
-QStringList logTexts()
-{
-    QStringList texts;
-    for (const QString &line : eventLog().lines())
-        texts << line.mid(line.indexOf(QStringLiteral(" > ")) + 3);
-    return texts;
 }
 
 bool lampOn(QWidget *w, const char *name)

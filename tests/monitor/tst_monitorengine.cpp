@@ -21,11 +21,6 @@ constexpr int kOutputFrequency = 2;
 constexpr int kDcBus = 4;
 constexpr int kCurrent = 5;
 
-QStringList traffic(const QList<sim::RequestRecord> &log)
-{
-    return SimTraffic(log);
-}
-
 // An engine on the program's tables with every callback recorded.
 struct Monitored
 {
@@ -74,7 +69,7 @@ private Q_SLOTS:
         sim.network.clearRequestLog();
 
         QCOMPARE(engine.start(), MonitorEngine::StartResult::Polling);
-        QCOMPARE(traffic(sim.network.requestLog()), QStringList({"1:R138", "1:R122", "1:R158", "1:R2"}));
+        QCOMPARE(SimTraffic(sim.network.requestLog()), QStringList({"1:R138", "1:R122", "1:R158", "1:R2"}));
         QCOMPARE(rec.pidAvailable, QList<bool>{false});
         const double base = sim.network.registerValue(1, 122) / 100.0;
         QCOMPARE(engine.channels[3].bases.frequencyBase, base);
@@ -82,7 +77,7 @@ private Q_SLOTS:
 
         sim.network.clearRequestLog();
         steps(engine, 10); // two rounds; channel 4 and the PID slot cost nothing
-        QCOMPARE(traffic(sim.network.requestLog()),
+        QCOMPARE(SimTraffic(sim.network.requestLog()),
                  QStringList({"1:R243", "1:R245", "1:R246", "1:R243", "1:R245", "1:R246"}));
         QCOMPARE(rec.values.size(), 6);
         QCOMPARE(rec.values.at(0).first, 0);
@@ -119,8 +114,9 @@ private Q_SLOTS:
         sim.network.clearRequestLog();
 
         QCOMPARE(engine.start(), MonitorEngine::StartResult::Polling);
-        QCOMPARE(traffic(sim.network.requestLog()), QStringList({"1:R122", "1:R2", "1:R158", "2:R122", "2:R2", "2:R158",
-                                                                 "2:R138", "2:R122", "2:R140", "2:R141", "2:R142"}));
+        QCOMPARE(SimTraffic(sim.network.requestLog()),
+                 QStringList({"1:R122", "1:R2", "1:R158", "2:R122", "2:R2", "2:R158", "2:R138", "2:R122", "2:R140",
+                              "2:R141", "2:R142"}));
         QVERIFY(engine.pidOn());
         QCOMPARE(rec.knobs.size(), 3);
         QCOMPARE(rec.knobs.at(0), qMakePair(PidTerm::P, sim.network.registerValue(2, 140)));
@@ -132,7 +128,7 @@ private Q_SLOTS:
         rec.knobs.clear();
         sim.network.clearRequestLog();
         steps(engine, 15);
-        QCOMPARE(traffic(sim.network.requestLog()),
+        QCOMPARE(SimTraffic(sim.network.requestLog()),
                  QStringList({"1:R243", "2:R245", "2:W140=25",   "2:R140", "2:R247", "2:R248", "2:R243", //
                               "1:R243", "2:R245", "2:W141=1000", "2:R141", "2:R247", "2:R248", "2:R243", //
                               "1:R243", "2:R245", "2:W142=50",   "2:R142", "2:R247", "2:R248", "2:R243"}));
@@ -156,7 +152,7 @@ private Q_SLOTS:
         MonitorEngine &engine = rec.engine;
         sim.network.clearRequestLog();
         QCOMPARE(engine.start(), MonitorEngine::StartResult::Polling); // PID alone is enough to poll
-        QCOMPARE(traffic(sim.network.requestLog()),
+        QCOMPARE(SimTraffic(sim.network.requestLog()),
                  QStringList({"1:R138", "1:R140", "1:R141", "1:R142", "1:R122", "1:R158", "1:R2"}));
         QCOMPARE(rec.pidAvailable, QList<bool>{true});
         sim.network.clearRequestLog();
@@ -165,7 +161,8 @@ private Q_SLOTS:
         QVERIFY(sim.network.requestLog().isEmpty()); // switch off: nothing written, nothing read
         engine.pidSwitchOn = true;
         steps(engine, 5);
-        QCOMPARE(traffic(sim.network.requestLog()), QStringList({"1:W140=30", "1:R140", "1:R247", "1:R248", "1:R243"}));
+        QCOMPARE(SimTraffic(sim.network.requestLog()),
+                 QStringList({"1:W140=30", "1:R140", "1:R247", "1:R248", "1:R243"}));
 
         // A "Set" left over when the loop stops is dropped, not written at the next Start.
         engine.markPidWrite(PidTerm::D, 70);
@@ -174,8 +171,8 @@ private Q_SLOTS:
         QCOMPARE(engine.start(), MonitorEngine::StartResult::Polling);
         sim.network.clearRequestLog();
         steps(engine, 5);
-        QVERIFY(!traffic(sim.network.requestLog()).contains("1:W142=70"));
-        QCOMPARE(traffic(sim.network.requestLog()).size(), 3);
+        QVERIFY(!SimTraffic(sim.network.requestLog()).contains("1:W142=70"));
+        QCOMPARE(SimTraffic(sim.network.requestLog()).size(), 3);
         VERIFY_PROMPTS_DONE(prompts);
     }
 
@@ -200,7 +197,7 @@ private Q_SLOTS:
         QCOMPARE(rec.stopped, 1);
         QVERIFY(!engine.step());
         // The quiet PID read, then the prompting read of the frequency base; nothing after the Abort.
-        const QStringList sent = traffic(sim.network.requestLog());
+        const QStringList sent = SimTraffic(sim.network.requestLog());
         QVERIFY(sent.size() >= 2);
         QCOMPARE(sent.first(), QStringLiteral("1:R138"));
         QCOMPARE(sent.last(), QStringLiteral("1:R122"));
@@ -220,7 +217,7 @@ private Q_SLOTS:
             c.signal = kNotUsed;
         sim.network.clearRequestLog();
         QCOMPARE(engine.start(), MonitorEngine::StartResult::NothingToPoll);
-        QCOMPARE(traffic(sim.network.requestLog()), QStringList({"1:R138"}));
+        QCOMPARE(SimTraffic(sim.network.requestLog()), QStringList({"1:R138"}));
         QVERIFY(!engine.running());
         QCOMPARE(rec.stopped, 1);
         VERIFY_PROMPTS_DONE(prompts);
@@ -279,7 +276,7 @@ private Q_SLOTS:
         sim.network.clearRequestLog();
         steps(engine, 30);
         QVERIFY(arbiter.keypadOpen());
-        const QStringList shared = traffic(sim.network.requestLog());
+        const QStringList shared = SimTraffic(sim.network.requestLog());
         QVERIFY(keypadReads >= 4);
         // The loop never sends twice without the keypad's turn between.
         for (qsizetype i = 1; i < shared.size(); ++i)
@@ -289,7 +286,7 @@ private Q_SLOTS:
         arbiter.closeKeypad();
         sim.network.clearRequestLog();
         steps(engine, 5); // one round, wherever it begins
-        QStringList alone = traffic(sim.network.requestLog());
+        QStringList alone = SimTraffic(sim.network.requestLog());
         alone.sort();
         QCOMPARE(alone, QStringList({"1:R243", "1:R245"}));
         arbiter.setKeypadHook({});
@@ -320,7 +317,7 @@ private Q_SLOTS:
         QCOMPARE(int(value), sim.network.registerValue(1, 122));
         QCOMPARE(nestedError, int(ModbusError::LinkBusy));
         QVERIFY(!nestedResult);
-        QCOMPARE(traffic(sim.network.requestLog()), QStringList({"1:R122"}));
+        QCOMPARE(SimTraffic(sim.network.requestLog()), QStringList({"1:R122"}));
         VERIFY_PROMPTS_DONE(prompts);
     }
 };

@@ -4,6 +4,7 @@
 
 #include "../groups/GroupTestSupport.h"
 #include "../transfer/TransferTestSupport.h"
+#include "ModalWindows.h"
 #include "OverviewTestSupport.h"
 #include "ReportTestSupport.h"
 #include "ScriptedFileChooser.h"
@@ -30,28 +31,6 @@
 #include <functional>
 
 namespace {
-// Runs `inside` on the next modal window once it is up.
-void whenModal(std::function<void(QWidget *)> inside)
-{
-    QTimer::singleShot(0, [inside] { inside(QApplication::activeModalWidget()); });
-}
-
-// Runs `act` once `window` is the modal window on top; polls, because the
-// comparison reads the drive (and pumps events) before it shows the window.
-void whenShownModal(QObject *owner, QWidget *window, std::function<void()> act)
-{
-    auto *timer = new QTimer(owner);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, window, act] {
-        if (QApplication::activeModalWidget() != window || !window->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act();
-    });
-    timer->start();
-}
-
 // A stand-in for the desktop's mail hand-off that keeps the attachment.
 class MailStandIn
 {
@@ -120,12 +99,14 @@ void TestOverviewCompare::compareEditPrintExportMail()
     QStringList shownCodes, codesAfterEdit;
     QString drvt2, programAfter, driveAfter, title, mailStatus;
     bool reached = false;
-    whenShownModal(&form, view, [&] {
+    // The comparison reads the drive (and pumps events) before it shows the window.
+    const auto viewShown = [view] { return shownModal() == view; };
+    when(&form, viewShown, [&] {
         reached = true;
         title = view->windowTitle();
         shownCodes = gridCodes(view->grid());
         drvt2 = view->findChild<QLabel *>(QStringLiteral("DRVT2"))->text();
-        whenModal([](QWidget *group) {
+        whenModal(&form, [](QWidget *group) {
             group->findChild<QLineEdit *>(QStringLiteral("F01"))->setText(QStringLiteral("20.0"));
             QMetaObject::invokeMethod(group, "F3OKClick");
         });

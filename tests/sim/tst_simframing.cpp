@@ -7,6 +7,8 @@
 
 #include "sim/SlaveFraming.h"
 
+#include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace sim;
@@ -30,6 +32,8 @@ private Q_SLOTS:
     void malformedRequests();
     void serialLineWaitsForSilence();
     void tcpHeaderThatIsNotModbusBreaksTheStream();
+    void debrisIsSkippedInLinearTime_data();
+    void debrisIsSkippedInLinearTime();
 };
 
 void TestSimFraming::goldenFrames_data()
@@ -229,6 +233,34 @@ void TestSimFraming::tcpHeaderThatIsNotModbusBreaksTheStream()
     auto decoder = makeDecoder(LinkMedium::Tcp);
     QVERIFY(decoder->feed(QByteArray::fromHex("000100010006010300000001")).isEmpty());
     QVERIFY(decoder->broken());
+}
+
+void TestSimFraming::debrisIsSkippedInLinearTime_data()
+{
+    QTest::addColumn<QByteArray>("debris");
+    // Starts of reads that never close a CRC; and noise.
+    QTest::newRow("read starts") << QByteArray("\x01\x03").repeated(2048);
+    QByteArray noise(4096, '\0');
+    QRandomGenerator random(7);
+    for (char &c : noise)
+        c = char(random.bounded(256));
+    QTest::newRow("noise") << noise;
+}
+
+// 4 KB of debris in one piece from a TCP peer, then a request: the request is
+// answered, and the debris was not searched again after every byte skipped
+// (that took minutes).
+void TestSimFraming::debrisIsSkippedInLinearTime()
+{
+    QFETCH(QByteArray, debris);
+    auto link = makeLink({drive(1)});
+    auto decoder = makeDecoder(Protocol::RtuOverTcp);
+    QElapsedTimer clock;
+    clock.start();
+    exchange(*link, *decoder, Protocol::RtuOverTcp, debris);
+    QCOMPARE(exchange(*link, *decoder, Protocol::RtuOverTcp, withCrc(readRequest(1, 44, 1))).toHex(),
+             withCrc(QByteArray::fromHex("0103020011")).toHex());
+    QVERIFY2(clock.elapsed() < 30000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(TestSimFraming)

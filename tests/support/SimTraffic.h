@@ -9,14 +9,30 @@
 #include <QStringList>
 #include <functional>
 
-// "1:R243" for a read of register 243 at address 1, "2:W140=25" for a write.
+// "1:R243" for a read of register 243 at address 1, "2:W140=25" for a write,
+// "1:F16:140" for any other function (so that no other write passes as a read).
 inline QStringList SimTraffic(const QList<sim::RequestRecord> &log)
 {
     QStringList out;
     for (const sim::RequestRecord &r : log) {
-        out << (r.function == 6 ? QStringLiteral("%1:W%2=%3").arg(r.address).arg(r.reg).arg(r.value)
-                                : QStringLiteral("%1:R%2").arg(r.address).arg(r.reg));
+        if (r.function == 3)
+            out << QStringLiteral("%1:R%2").arg(r.address).arg(r.reg);
+        else if (r.function == 6)
+            out << QStringLiteral("%1:W%2=%3").arg(r.address).arg(r.reg).arg(r.value);
+        else
+            out << QStringLiteral("%1:F%2:%3").arg(r.address).arg(r.function).arg(r.reg);
     }
+    return out;
+}
+
+// Everything but the reads: the writes, and any other function.
+inline QStringList SimWrites(const QList<sim::RequestRecord> &log)
+{
+    QStringList out;
+    const QStringList all = SimTraffic(log);
+    for (qsizetype i = 0; i < all.size(); ++i)
+        if (log.at(i).function != 3)
+            out << all.at(i);
     return out;
 }
 

@@ -3,6 +3,7 @@
 // information window that answers as told, and the main window's hooks
 // recorded.
 
+#include "LogTexts.h"
 #include "TestEnvironment.h"
 #include "app/commands/FileCommands.h"
 #include "base/AppState.h"
@@ -46,14 +47,6 @@ inline void writeBytes(const QString &fileName, const QByteArray &bytes)
     QFile f(fileName);
     if (f.open(QIODevice::WriteOnly))
         f.write(bytes);
-}
-
-inline QStringList logTails()
-{
-    QStringList tails;
-    for (const QString &line : eventLog().lines())
-        tails << line.mid(line.indexOf(QStringLiteral(" > ")) + 3);
-    return tails;
 }
 
 // Stands in for the project information window: records how it was shown

@@ -96,7 +96,7 @@ private Q_SLOTS:
         QVERIFY(st.Modified);
         QCOMPARE(st.CurrentFileName, name);
         QCOMPARE(w.captions, QStringList{QStringLiteral("QZ Link Software: valid.QZT")});
-        QCOMPARE(logTails(), QStringList{QStringLiteral("Open File: ") + name});
+        QCOMPARE(logTexts(), QStringList{QStringLiteral("Open File: ") + name});
         QCOMPARE(st.FileHistory[0], name);
         QCOMPARE(w.historyRefreshes, 1);
         QCOMPARE(projectInfo().ProjectName, QStringLiteral("Pump station 4"));
@@ -189,7 +189,7 @@ private Q_SLOTS:
         QCOMPARE(record(QStringLiteral("F01")).values[0], 3.3f);
         QVERIFY(appState().Modified);
         QCOMPARE(appState().CurrentFileName, m_env->path(QStringLiteral("current.QZT")));
-        QVERIFY(logTails().isEmpty());
+        QVERIFY(logTexts().isEmpty());
         QVERIFY(appState().FileHistory[0].isEmpty());
     }
 
@@ -352,7 +352,7 @@ private Q_SLOTS:
         VERIFY_PROMPTS_DONE(prompts);
         QCOMPARE(record(QStringLiteral("F02")).values[0], 7.0f);
         QCOMPARE(appState().CurrentFileName, name);
-        QCOMPARE(logTails(), QStringList{QStringLiteral("Open File: ") + name});
+        QCOMPARE(logTexts(), QStringList{QStringLiteral("Open File: ") + name});
     }
 
     void historyShowsEachFileOnce()
@@ -418,7 +418,7 @@ private Q_SLOTS:
                  1);
         QVERIFY(!appState().Modified);
         QCOMPARE(appState().CurrentFileName, file);
-        QCOMPARE(logTails(), QStringList{QStringLiteral("Save File: ") + file});
+        QCOMPARE(logTexts(), QStringList{QStringLiteral("Save File: ") + file});
         QCOMPARE(appState().FileHistory[0], file);
         QCOMPARE(chooser.requests[0].title, QStringLiteral("Save QZ File"));
         QCOMPARE(chooser.requests[0].filter, QStringLiteral("QZ Program Files (*.QZT)|*.QZT|"));
@@ -509,7 +509,7 @@ private Q_SLOTS:
         VERIFY_PROMPTS_DONE(prompts);
         QVERIFY(chooser.requests.isEmpty());
         QVERIFY(!appState().Modified);
-        QCOMPARE(logTails(), QStringList{QStringLiteral("File Saved: ") + name});
+        QCOMPARE(logTexts(), QStringList{QStringLiteral("File Saved: ") + name});
         QVERIFY(fileLines(name).contains(QStringLiteral("F001=99.9;          sec.   Acceleration Time")));
     }
 
@@ -546,7 +546,7 @@ private Q_SLOTS:
         VERIFY_PROMPTS_DONE(prompts);
         QCOMPARE(fileBytes(name), before);
         QVERIFY(appState().Modified);
-        QVERIFY(logTails().isEmpty());
+        QVERIFY(logTexts().isEmpty());
     }
 
     void savedFileReopensToTheSameMemory()
@@ -685,7 +685,7 @@ private Q_SLOTS:
         const bool yes = answer == Yes;
         QCOMPARE(record(QStringLiteral("F01")).values[0], yes ? defaultF01 : 77.0f);
         QCOMPARE(appState().Modified, !yes);
-        QCOMPARE(logTails(),
+        QCOMPARE(logTexts(),
                  yes ? QStringList{QStringLiteral("Parameters restored to factory default values")} : QStringList{});
     }
 
@@ -717,7 +717,7 @@ private Q_SLOTS:
         QCOMPARE(record(QStringLiteral("F07")).values[0], 48.5f);
         QVERIFY(appState().CurrentFileName.isEmpty());
         QVERIFY(appState().FileHistory[0].isEmpty());
-        QCOMPARE(logTails(), QStringList{QStringLiteral("Open File: ") + name});
+        QCOMPARE(logTexts(), QStringList{QStringLiteral("Open File: ") + name});
         QCOMPARE(w.captions, QStringList{QStringLiteral("QZ Link Software: backup.QZB")});
         QCOMPARE(info.shownViewOnly, l7 ? QList<bool>{true} : QList<bool>{});
         QCOMPARE(w.overviews, l7 ? QList<int>{0} : QList<int>{});
@@ -742,7 +742,7 @@ private Q_SLOTS:
         QVERIFY(appState().CurrentFileName.isEmpty());
         QCOMPARE(record(QStringLiteral("F01")).values[0], 12.5f);
         QCOMPARE(appState().FileHistory[0], name);
-        QCOMPARE(logTails(), QStringList{QStringLiteral("Open File: ") + name});
+        QCOMPARE(logTexts(), QStringList{QStringLiteral("Open File: ") + name});
         QVERIFY(!appState().StandardSoftware);
     }
 
@@ -753,7 +753,7 @@ private Q_SLOTS:
         RecordedWindows w;
         QVERIFY(!CompareToFileCommand(w.hooks));
         QCOMPARE(w.refreshes, 1);
-        QVERIFY(logTails().isEmpty());
+        QVERIFY(logTexts().isEmpty());
     }
 
     void projectInformationCommand()

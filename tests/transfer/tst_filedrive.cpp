@@ -73,7 +73,7 @@ private Q_SLOTS:
                         QStringLiteral("Transmitted Parameters to QZ, address: 1"),
                         QStringLiteral("Write settings to drive, address: 1")};
         log.insert(online ? 0 : 1, QStringLiteral("Communication ONLINE"));
-        QCOMPARE(logTails(), log);
+        QCOMPARE(logTexts(), log);
     }
 
     void compareDriveWithFile_data()
@@ -112,7 +112,7 @@ private Q_SLOTS:
         QCOMPARE(recordOf(rowOf(QStringLiteral("F01"))).driveValue, 33.3f);
         QVERIFY(st.CurrentFileName.isEmpty());
         QCOMPARE(st.FileHistory[0], name);
-        QCOMPARE(logTails(), (QStringList{QStringLiteral("Communication ONLINE"), QStringLiteral("Open File: ") + name,
+        QCOMPARE(logTexts(), (QStringList{QStringLiteral("Communication ONLINE"), QStringLiteral("Open File: ") + name,
                                           QStringLiteral("Compare settings to drive, address: %1").arg(address)}));
     }
 
@@ -260,7 +260,7 @@ private Q_SLOTS:
         QCOMPARE(recordOf(rowOf(QStringLiteral("F01"))).values[0], recordOf(rowOf(QStringLiteral("F01"))).defaultValue);
 
         QCOMPARE(
-            logTails(),
+            logTexts(),
             (QStringList{QStringLiteral("Save File: ") + saved, QStringLiteral("Open File: ") + saved,
                          QStringLiteral("Communication ONLINE"), QStringLiteral("Open File: ") + backup,
                          QStringLiteral("Transmitted Parameters to QZ, address: 1"),

@@ -2,6 +2,7 @@
 // ignored and failed requests, aborts, running drives, write kinds and the
 // check before a group write.
 
+#include "LogTexts.h"
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 #include "TransferTestSupport.h"
@@ -28,14 +29,6 @@ bool startMotor()
 {
     return WriteDriveRegister(1, DriveRegister::RunCommandSource, 2)
            && WriteDriveRegister(1, DriveRegister::CommandWord, DriveCommand::Run);
-}
-
-QStringList logTails()
-{
-    QStringList tails;
-    for (const QString &line : eventLog().lines())
-        tails << line.mid(line.indexOf(QStringLiteral(" > ")) + 3);
-    return tails;
 }
 } // namespace
 
@@ -149,7 +142,7 @@ private Q_SLOTS:
         QCOMPARE(recordOf(f08).driveValue == kSentinel, !ignored);
         QCOMPARE(TransferAbort(), !ignored);
         QCOMPARE(
-            logTails().contains(QStringLiteral("Parameter receive error NO#: F007 Frequency Upper Limit IGNORED!")),
+            logTexts().contains(QStringLiteral("Parameter receive error NO#: F007 Frequency Upper Limit IGNORED!")),
             ignored);
         QVERIFY(!progress.visible);
         QVERIFY(!appState().Busy);
@@ -186,7 +179,7 @@ private Q_SLOTS:
         QCOMPARE(sim.requestsSeen() - before, quint64(write ? 4 : 2));
         QVERIFY(!progress.visible);
         QVERIFY(!appState().Busy);
-        QVERIFY(!logTails().contains(QStringLiteral("Transmitted Parameters to QZ, address: 1")));
+        QVERIFY(!logTexts().contains(QStringLiteral("Transmitted Parameters to QZ, address: 1")));
     }
 
     void driveFallsSilentMidRead()
@@ -233,7 +226,7 @@ private Q_SLOTS:
         QCOMPARE(transferState().selection.size(), 4); // F01, F02, F07, F08
         QCOMPARE(progress.infos, QStringList{QStringLiteral("Transferring Data to the QZ")});
         QCOMPARE(progress.values.last(), QStringLiteral("0.00 Hz"));
-        QVERIFY(logTails().contains(QStringLiteral("Transmitted Parameters to QZ, address: 1")));
+        QVERIFY(logTexts().contains(QStringLiteral("Transmitted Parameters to QZ, address: 1")));
         QVERIFY(!progress.visible);
     }
 
@@ -371,7 +364,7 @@ private Q_SLOTS:
         QVERIFY(TransferAbort());
         QCOMPARE(sim.network.registerValue(1, registerOf(f08)), 0);
         QVERIFY(!progress.visible);
-        QVERIFY(!logTails().contains(QStringLiteral("Transmitted Parameters to QZ, address: 1")));
+        QVERIFY(!logTexts().contains(QStringLiteral("Transmitted Parameters to QZ, address: 1")));
 
         const QList<int> rows = transferableRows(0);
         const int written = int(rows.indexOf(f07));
@@ -380,7 +373,7 @@ private Q_SLOTS:
                                    .arg(recordOf(rows.first()).code, recordOf(rows.at(written - 1)).code)
                                    .arg(written)
                                    .arg(rows.size());
-        QCOMPARE(logTails().last(), report);
+        QCOMPARE(logTexts().last(), report);
         QCOMPARE(transferState().stopReport, report);
     }
 
@@ -397,7 +390,7 @@ private Q_SLOTS:
         };
         QVERIFY(!WriteAllParameters(0, WriteKind::Everything));
         const QList<int> rows = transferableRows(0);
-        QCOMPARE(logTails().last(), QStringLiteral("Write aborted after %1..%2 (3 of %3 parameters), address: 1")
+        QCOMPARE(logTexts().last(), QStringLiteral("Write aborted after %1..%2 (3 of %3 parameters), address: 1")
                                         .arg(recordOf(rows.at(0)).code, recordOf(rows.at(2)).code)
                                         .arg(rows.size()));
     }
@@ -452,7 +445,7 @@ private Q_SLOTS:
         QCOMPARE(progress.shown, 0);
         for (int i = 0; i < rows.size(); ++i)
             QCOMPARE(sim.network.registerValue(1, registerOf(rows.at(i))), before.at(i));
-        QCOMPARE(logTails().last(),
+        QCOMPARE(logTexts().last(),
                  QStringLiteral("Write refused, nothing written: ") + code + QStringLiteral(", address: 1"));
     }
 
@@ -521,7 +514,7 @@ private Q_SLOTS:
         VERIFY_PROMPTS_DONE(prompts);
         const bool sent = message.isEmpty();
         QCOMPARE(sim.network.registerValue(1, registerOf(row)), sent ? int(EncodeParameterValue(row, 0)) : before);
-        QCOMPARE(logTails().contains(QStringLiteral("Transmitted single parameter no: ") + TransferCode(row)
+        QCOMPARE(logTexts().contains(QStringLiteral("Transmitted single parameter no: ") + TransferCode(row)
                                      + recordOf(row).title + QStringLiteral(", address: 1")),
                  sent);
         if (sent)

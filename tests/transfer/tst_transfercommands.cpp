@@ -1,6 +1,7 @@
 // The main window's drive commands against simulated drives, with the
 // windows they open recorded through the hooks.
 
+#include "LogTexts.h"
 #include "ScriptedFileChooser.h"
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
@@ -92,14 +93,6 @@ struct Windows
     float backupValue = 0;
     int refreshes = 0;
 };
-
-QStringList logTails()
-{
-    QStringList tails;
-    for (const QString &line : eventLog().lines())
-        tails << line.mid(line.indexOf(QStringLiteral(" > ")) + 3);
-    return tails;
-}
 
 QList<float> programValues(int mode = 0)
 {
@@ -246,7 +239,7 @@ private Q_SLOTS:
             QCOMPARE(recordOf(row).values[0],
                      FromRegister(recordOf(row), quint16(sim.network.registerValue(1, recordOf(row).serialAddress))));
         QCOMPARE(recordOf(rowOf(QStringLiteral("F01"))).values[0], 12.3f);
-        QVERIFY(logTails().contains(QStringLiteral("Read settings from drive, address: 1")));
+        QVERIFY(logTexts().contains(QStringLiteral("Read settings from drive, address: 1")));
         QCOMPARE(w.overviews, overviewOption ? QList<int>{int(OverviewContent::ProgramMemory)} : QList<int>{});
         QVERIFY(w.refreshes >= 1);
         QVERIFY(!st.Busy);
@@ -296,7 +289,7 @@ private Q_SLOTS:
         VERIFY_PROMPTS_DONE(prompts);
         QCOMPARE(sim.requestsSeen(), quint64(2)); // the identification only
         QCOMPARE(programValues(), before);
-        QVERIFY(!logTails().contains(QStringLiteral("Read settings from drive, address: 1")));
+        QVERIFY(!logTexts().contains(QStringLiteral("Read settings from drive, address: 1")));
         QCOMPARE(w.overviews.size(), 0);
     }
 
@@ -327,7 +320,7 @@ private Q_SLOTS:
         QCOMPARE(programValues(), before);
         QVERIFY(!appState().Modified);
         QCOMPARE(w.overviews.size(), 0);
-        const QStringList log = logTails();
+        const QStringList log = logTexts();
         QVERIFY(!log.contains(QStringLiteral("Read settings from drive, address: 1")));
         QVERIFY(!log.contains(QStringLiteral("View drive settings, address: 1")));
         QVERIFY(!log.contains(QStringLiteral("Compare settings to drive, address: 1")));
@@ -362,7 +355,7 @@ private Q_SLOTS:
         QCOMPARE(programValues(), before);
         QVERIFY(!appState().Modified);
         QCOMPARE(recordOf(rowOf(QStringLiteral("F01"))).driveValue, 12.3f);
-        QVERIFY(logTails().contains(line));
+        QVERIFY(logTexts().contains(line));
         QCOMPARE(w.overviews, QList<int>{overview});
         QCOMPARE(int(appState().OverviewKind), overview);
     }
@@ -432,7 +425,7 @@ private Q_SLOTS:
         for (int row : transferableRows(0))
             QCOMPARE(sim.network.registerValue(1, recordOf(row).serialAddress), int(EncodeParameterValue(row, 0)));
         QCOMPARE(sim.network.registerValue(1, reg(QStringLiteral("F01"))), 444);
-        const QStringList log = logTails();
+        const QStringList log = logTexts();
         QVERIFY(log.contains(QStringLiteral("Transmitted Parameters to QZ, address: 1")));
         QVERIFY(log.contains(QStringLiteral("Write settings to drive, address: 1")));
         QVERIFY(!appState().Busy);
@@ -502,7 +495,7 @@ private Q_SLOTS:
         VERIFY_PROMPTS_DONE(prompts);
         QCOMPARE(w.driveSelections, selections);
         QCOMPARE(sim.network.registerValue(1, reg(QStringLiteral("F01"))) == 444, written);
-        QCOMPARE(logTails().contains(QStringLiteral("Write settings to drive, address: 1")), written);
+        QCOMPARE(logTexts().contains(QStringLiteral("Write settings to drive, address: 1")), written);
     }
 
     void writeAllOtherModel_data()
@@ -549,7 +542,7 @@ private Q_SLOTS:
         QCOMPARE(sim.network.registerValue(1, reg(QStringLiteral("F43"))),
                  currentSent ? int(EncodeParameterValue(current, 0)) : currentBefore);
         QCOMPARE(sim.network.registerValue(1, reg(QStringLiteral("C16"))), voltageBefore);
-        QCOMPARE(logTails().contains(QStringLiteral("Write settings to drive aborted!, address: 1")), aborted);
+        QCOMPARE(logTexts().contains(QStringLiteral("Write settings to drive aborted!, address: 1")), aborted);
         // The program keeps its own model.
         QCOMPARE(appState().DriveTypeCode, 5);
     }
@@ -580,7 +573,7 @@ private Q_SLOTS:
         QCOMPARE(w.initialiseWindows, 1);
         QCOMPARE(sim.network.registerValue(1, DriveRegister::AccelerationTime),
                  chosen >= 0 ? accelerationDefault : 777);
-        QCOMPARE(line.isEmpty() ? false : logTails().contains(line), !line.isEmpty());
+        QCOMPARE(line.isEmpty() ? false : logTexts().contains(line), !line.isEmpty());
     }
 
     void driveSelectionCommand_data()
@@ -643,7 +636,7 @@ private Q_SLOTS:
         QVERIFY(ReadAllParametersCommand(w.hooks));
         QCOMPARE(int(appState().NodeAddress), 4);
         QCOMPARE(appState().DriveTypeCode, 9);
-        QVERIFY(logTails().contains(QStringLiteral("Read settings from drive, address: 4")));
+        QVERIFY(logTexts().contains(QStringLiteral("Read settings from drive, address: 4")));
     }
 
     void connectFollowUp_data()
@@ -847,7 +840,7 @@ private Q_SLOTS:
         // The aborted read says how far it got: the bar's fifth update is the
         // fourth parameter (the first shows the empty start).
         const QList<int> rows = transferableRows(0);
-        QCOMPARE(logTails().filter(QStringLiteral("address: 1")),
+        QCOMPARE(logTexts().filter(QStringLiteral("address: 1")),
                  (QStringList{QStringLiteral("Read settings from drive, address: 1"),
                               QStringLiteral("Transmitted Parameters to QZ, address: 1"),
                               QStringLiteral("Write settings to drive, address: 1"),

@@ -1,5 +1,6 @@
 #include "ScriptedPrompter.h"
 #include "SimLinkFixture.h"
+#include "SimTraffic.h"
 #include "TestEnvironment.h"
 #include "base/AppState.h"
 #include "base/EventLog.h"
@@ -14,14 +15,6 @@
 #include <QTest>
 
 namespace {
-QStringList traffic(const QList<sim::RequestRecord> &log)
-{
-    QStringList out;
-    for (const sim::RequestRecord &r : log)
-        out << QStringLiteral("%1:R%2").arg(r.address).arg(r.reg);
-    return out;
-}
-
 // The list position of a signal by its name.
 int position(const TrendEngine &engine, const char *title)
 {
@@ -85,7 +78,7 @@ private Q_SLOTS:
         sim.network.clearRequestLog();
 
         QCOMPARE(engine.start(), TrendEngine::StartResult::Running);
-        QCOMPARE(traffic(sim.network.requestLog()), QStringList({"1:R122", "1:R2", "1:R158"}));
+        QCOMPARE(SimTraffic(sim.network.requestLog()), QStringList({"1:R122", "1:R2", "1:R158"}));
         QCOMPARE(engine.channels[4].bases.frequencyBase, sim.network.registerValue(1, 122) / 100.0);
         QCOMPARE(engine.channels[1].bases.baseRegister2, sim.network.registerValue(1, 2) / 10.0);
         QCOMPARE(engine.channels[0].bases.voltageBase, sim.network.registerValue(1, 158) / 10.0);
@@ -94,7 +87,7 @@ private Q_SLOTS:
 
         sim.network.clearRequestLog();
         cycles(engine, 2);
-        QCOMPARE(traffic(sim.network.requestLog()),
+        QCOMPARE(SimTraffic(sim.network.requestLog()),
                  QStringList({"1:R243", "1:R245", "1:R246", "1:R243", "1:R245", "1:R246"}));
         QCOMPARE(rec.rows, 2);
         QCOMPARE(rec.cycles, 2);
@@ -227,7 +220,7 @@ private Q_SLOTS:
         QVERIFY(!rec.engine.triggerArmed());
         sim.network.clearRequestLog();
         cycles(rec.engine, 1);
-        QCOMPARE(traffic(sim.network.requestLog()), QStringList({"1:R243"}));
+        QCOMPARE(SimTraffic(sim.network.requestLog()), QStringList({"1:R243"}));
         // A trigger channel of 3 opens a second row in the cycle.
         QCOMPARE(rec.rows, 2);
         rec.engine.stop();

@@ -42,7 +42,7 @@ QString HelpPagePath(const QString &topic)
     if (!word.match(topic).hasMatch())
         return QString();
     for (const QString &folder : HelpFolders()) {
-        const QString page = folder + QLatin1Char('/') + topic + QStringLiteral(".html");
+        QString page = folder + QLatin1Char('/') + topic + QStringLiteral(".html");
         if (QFileInfo(page).isFile())
             return page;
     }
