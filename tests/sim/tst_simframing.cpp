@@ -254,11 +254,11 @@ void TestSimFraming::debrisIsSkippedInLinearTime()
 {
     QFETCH(QByteArray, debris);
     auto link = makeLink({drive(1)});
-    auto decoder = makeDecoder(Protocol::RtuOverTcp);
+    auto decoder = makeDecoder(LinkMedium::RtuOverTcp);
     QElapsedTimer clock;
     clock.start();
-    exchange(*link, *decoder, Protocol::RtuOverTcp, debris);
-    QCOMPARE(exchange(*link, *decoder, Protocol::RtuOverTcp, withCrc(readRequest(1, 44, 1))).toHex(),
+    exchange(*link, *decoder, LinkMedium::RtuOverTcp, debris);
+    QCOMPARE(exchange(*link, *decoder, LinkMedium::RtuOverTcp, withCrc(readRequest(1, 44, 1))).toHex(),
              withCrc(QByteArray::fromHex("0103020011")).toHex());
     QVERIFY2(clock.elapsed() < 30000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
 }

@@ -26,17 +26,17 @@ namespace {
     std::abort();
 }
 
-bool serial(Protocol p)
+bool serial(LinkMedium p)
 {
-    return p == Protocol::Rtu || p == Protocol::Ascii;
+    return p == LinkMedium::Rtu || p == LinkMedium::Ascii;
 }
 
 // Every frame the bytes make when they arrive alone on a line that then falls
 // silent. RTU goes by the serial line: on a stream, what follows a frame of
 // unusual length may decide where it ends.
-QList<Frame> decodeAlone(Protocol protocol, const QByteArray &bytes)
+QList<Frame> decodeAlone(LinkMedium protocol, const QByteArray &bytes)
 {
-    auto decoder = makeDecoder(protocol == Protocol::RtuOverTcp ? Protocol::Rtu : protocol);
+    auto decoder = makeDecoder(protocol == LinkMedium::RtuOverTcp ? LinkMedium::Rtu : protocol);
     QList<Frame> frames = decoder->feed(bytes);
     frames += decoder->silence();
     return frames;
@@ -47,22 +47,24 @@ bool sameFrame(const Frame &a, const Frame &b)
     return a.address == b.address && a.pdu == b.pdu && a.raw == b.raw && a.transactionId == b.transactionId;
 }
 
-void checkFrame(Protocol protocol, const Frame &f)
+void checkFrame(LinkMedium protocol, const Frame &f)
 {
     require(!f.pdu.isEmpty());
     switch (protocol) {
-    case Protocol::Tcp:
+    case LinkMedium::Tcp:
         require(f.raw.size() == 7 + f.pdu.size() && f.raw.mid(7) == f.pdu);
         require(quint8(f.raw.at(6)) == f.address);
         require(quint16(quint8(f.raw.at(0)) << 8 | quint8(f.raw.at(1))) == f.transactionId);
         break;
-    case Protocol::Rtu:
-    case Protocol::RtuOverTcp:
+    case LinkMedium::Rtu:
+    case LinkMedium::RtuOverTcp:
         require(f.raw.size() == f.pdu.size() + 3 && quint8(f.raw.at(0)) == f.address);
         require(rtuFrame(f.raw.left(f.raw.size() - 2)) == f.raw);
         break;
-    case Protocol::Ascii:
+    case LinkMedium::Ascii:
         require(f.raw.startsWith(':') && f.raw.endsWith("\r\n"));
+        break;
+    case LinkMedium::None:
         break;
     }
     const QList<Frame> alone = decodeAlone(protocol, f.raw);
@@ -70,7 +72,7 @@ void checkFrame(Protocol protocol, const Frame &f)
     // The answer's framing, read back by the same decoder.
     const QList<Frame> echoed = decodeAlone(protocol, encodeFrame(protocol, f, f.pdu));
     require(echoed.size() == 1 && echoed.first().address == f.address && echoed.first().pdu == f.pdu);
-    if (protocol == Protocol::Tcp)
+    if (protocol == LinkMedium::Tcp)
         require(echoed.first().transactionId == f.transactionId);
 }
 
@@ -86,7 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 2)
         return 0;
-    const auto protocol = Protocol(data[0] % 4);
+    static constexpr LinkMedium kMedia[] = {LinkMedium::Tcp, LinkMedium::Rtu, LinkMedium::RtuOverTcp,
+                                            LinkMedium::Ascii};
+    const LinkMedium protocol = kMedia[data[0] % 4];
     const bool silentAfterEachPiece = data[0] & 0x80;
     const qsizetype piece = data[1] ? data[1] : qsizetype(size);
     const QByteArray stream(reinterpret_cast<const char *>(data + 2), qsizetype(size - 2));
@@ -117,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (serial(protocol))
         take(decoder->silence());
     // After the gap an RTU line starts afresh.
-    if (protocol == Protocol::Rtu)
+    if (protocol == LinkMedium::Rtu)
         require(decoder->buffered() == 0);
     return 0;
 }
